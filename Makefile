@@ -1,0 +1,49 @@
+# The commands a newcomer needs: make run, make test, make bench, make fuzz.
+JOBS    ?= $(shell nproc)
+BUILD   ?= build
+ASAN    ?= build-asan
+FUZZB   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+PREFIX  ?= /usr/local
+
+.PHONY: all bootstrap build asan run test bench fuzz fuzz-build clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(ASAN)/build.ninja:
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPAGIVOX_SANITIZE=ON
+
+$(FUZZB)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZB) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGIVOX_FUZZ=ON
+
+build: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+asan: bootstrap $(ASAN)/build.ninja
+	cmake --build $(ASAN) -j $(JOBS)
+
+run: build
+	@scripts/run-demo $(BUILD)
+
+test: build asan fuzz-build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+	@scripts/run-fuzzers $(FUZZB) $(FUZZ_SECONDS)
+
+bench: build
+	@scripts/run-benchmarks $(BUILD)
+
+fuzz-build: bootstrap $(FUZZB)/build.ninja
+	cmake --build $(FUZZB) -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	@scripts/run-fuzzers $(FUZZB) $(FUZZ_SECONDS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(FUZZB)

@@ -1,0 +1,54 @@
+// pagivox-tool: the reader's work without a window (see the README for the commands).
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "app/tool/command.h"
+
+namespace pagivox::tool {
+namespace {
+struct Entry {
+    std::string usage;
+    CommandFn fn;
+};
+std::map<std::string, Entry>& Commands() {
+    static std::map<std::string, Entry> commands;
+    return commands;
+}
+}  // namespace
+
+Registration::Registration(const char* name, const char* usage, CommandFn fn) { Commands()[name] = {usage, fn}; }
+
+int Usage() {
+    std::fprintf(stderr, "usage: pagivox-tool COMMAND [ARGS]\ncommands:\n");
+    for (const auto& [name, entry] : Commands()) std::fprintf(stderr, "  pagivox-tool %s\n", entry.usage.c_str());
+    return 2;
+}
+}  // namespace pagivox::tool
+
+int main(int argc, char** argv) {
+    using namespace pagivox::tool;
+    if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0)) {
+        std::printf("pagivox-tool %s\n", PAGIVOX_VERSION);
+        return 0;
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        Usage();
+        return 0;
+    }
+    if (argc < 2) return Usage();
+    auto it = Commands().find(argv[1]);
+    if (it == Commands().end()) {
+        std::fprintf(stderr, "pagivox-tool: unknown command '%s'\n", argv[1]);
+        return Usage();
+    }
+    // The tool draws and prints without a display.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Args args(argv + 2, argv + argc);
+    return it->second.fn(args);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The commands of pagivox-tool. Each lives in its own file and registers itself:
+//   static const pagivox::tool::Registration reg{"tokens", "tokens FILE", &RunTokens};
+// A command answers the exit status: 0 success, 1 the work failed, 2 bad arguments.
+#include <string>
+#include <vector>
+
+namespace pagivox::tool {
+
+using Args = std::vector<std::string>;  // the arguments after the command's name
+using CommandFn = int (*)(const Args& args);
+
+struct Registration {
+    Registration(const char* name, const char* usage, CommandFn fn);
+};
+
+// Prints the usage of every command to stderr and answers 2.
+int Usage();
+
+}  // namespace pagivox::tool

@@ -1,0 +1,6 @@
+file(READ ${IN} hex HEX)
+string(LENGTH "${hex}" len)
+math(EXPR size "${len} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," body "${hex}")
+string(REGEX REPLACE "((0x..,){32})" "\\1\n" body "${body}")
+file(WRITE ${OUT} "#include <cstddef>\nnamespace pagivox::embedded {\nextern const unsigned char ${SYM}[] = {${body} 0};\nextern const std::size_t ${SYM}_size = ${size};\n}\n")

@@ -1,0 +1,67 @@
+#pragma once
+// Colours as the page format knows them: 32-bit values 00BBGGRR; negative values name system
+// colours (0x80000000 plus the system colour index).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+using TColor = std::int32_t;
+
+constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<std::uint32_t>(index)); }
+
+constexpr TColor clScrollBar = SystemColor(0);
+constexpr TColor clBackground = SystemColor(1);
+constexpr TColor clActiveCaption = SystemColor(2);
+constexpr TColor clInactiveCaption = SystemColor(3);
+constexpr TColor clMenu = SystemColor(4);
+constexpr TColor clWindow = SystemColor(5);
+constexpr TColor clWindowFrame = SystemColor(6);
+constexpr TColor clMenuText = SystemColor(7);
+constexpr TColor clWindowText = SystemColor(8);
+constexpr TColor clCaptionText = SystemColor(9);
+constexpr TColor clActiveBorder = SystemColor(10);
+constexpr TColor clInactiveBorder = SystemColor(11);
+constexpr TColor clAppWorkSpace = SystemColor(12);
+constexpr TColor clHighlight = SystemColor(13);
+constexpr TColor clHighlightText = SystemColor(14);
+constexpr TColor clBtnFace = SystemColor(15);
+constexpr TColor clBtnShadow = SystemColor(16);
+constexpr TColor clGrayText = SystemColor(17);
+constexpr TColor clBtnText = SystemColor(18);
+constexpr TColor clInactiveCaptionText = SystemColor(19);
+constexpr TColor clBtnHighlight = SystemColor(20);
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+// "No colour" marker used where a look-up finds nothing (never drawn).
+constexpr TColor clNone = 0x1FFFFFFF;
+
+// The colour as 00BBGGRR; system colours resolve through the fixed table of classic values so a
+// page looks the same whatever the desktop theme.
+TColor ColorToRGB(TColor color);
+
+// Text forms: the 16 basic colours and the system colours by their identifiers ("clRed",
+// "clBtnFace"), anything else as "$%.8x".
+std::string ColorToString(TColor color);
+// The colour an identifier names, or none.
+std::optional<TColor> IdentToColor(const std::string& ident);
+// Identifier or number ("$00FF00", "255"); throws EConvertError for anything else.
+TColor StringToColor(const std::string& text);
+
+}  // namespace platform

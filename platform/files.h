@@ -1,0 +1,26 @@
+#pragma once
+// Files of a publication. Names taken from pages are Windows-1252 and may use "\" or "/";
+// every look-up in a folder ignores letter case (p0.htm finds P0.HTM). Native paths are UTF-8.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::files {
+
+// A DOS-style name ("\" separators, Windows-1252) as a native path ("/" separators, UTF-8).
+std::string NativePath(const std::string& dosName);
+// The native path of an existing file or folder whose name matches `path` with letter case
+// ignored in every component that does not match exactly; none when nothing matches.
+std::optional<std::string> Resolve(const std::string& nativePath);
+// `name` looked up in `folder` (native, ending in "/" or not), letter case ignored.
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name);
+bool FileExists(const std::string& nativePath);
+// The whole file; throws EInOutError("Can't locate file: " + path) when it cannot be read.
+std::string ReadFile(const std::string& nativePath);
+std::optional<std::string> TryReadFile(const std::string& nativePath);
+
+// The folder every publication file is looked up in; always ends in "/".
+const std::string& ProgramDir();
+void SetProgramDir(const std::string& folder);
+
+}  // namespace platform::files

@@ -1,0 +1,15 @@
+#include "platform/image.h"
+
+namespace platform {
+namespace {
+ImageDecoder decoder = nullptr;
+}
+
+void SetImageDecoder(ImageDecoder d) { decoder = d; }
+
+std::optional<Bitmap> DecodeImage(std::string_view bytes) {
+    if (!decoder || bytes.empty()) return std::nullopt;
+    return decoder(bytes);
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Message boxes, the beep, the hourglass, the colour dialog and starting programs. One object
+// for the whole program; tests install a recording one that answers dialogs from a script.
+#include <string>
+#include <vector>
+
+#include "platform/color.h"
+
+namespace platform {
+
+enum class MsgType { Warning, Error, Information, Confirmation };
+enum MsgButton : unsigned { mbOK = 1, mbYes = 2, mbNo = 4, mbCancel = 8 };
+// The button the user chose (one of MsgButton); mbCancel when the box was closed.
+using MsgResult = unsigned;
+
+class Services {
+public:
+    virtual ~Services() = default;
+    // Text is Windows-1252 and is always shown as plain text.
+    virtual MsgResult MessageDlg(const std::string& text, MsgType type, unsigned buttons) = 0;
+    virtual void Beep() = 0;
+    virtual void BeginHourglass() = 0;
+    virtual void EndHourglass() = 0;
+    // The colour dialog; false when cancelled.
+    virtual bool ChooseColor(TColor& color) = 0;
+    // Starts a program directly, never through a shell. The result is not examined.
+    virtual void StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
+    // Hands a file to the desktop's default application (help files, multimedia).
+    virtual void OpenDocument(const std::string& nativePath) = 0;
+};
+
+Services& services();
+// Installs the services object (not owned); nullptr restores the silent default.
+void SetServices(Services* s);
+
+// Shows or hides the hourglass for the life of the object, also on the error path.
+class Hourglass {
+public:
+    Hourglass() { services().BeginHourglass(); }
+    ~Hourglass() { services().EndHourglass(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+}  // namespace platform
