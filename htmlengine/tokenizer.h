@@ -1,0 +1,277 @@
+#pragma once
+// The HTML tokenizer: turns the Windows-1252 bytes of one page into symbols (tags with their
+// attributes, runs of text, character references, single stray characters).
+//
+// A character reader folds line ends (CR LF, LF CR and a lone LF become one CR), turns TAB into
+// a space and makes every "<!" ... ">" construct vanish before tags are read; a symbol reader on
+// top of it recognises tags, attributes and entities. One THtmlTokenizer serves one parse.
+//
+// Use: construct it on a file or a memory buffer, call NextChar once to load the first
+// character, then NextSymbol until Symbol() is EofSym. After each NextSymbol, Symbol(), Token(),
+// Attributes() and HeadingLevel() describe the symbol read; Ch()/UCh() hold the character that
+// follows it.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/color.h"
+
+namespace htmlengine {
+
+// Symbol codes. Start and end tags of the tag table, then the other symbols.
+enum HtmlSymbol : int {
+    HtmlSym = 0,
+    TitleSym = 1,
+    BodySym = 2,
+    HeadSym = 3,
+    PSym = 4,
+    BSym = 5,
+    BEndSym = 6,
+    ISym = 7,
+    IEndSym = 8,
+    HtmlEndSym = 9,
+    TitleEndSym = 10,
+    BodyEndSym = 11,
+    HeadEndSym = 12,
+    BRSym = 13,
+    HeadingSym = 14,     // H1..H6; the level is in HeadingLevel()
+    HeadingEndSym = 15,  // /H1../H6
+    EmSym = 16,
+    EmEndSym = 17,
+    StrongSym = 18,
+    StrongEndSym = 19,
+    USym = 20,
+    UEndSym = 21,
+    HRSym = 22,
+    CiteSym = 23,
+    VarSym = 24,
+    CiteEndSym = 25,
+    VarEndSym = 26,
+    BaseSym = 27,
+    TTSym = 28,
+    CodeSym = 29,
+    KbdSym = 30,
+    SampSym = 31,
+    TTEndSym = 32,
+    CodeEndSym = 33,
+    KbdEndSym = 34,
+    SampEndSym = 35,
+    OLSym = 36,
+    OLEndSym = 37,
+    LISym = 38,
+    ULSym = 39,
+    ULEndSym = 40,
+    DirSym = 41,
+    DirEndSym = 42,
+    MenuSym = 43,
+    MenuEndSym = 44,
+    DLSym = 45,
+    DLEndSym = 46,
+    DDSym = 47,
+    DTSym = 48,
+    AddressSym = 49,
+    AddressEndSym = 50,
+    BlockQuoteSym = 51,
+    BlockQuoteEndSym = 52,
+    PreSym = 53,
+    PreEndSym = 54,
+    ImgSym = 55,
+    CenterSym = 56,
+    CenterEndSym = 57,
+    UnknownAttrSym = 58,  // also the attribute code of an unrecognised attribute name
+    ASym = 59,
+    AEndSym = 60,
+    OtherCharSym = 66,   // one character that is neither text nor markup; Token() holds it
+    UnknownTagSym = 68,  // a tag not in the table (its attributes are read and dropped)
+    TextSym = 69,        // text or a character reference; Token() holds it
+    EofSym = 70,         // end of input
+    TableSym = 74,
+    TableEndSym = 75,
+    TDSym = 76,
+    TDEndSym = 77,
+    TRSym = 78,
+    THSym = 79,
+    THEndSym = 80,
+    CaptionSym = 88,
+    CaptionEndSym = 89,
+};
+
+// Attribute codes (TAttribute::Which). Shared with the table and picture classes.
+enum AttributeCode : int {
+    UnknownSy = 58,  // a name not in the attribute table; the attribute is still stored
+    HrefSy = 61,
+    NameSy = 62,
+    SrcSy = 63,
+    AltSy = 64,
+    AlignSy = 65,
+    TextSy = 69,
+    LinkSy = 71,
+    BgColorSy = 72,
+    BackgroundSy = 73,
+    ColSpanSy = 81,
+    RowSpanSy = 82,
+    BorderSy = 83,
+    CellPaddingSy = 84,
+    CellSpacingSy = 85,
+    VAlignSy = 86,
+    WidthSy = 87,
+    StartSy = 90,
+};
+
+// Character 26: what the reader gives at the end of input (and what a 26 in the input means).
+constexpr char EofChar = 26;
+constexpr char CrChar = 13;
+
+// One attribute of a tag. Value is the number when the value was written as a number (also a
+// quoted number such as "50%"), else 0; Text is the value as written when it was not an unquoted
+// number, else empty.
+struct TAttribute {
+    int Which = UnknownSy;
+    std::int32_t Value = 0;
+    std::string Text;
+
+    TAttribute() = default;
+    TAttribute(int which, std::int32_t value, std::string text) : Which(which), Value(value), Text(std::move(text)) {}
+};
+
+// The attributes of one tag, in tag order. Owns its attributes; copying copies them.
+class TAttributeList {
+public:
+    TAttributeList() = default;
+    TAttributeList(const TAttributeList& other);
+    TAttributeList& operator=(const TAttributeList& other);
+    TAttributeList(TAttributeList&&) noexcept = default;
+    TAttributeList& operator=(TAttributeList&&) noexcept = default;
+
+    // Destroys every attribute and empties the list.
+    void Clear() { items_.clear(); }
+    void Add(int which, std::int32_t value, std::string text);
+    // The first attribute with that code, in tag order; nullptr when there is none.
+    TAttribute* Find(int which) const;
+    bool Find(int which, TAttribute*& attribute) const {
+        attribute = Find(which);
+        return attribute != nullptr;
+    }
+    int Count() const { return static_cast<int>(items_.size()); }
+    TAttribute& operator[](int index) const { return *items_[static_cast<std::size_t>(index)]; }
+
+    // Iteration over the attributes (as TAttribute&), in tag order.
+    class const_iterator {
+    public:
+        using Base = std::vector<std::unique_ptr<TAttribute>>::const_iterator;
+        explicit const_iterator(Base it) : it_(it) {}
+        TAttribute& operator*() const { return **it_; }
+        TAttribute* operator->() const { return it_->get(); }
+        const_iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return it_ == o.it_; }
+        bool operator!=(const const_iterator& o) const { return it_ != o.it_; }
+
+    private:
+        Base it_;
+    };
+    const_iterator begin() const { return const_iterator(items_.begin()); }
+    const_iterator end() const { return const_iterator(items_.end()); }
+
+private:
+    std::vector<std::unique_ptr<TAttribute>> items_;
+};
+
+// The colour an attribute's text names as a hexadecimal RRGGBB ("#FFFFCC", "FFFFCC"), turned
+// into 00BBGGRR. The first "#" is deleted from the attribute's text itself. False (and `color`
+// untouched) when the attribute has no text or the text is not a hexadecimal number, so colour
+// names and unquoted numbers give no colour.
+bool ParseColor(TAttribute& attribute, platform::TColor& color);
+// ALIGN of the list, lower-cased: "left" 1, "center" 2, "right" 3; anything else or none 0.
+int AlignAttribute(const TAttributeList& attributes);
+// VALIGN of the list, lower-cased: "top" 0, "middle" 1, "bottom" 2; anything else or none: def.
+int VAlignAttribute(const TAttributeList& attributes, int def);
+
+class THtmlTokenizer {
+public:
+    // Reads the file at the native path through a buffer. Throws platform::EInOutError
+    // ("Can't locate file: " + fileName) when it cannot be opened.
+    explicit THtmlTokenizer(const std::string& fileName);
+    // Reads `size` bytes at `buffer` (not copied: the caller keeps it alive for the parse).
+    THtmlTokenizer(const char* buffer, std::uint32_t size);
+    ~THtmlTokenizer();
+    THtmlTokenizer(const THtmlTokenizer&) = delete;
+    THtmlTokenizer& operator=(const THtmlTokenizer&) = delete;
+
+    // The next character, with line ends folded, TAB as space and comments removed. At the end
+    // of input Ch() is EofChar from then on.
+    void NextChar();
+    // While Ch() is space, TAB or CR: NextChar.
+    void SkipSpaces();
+    // Reads one symbol. A page that ends inside a comment: the symbol being read when the end
+    // was met is still returned; the NextSymbol after it throws platform::EParseError
+    // ("Open Comment at End of HTML File"), and so does every later one.
+    void NextSymbol();
+
+    char Ch() const { return static_cast<char>(ch_); }
+    char UCh() const { return static_cast<char>(uch_); }
+    int Symbol() const { return symbol_; }
+    // The text of a TextSym or OtherCharSym symbol (a text symbol holds at most 100 characters;
+    // longer text comes as several symbols); empty for tags.
+    const std::string& Token() const { return token_; }
+    // The attributes of the last tag that keeps them (BODY, OL, A, TABLE, TD, TH, CAPTION, IMG,
+    // BASE, TR).
+    TAttributeList& Attributes() { return attributes_; }
+    const TAttributeList& Attributes() const { return attributes_; }
+    // The digit 1-6 written right after an H tag name; 0 otherwise (reset at every tag).
+    int HeadingLevel() const { return headingLevel_; }
+    bool InComment() const { return inComment_; }
+
+    int AlignAttribute() const { return htmlengine::AlignAttribute(attributes_); }
+    int VAlignAttribute(int def) const { return htmlengine::VAlignAttribute(attributes_, def); }
+
+    static constexpr int MaxTextToken = 100;
+
+private:
+    unsigned char RawChar() {
+        if (pos_ < end_) return *pos_++;
+        return RefillRaw();
+    }
+    unsigned char RefillRaw();
+    void ReadChar();
+    void SetCh(unsigned char c) {
+        ch_ = c;
+        uch_ = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+    }
+    void SkipComment();
+    void ReadTag();
+    bool ReadAttribute(bool keep);
+    void ReadEntity();
+    void ReadNumericEntity();
+    void ReadNamedEntity();
+    bool ReadText();
+
+    // Raw source: [pos_, end_) is what is left of the current buffer; file_ refills it.
+    const unsigned char* pos_ = nullptr;
+    const unsigned char* end_ = nullptr;
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<unsigned char[]> fileBuffer_;
+    bool atEnd_ = false;  // a character 26 or the end of the source was met
+
+    // One character read ahead and given back (a separate flag, so a NUL byte is kept too).
+    unsigned char pushedChar_ = 0;
+    bool hasPushed_ = false;
+
+    unsigned char ch_ = 0;
+    unsigned char uch_ = 0;
+    int symbol_ = EofSym;
+    std::string token_;
+    TAttributeList attributes_;
+    int headingLevel_ = 0;
+    bool inComment_ = false;
+    bool openCommentAtEnd_ = false;  // the input ended inside a comment; raised by NextSymbol
+    std::string name_;               // scratch for tag and attribute names
+    std::string value_;              // scratch for attribute values
+};
+
+}  // namespace htmlengine
