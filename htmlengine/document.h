@@ -1,0 +1,137 @@
+#pragma once
+// Implementation of layout, painting and pictures follows in document.cpp, sections.cpp,
+// fonts.cpp and images.cpp.
+// The document model: TCell (a sequence of blocks — a table cell's body and the base of the
+// document) and TSectionList (the whole page with its document-wide settings), plus everything
+// the blocks are made of (sections.h, fonts.h, images.h).
+//
+// Ownership: the viewer owns the TSectionList; a cell owns its blocks; a section owns its text,
+// runs, pictures and lines. Back links (ParentSectionList, MasterList) are plain pointers.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "htmlengine/fonts.h"
+#include "htmlengine/images.h"
+#include "htmlengine/sections.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/color.h"
+
+namespace htmlengine {
+
+// What the document asks of the control that owns it (the viewer), so the engine needs no GUI.
+class TDocumentOwner {
+public:
+    virtual ~TDocumentOwner() = default;
+    // A picture or link name as the full DOS-style path that the file layer can open.
+    virtual std::string ExpandLinkPath(const std::string& Name) = 0;
+};
+
+// Lets the application supply pictures: called with the owner, the name as written and an empty
+// bitmap; a bitmap left there is used (and cached), none means the picture failed.
+using TGetBitmapEvent =
+    std::function<void(TDocumentOwner* Sender, const std::string& SRC, std::optional<platform::Bitmap>& Bitmap)>;
+
+// Anchor names, upper-cased, to the section where each stands (the viewer owns it, the parser
+// fills it; the last anchor of a name wins).
+using TNameList = std::map<std::string, TSection*>;
+
+// A sequence of blocks laid out one below the other.
+class TCell {
+public:
+    explicit TCell(TSectionList* AMasterList) : MasterList(AMasterList) {}
+    virtual ~TCell();
+    TCell(const TCell&) = delete;
+    TCell& operator=(const TCell&) = delete;
+
+    // Copies every block of T (its own CreateCopy) into this cell, for the document AMasterList.
+    void CreateCopy(TSectionList* AMasterList, const TCell& T);
+
+    // Appends the block (none is ignored), gives it the document and calls its UpdateFonts.
+    void AddSection(std::unique_ptr<TSectionBase> Block);
+    // Destroys every block.
+    void ClearBlocks();
+
+    int Count() const { return static_cast<int>(Items.size()); }
+    TSectionBase* operator[](int i) const { return Items[static_cast<std::size_t>(i)].get(); }
+
+    // Lays every block out below the previous one from Y; returns the total height. A block whose
+    // layout raises EProcessError is reported in a message box and removed.
+    int DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth);
+    // Paints the blocks from Y (only those that meet ClipRect are visited); returns the Y below
+    // the last block.
+    int Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y);
+    // The link at (X, Y), Y relative to the top of the first block.
+    virtual bool UrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url);
+    // The largest Min and the largest Max of the blocks.
+    virtual void MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max);
+    void UpdateFonts();
+
+    // The first block whose bottom lies below Y, with its top and index; nullptr when Y is at or
+    // below the end. A Y exactly on a boundary belongs to the lower block.
+    TSectionBase* FindSectionAt(int Y, int& SectionTop, int& Index) const;
+
+    TSectionList* MasterList = nullptr;
+    std::vector<std::unique_ptr<TSectionBase>> Items;
+
+private:
+    // Tops of the blocks relative to the first one (Count() + 1 entries), refreshed by every
+    // DoLayOut, UpdateFonts and AddSection, so painting and hit testing find the first block in
+    // a band by binary search instead of walking the page.
+    std::vector<int> tops_;
+    void RefreshTops();
+    bool TopsValid() const { return tops_.size() == Items.size() + 1; }
+    int FirstBlockBelow(int relY) const;  // index of the first block whose bottom > relY
+};
+
+// The whole document.
+class TSectionList : public TCell {
+public:
+    explicit TSectionList(TDocumentOwner* Owner);
+    ~TSectionList() override;
+
+    // The copy that gets printed: every block copied, the settings from ShowImages through
+    // Background copied; no background picture, no picture cache, no change notification.
+    std::unique_ptr<TSectionList> CreateCopy() const;
+
+    // Destroys every block, drops the background picture and its pending name, empties the cache.
+    void Clear();
+    // Stores the first four, SetBackground(Background), then UpdateFonts on every block.
+    void SetFonts(const std::string& FontName, int FontSize, platform::TColor FontColor, platform::TColor HotSpotColor,
+                  platform::TColor Background);
+    void SetBackground(platform::TColor Color);
+    // Drops any loaded background picture and remembers Name; it is loaded on first use.
+    void SetBackgroundBitmap(const std::string& Name);
+    // Loads the pending background picture (images shown; a failed load is not retried).
+    const platform::Bitmap* GetBackgroundBitmap();
+    // The picture cache: the name is looked up with letters a–z upper-cased; the first request
+    // loads (through OnBitmapRequest, else the owner's link expansion and the picture loader),
+    // later ones get a bitmap sharing the same pixels. None when it cannot be loaded.
+    std::optional<platform::Bitmap> GetTheBitmap(const std::optional<std::string>& Name);
+
+    // Sum of the heights of blocks 0 … N−1, N−1 at most the last block but one.
+    int HeightBefore(int N) const;
+    // FindSectionAt, then Top moves to the top of the line containing Y in a text section.
+    TSectionBase* FindLineTop(int Y, int& Top, int& Index) const;
+
+    bool ShowImages = false;
+    bool Printing = false;
+    bool PrintClip = false;
+    std::string FontName = "Times New Roman";
+    int FontSize = 12;
+    platform::TColor FontColor = platform::clBtnText;
+    platform::TColor HotSpotColor = platform::clBlue;
+    TDocumentOwner* Owner = nullptr;
+    TGetBitmapEvent OnBitmapRequest;
+    platform::TColor Background = platform::clBtnFace;
+    std::map<std::string, platform::Bitmap> BitmapCache;
+    std::function<void(TSectionList*)> OnBackgroundChange;
+    std::optional<platform::Bitmap> BackgroundBitmap;
+    std::optional<std::string> BackgroundBitmapName;
+};
+
+}  // namespace htmlengine

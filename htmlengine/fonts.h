@@ -1,0 +1,81 @@
+#pragma once
+// Fonts of a document: TMyFont (a font whose size is kept in twelfths of the document's base
+// size), TFontObj (one font run of a text section) and TFontList (the runs of a section).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace htmlengine {
+
+class TSectionList;
+
+// The style set that every new font run receives on top of its font (bold, italic, underline).
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+using TFontStyles = unsigned;
+
+// A platform font plus its size in twelfths of the document's base size. Assigning one TMyFont
+// to another copies NormalSize and FixedFace with the font's own properties.
+class TMyFont : public platform::FontSpec {
+public:
+    TMyFont() = default;
+    explicit TMyFont(const platform::FontSpec& spec) : platform::FontSpec(spec) {}
+
+    int NormalSize = 12;     // twelfths of the document's FontSize (12 = the base size)
+    bool FixedFace = false;  // UpdateFont keeps the face (monospaced text)
+
+    const platform::FontSpec& Spec() const { return *this; }
+    TFontStyles Style() const;
+    void AddStyle(TFontStyles styles);
+    void SetStyle(TFontStyles styles);
+
+    // NormalSize := Twelfths; point size := Twelfths × FontSize / 12, rounded to nearest.
+    void SetNormalSize(const TSectionList& List, int Twelfths);
+    // Face from the document (unless FixedFace), size from NormalSize, colour as given.
+    void UpdateFont(const TSectionList& List, platform::TColor Colour);
+};
+
+// One font run: the characters from Pos up to the next run's Pos (or the end of the text).
+class TFontObj {
+public:
+    TFontObj(int Pos, const TMyFont& Font);
+    TFontObj(const TFontObj& T) = default;  // copies Pos, font, link and metrics
+
+    int Pos = 0;
+    TMyFont TheFont;
+    // Metrics of TheFont on the canvas it was last measured with (every layout and MinMaxWidth
+    // measures its runs first, so a font change is always picked up).
+    int FontHeight = 0;  // character height plus external leading
+    int tmHeight = 0;    // character height
+    int Overhang = 0;    // extra width that synthesized bold or italic adds to every extent
+    int Descent = 0;
+    std::optional<std::string> UrlTarget;  // none: not a link
+
+    void Measure(platform::Canvas& Canvas);
+    // Colour HotSpotColor for a link, else FontColor; then the font follows the document.
+    void UpdateFont(const TSectionList& List);
+};
+
+// The runs of a section, ordered by Pos; never empty once the section is constructed.
+class TFontList {
+public:
+    TFontList() = default;
+    TFontList(const TFontList&) = delete;
+    TFontList& operator=(const TFontList&) = delete;
+
+    std::unique_ptr<TFontList> CreateCopy() const;
+
+    int Count() const { return static_cast<int>(Items.size()); }
+    TFontObj* operator[](int i) const { return Items[static_cast<std::size_t>(i)].get(); }
+    TFontObj* Last() const { return Items.back().get(); }
+    void Add(std::unique_ptr<TFontObj> Run) { Items.push_back(std::move(Run)); }
+
+    // Index of the last run whose Pos ≤ P (0 when P lies before every run).
+    int IndexAt(int P) const;
+
+    std::vector<std::unique_ptr<TFontObj>> Items;
+};
+
+}  // namespace htmlengine
