@@ -18,6 +18,7 @@ std::string FromUtf8(std::string_view utf8);
 unsigned char AnsiUpper(unsigned char c);
 unsigned char AnsiLower(unsigned char c);
 std::string AnsiUpperCase(std::string_view s);
+std::string AnsiLowerCase(std::string_view s);
 // Only a–z change.
 std::string AsciiUpperCase(std::string_view s);
 std::string AsciiLowerCase(std::string_view s);

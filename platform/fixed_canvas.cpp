@@ -1,0 +1,180 @@
+#include "platform/fixed_canvas.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+int FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return static_cast<int>(q);
+}
+
+bool IsCourierNew(const std::string& face) {
+    static constexpr char kName[] = "courier new";
+    if (face.size() != sizeof(kName) - 1) return false;
+    for (std::size_t i = 0; i < face.size(); ++i) {
+        char c = face[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kName[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* KindName(DrawRecord::Kind kind) {
+    switch (kind) {
+        case DrawRecord::Kind::TextOut: return "TextOut";
+        case DrawRecord::Kind::SetPen: return "SetPen";
+        case DrawRecord::Kind::SetBrush: return "SetBrush";
+        case DrawRecord::Kind::MoveTo: return "MoveTo";
+        case DrawRecord::Kind::LineTo: return "LineTo";
+        case DrawRecord::Kind::Rectangle: return "Rectangle";
+        case DrawRecord::Kind::Ellipse: return "Ellipse";
+        case DrawRecord::Kind::FillRect: return "FillRect";
+        case DrawRecord::Kind::Draw: return "Draw";
+        case DrawRecord::Kind::StretchDraw: return "StretchDraw";
+    }
+    return "?";
+}
+
+// round(p × 96 / 72) with halves going up: floor(4p/3 + 1/2) = floor((8p + 3) / 6).
+int FixedPixelSize(int points) { return FloorDiv(8LL * points + 3, 6); }
+
+TextMetrics FixedTextMetrics(const FontSpec& font) {
+    const int s = FixedPixelSize(font.size);
+    TextMetrics m;
+    m.ascent = s;
+    m.descent = std::max(1, s / 4);
+    m.height = m.ascent + m.descent;
+    m.externalLeading = 0;
+    m.overhang = 0;
+    return m;
+}
+
+int FixedAdvance(const FontSpec& font) {
+    const int s = FixedPixelSize(font.size);
+    int advance = IsCourierNew(font.face) ? (3 * s + 2) / 5 : (s + 1) / 2;
+    if (font.bold) ++advance;
+    return advance;
+}
+
+void FixedMetricsCanvas::SelectFont(const FontSpec& font) {
+    font_ = font;
+    metrics_ = FixedTextMetrics(font);
+    advance_ = FixedAdvance(font);
+}
+
+TextMetrics FixedMetricsCanvas::GetTextMetrics() { return metrics_; }
+
+int FixedMetricsCanvas::TextExtent(const char*, int count) { return count > 0 ? count * advance_ : 0; }
+
+DrawRecord FixedMetricsCanvas::Snapshot(DrawRecord::Kind kind) const {
+    DrawRecord r;
+    r.kind = kind;
+    r.font = font_;
+    r.penColor = penColor_;
+    r.penStyle = penStyle_;
+    r.penWidth = penWidth_;
+    r.brushColor = brushColor_;
+    r.brushStyle = brushStyle_;
+    r.fromX = curX_;
+    r.fromY = curY_;
+    return r;
+}
+
+void FixedMetricsCanvas::TextOut(int x, int baselineY, const char* text, int count, const Rect* clip) {
+    DrawRecord r = Snapshot(DrawRecord::Kind::TextOut);
+    r.x = x;
+    r.y = baselineY;
+    if (text && count > 0) r.text.assign(text, static_cast<std::size_t>(count));
+    if (clip) r.clip = *clip;
+    records.push_back(std::move(r));
+}
+
+void FixedMetricsCanvas::SetPen(TColor color, PenStyle style, int width) {
+    penColor_ = color;
+    penStyle_ = style;
+    penWidth_ = width;
+    records.push_back(Snapshot(DrawRecord::Kind::SetPen));
+}
+
+void FixedMetricsCanvas::SetBrush(TColor color, BrushStyle style) {
+    brushColor_ = color;
+    brushStyle_ = style;
+    records.push_back(Snapshot(DrawRecord::Kind::SetBrush));
+}
+
+void FixedMetricsCanvas::MoveTo(int x, int y) {
+    DrawRecord r = Snapshot(DrawRecord::Kind::MoveTo);
+    r.x = x;
+    r.y = y;
+    records.push_back(std::move(r));
+    curX_ = x;
+    curY_ = y;
+}
+
+void FixedMetricsCanvas::LineTo(int x, int y) {
+    DrawRecord r = Snapshot(DrawRecord::Kind::LineTo);
+    r.x = x;
+    r.y = y;
+    records.push_back(std::move(r));
+    curX_ = x;
+    curY_ = y;
+}
+
+void FixedMetricsCanvas::Rectangle(const Rect& rect) {
+    DrawRecord r = Snapshot(DrawRecord::Kind::Rectangle);
+    r.rect = rect;
+    records.push_back(std::move(r));
+}
+
+void FixedMetricsCanvas::Ellipse(const Rect& rect) {
+    DrawRecord r = Snapshot(DrawRecord::Kind::Ellipse);
+    r.rect = rect;
+    records.push_back(std::move(r));
+}
+
+void FixedMetricsCanvas::FillRect(const Rect& rect) {
+    DrawRecord r = Snapshot(DrawRecord::Kind::FillRect);
+    r.rect = rect;
+    records.push_back(std::move(r));
+}
+
+void FixedMetricsCanvas::Draw(int x, int y, const Bitmap& bitmap) {
+    DrawRecord r = Snapshot(DrawRecord::Kind::Draw);
+    r.x = x;
+    r.y = y;
+    r.rect = Rect{x, y, x + bitmap.Width(), y + bitmap.Height()};
+    r.bitmapWidth = bitmap.Width();
+    r.bitmapHeight = bitmap.Height();
+    records.push_back(std::move(r));
+}
+
+void FixedMetricsCanvas::StretchDraw(const Rect& rect, const Bitmap& bitmap) {
+    DrawRecord r = Snapshot(DrawRecord::Kind::StretchDraw);
+    r.x = rect.left;
+    r.y = rect.top;
+    r.rect = rect;
+    r.bitmapWidth = bitmap.Width();
+    r.bitmapHeight = bitmap.Height();
+    records.push_back(std::move(r));
+}
+
+std::vector<DrawRecord> FixedMetricsCanvas::RecordsOf(DrawRecord::Kind kind) const {
+    std::vector<DrawRecord> out;
+    for (const auto& r : records)
+        if (r.kind == kind) out.push_back(r);
+    return out;
+}
+
+std::vector<std::string> FixedMetricsCanvas::Texts() const {
+    std::vector<std::string> out;
+    for (const auto& r : records)
+        if (r.kind == DrawRecord::Kind::TextOut) out.push_back(r.text);
+    return out;
+}
+
+}  // namespace platform

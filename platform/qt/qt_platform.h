@@ -1,0 +1,26 @@
+#pragma once
+// The Qt side of the platform layer: what the application calls at start-up and the one place
+// where the system's Windows-1252 text and colour values become Qt's.
+#include <QColor>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "platform/color.h"
+
+namespace platform::qt {
+
+// Makes platform::DecodeImage use Qt's image readers (BMP, PNG, GIF, JPEG …). Pictures with a
+// side above 16384 pixels and damaged data decode to none; nothing throws. Safe to call again.
+void InstallImageDecoder();
+
+// Windows-1252 bytes as Qt text, and back (characters without a 1252 form become '?').
+QString ToQString(std::string_view text1252);
+std::string FromQString(const QString& text);
+
+// A colour value as Qt's colour; system colours resolve through ColorToRGB.
+QColor ToQColor(TColor color);
+// A Qt colour as a colour value (00BBGGRR).
+TColor FromQColor(const QColor& color);
+
+}  // namespace platform::qt
