@@ -1,0 +1,178 @@
+#include "platform/files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "platform/text1252.h"
+
+namespace platform::files {
+namespace fs = std::filesystem;
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : path) {
+        if (IsSeparator(c)) {
+            if (!current.empty()) parts.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) parts.push_back(std::move(current));
+    return parts;
+}
+
+// "C:" names a drive, which has no counterpart here.
+bool IsDriveLetter(const std::string& component) {
+    return component.size() == 2 && component[1] == ':' &&
+           ((component[0] >= 'A' && component[0] <= 'Z') || (component[0] >= 'a' && component[0] <= 'z'));
+}
+
+// Names are compared as the platform compares file names: Windows-1252 upper case.
+std::string Folded(const std::string& utf8Name) { return AnsiUpperCase(FromUtf8(utf8Name)); }
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::path(path), ec);
+}
+
+std::string Join(const std::string& base, const std::string& name) {
+    if (base.empty()) return name;
+    if (base.back() == '/') return base + name;
+    return base + "/" + name;
+}
+
+// The entry of `folder` whose name equals `name` with letter case ignored; when several do,
+// the first in byte order, so the answer does not depend on the directory's order.
+std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& name) {
+    const std::string want = Folded(name);
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(folder.empty() ? "." : folder), ec);
+    if (ec) return std::nullopt;
+    std::optional<std::string> best;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        const std::string entry = it->path().filename().string();
+        if (Folded(entry) == want && (!best || entry < *best)) best = entry;
+    }
+    return best;
+}
+
+std::string ExecutableFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) {
+        const fs::path cwd = fs::current_path(ec);
+        return ec ? std::string("./") : cwd.string();
+    }
+    return exe.parent_path().string();
+}
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string& ProgramDirStore() {
+    static std::string dir = WithSlash(ExecutableFolder());
+    return dir;
+}
+
+}  // namespace
+
+std::string NativePath(const std::string& dosName) {
+    std::string out = ToUtf8(dosName);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+std::optional<std::string> Resolve(const std::string& nativePath) {
+    if (nativePath.empty()) return std::nullopt;
+    const std::vector<std::string> parts = SplitComponents(nativePath);
+    if (!parts.empty() && IsDriveLetter(parts.front())) return std::nullopt;
+    if (Exists(nativePath)) return nativePath;
+
+    std::string current = IsSeparator(nativePath.front()) ? "/" : "";
+    for (const std::string& part : parts) {
+        if (part == "." || part == "..") {
+            current = Join(current, part);
+            continue;
+        }
+        const std::string exact = Join(current, part);
+        if (Exists(exact)) {
+            current = exact;
+            continue;
+        }
+        const auto match = MatchInFolder(current, part);
+        if (!match) return std::nullopt;
+        current = Join(current, *match);
+    }
+    if (current.empty() || !Exists(current)) return std::nullopt;
+    return current;
+}
+
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
+    std::string relative = name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+    if (relative.empty()) return std::nullopt;
+    return Resolve(Join(folder, relative));
+}
+
+bool FileExists(const std::string& nativePath) {
+    const auto found = Resolve(nativePath);
+    if (!found) return false;
+    std::error_code ec;
+    return !fs::is_directory(fs::path(*found), ec);
+}
+
+std::optional<std::string> TryReadFile(const std::string& nativePath) {
+    const auto found = Resolve(nativePath);
+    if (!found) return std::nullopt;
+    std::error_code ec;
+    if (fs::is_directory(fs::path(*found), ec)) return std::nullopt;
+    std::FILE* f = std::fopen(found->c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string data;
+    char buf[65536];
+    bool failed = false;
+    for (;;) {
+        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        data.append(buf, n);
+        if (n < sizeof buf) {
+            failed = std::ferror(f) != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return data;
+}
+
+std::string ReadFile(const std::string& nativePath) {
+    auto data = TryReadFile(nativePath);
+    // Messages are Windows-1252 text like every other text inside the system.
+    if (!data) throw EInOutError("Can't locate file: " + FromUtf8(nativePath));
+    return std::move(*data);
+}
+
+const std::string& ProgramDir() { return ProgramDirStore(); }
+
+void SetProgramDir(const std::string& folder) {
+    std::error_code ec;
+    fs::path p = folder.empty() ? fs::current_path(ec) : fs::absolute(fs::path(folder), ec);
+    if (ec) p = fs::path(folder);
+    std::string s = p.lexically_normal().string();
+    ProgramDirStore() = WithSlash(s);
+}
+
+}  // namespace platform::files
