@@ -23,7 +23,9 @@ public:
     virtual void EndHourglass() = 0;
     // The colour dialog; false when cancelled.
     virtual bool ChooseColor(TColor& color) = 0;
-    // Starts a program directly, never through a shell. The result is not examined.
+    // Starts a program directly, never through a shell. The result is not examined. Program and
+    // arguments are Windows-1252 as they come from pages; a bare name is looked up in
+    // ProgramDir, then on PATH, also without a trailing ".exe".
     virtual void StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
     // Hands a file to the desktop's default application (help files, multimedia).
     virtual void OpenDocument(const std::string& nativePath) = 0;
