@@ -201,6 +201,12 @@ std::string LowerCut9(const std::string& text) {
 
 // --- attributes ---
 
+bool KeepsAttributes(int symbol) {
+    for (const TagEntry& tag : TagTable)
+        if (tag.start == symbol) return tag.keep;
+    return false;
+}
+
 TAttributeList::TAttributeList(const TAttributeList& other) {
     items_.reserve(other.items_.size());
     for (const auto& a : other.items_) items_.push_back(std::make_unique<TAttribute>(*a));

@@ -182,6 +182,10 @@ private:
     std::vector<std::unique_ptr<TAttribute>> items_;
 };
 
+// True for the start-tag symbols whose attributes are kept in Attributes() (BODY, OL, A, TABLE,
+// TD, TH, CAPTION, IMG, BASE, TR).
+bool KeepsAttributes(int symbol);
+
 // The colour an attribute's text names as a hexadecimal RRGGBB ("#FFFFCC", "FFFFCC"), turned
 // into 00BBGGRR. The first "#" is deleted from the attribute's text itself. False (and `color`
 // untouched) when the attribute has no text or the text is not a hexadecimal number, so colour
