@@ -1,0 +1,70 @@
+#include "installer/core/unattended.h"
+
+#include <iostream>
+
+#include "installer/core/file_list.h"
+#include "installer/core/freedesktop_menu.h"
+#include "installer/core/installer.h"
+#include "platform/services.h"
+#include "platform/text1252.h"
+#include "shell/core/strings.h"
+
+namespace pagivox::installer {
+
+namespace {
+
+// Message boxes become lines of output; a question is answered Yes, so an existing folder is
+// installed over, as a script that names its target wants.
+class ConsoleServices : public platform::Services {
+public:
+    explicit ConsoleServices(std::ostream& out) : out_(out) {}
+    platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned buttons) override {
+        out_ << platform::ToUtf8(text) << '\n' << std::flush;
+        if (buttons & platform::mbYes) return platform::mbYes;
+        return (buttons & platform::mbOK) ? platform::mbOK : platform::mbCancel;
+    }
+    void Beep() override {}
+    void BeginHourglass() override {}
+    void EndHourglass() override {}
+    bool ChooseColor(platform::TColor&) override { return false; }
+    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
+    void OpenDocument(const std::string&) override {}
+
+private:
+    std::ostream& out_;
+};
+
+// Puts the program's own services back on every way out.
+class ServicesSwap {
+public:
+    explicit ServicesSwap(platform::Services& s) : previous_(&platform::services()) { platform::SetServices(&s); }
+    ~ServicesSwap() { platform::SetServices(previous_); }
+    ServicesSwap(const ServicesSwap&) = delete;
+    ServicesSwap& operator=(const ServicesSwap&) = delete;
+
+private:
+    platform::Services* previous_;
+};
+
+}  // namespace
+
+int RunUnattendedInstall(const std::string& sourceDir, const std::string& programPath, const std::string& target,
+                         std::ostream& out, ProgramManager& manager, TargetIo& io) {
+    ConsoleServices console(out);
+    ServicesSwap swap(console);
+    Installer installer({sourceDir, programPath}, MakeFileList(sourceDir, programPath), manager, io);
+    installer.OnFileCopied = [&out](const std::string& name) { out << name << '\n' << std::flush; };
+    Installer::Result result = installer.Install(target);
+    if (!installer.LastError().empty()) std::cerr << installer.LastError() << '\n';
+    if (result != Installer::Result::Installed) return 1;
+    out << platform::ToUtf8(pagivox::shell::LoadText(403)) << '\n' << std::flush;
+    return 0;
+}
+
+int RunUnattendedInstall(const std::string& sourceDir, const std::string& programPath, const std::string& target) {
+    FreedesktopProgramManager menu = FreedesktopProgramManager::FromEnvironment();
+    TargetIo io;
+    return RunUnattendedInstall(sourceDir, programPath, target, std::cout, menu, io);
+}
+
+}  // namespace pagivox::installer

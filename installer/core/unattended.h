@@ -1,0 +1,20 @@
+#pragma once
+// The installation without a window, for scripts: `pagivox --setup --target DIR --unattended`.
+#include <ostream>
+#include <string>
+
+namespace pagivox::installer {
+
+class ProgramManager;
+class TargetIo;
+
+// Installs the book of `sourceDir` and the program `programPath` into `target` with the same
+// steps as the window, answering Yes to the question about an existing folder. Each file copied
+// and every message text is printed on stdout (UTF-8), one a line. Answers 0 when the book was
+// installed, 1 when not. The menu entry goes where $XDG_DATA_HOME and $XDG_CONFIG_HOME say.
+int RunUnattendedInstall(const std::string& sourceDir, const std::string& programPath, const std::string& target);
+// The same, printing on `out`, with the given menu and file writer.
+int RunUnattendedInstall(const std::string& sourceDir, const std::string& programPath, const std::string& target,
+                         std::ostream& out, ProgramManager& manager, TargetIo& io);
+
+}  // namespace pagivox::installer
