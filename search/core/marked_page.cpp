@@ -1,0 +1,134 @@
+#include "search/core/marked_page.h"
+
+#include "platform/text1252.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/strings.h"
+
+namespace pagivox::search {
+namespace {
+
+constexpr int kTextPag = 273;
+constexpr int kTextSlash = 274;
+
+constexpr std::string_view kMarkerOpen = "<a name=Found";
+constexpr std::string_view kMarkerPicture = "><IMG SRC=\"wf_.BMP\"><B>";
+constexpr std::string_view kMarkerClose = "</B></A>";
+constexpr std::string_view kEmptyAnchorClose = "></a>";
+
+std::size_t DecimalDigits(std::size_t k) {
+    std::size_t digits = 1;
+    while (k >= 10) {
+        k /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+std::string marcaHallazgos(std::string_view page, const std::vector<std::size_t>& offsets, std::size_t wordLength) {
+    // Sized once for the page and every marker, so the copy never grows while it is built.
+    std::size_t size = page.size();
+    for (std::size_t k = 0; k < offsets.size(); ++k)
+        size += kMarkerOpen.size() + DecimalDigits(k) + kMarkerPicture.size() + kMarkerClose.size();
+    std::string out;
+    out.reserve(size);
+
+    std::size_t consumed = 0;
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        std::size_t pos = offsets[k] < page.size() ? offsets[k] : page.size();
+        if (pos < consumed) {
+            // Starts inside the occurrence just marked: an anchor to scroll to, nothing repeated.
+            out += kMarkerOpen;
+            out.append(std::to_string(k));
+            out += kEmptyAnchorClose;
+            continue;
+        }
+        out.append(page.substr(consumed, pos - consumed));
+        out += kMarkerOpen;
+        out.append(std::to_string(k));
+        out += kMarkerPicture;
+        std::string_view occurrence = page.substr(pos, wordLength);
+        out.append(occurrence);
+        out += kMarkerClose;
+        consumed = pos + occurrence.size();
+    }
+    out.append(page.substr(consumed));
+    return out;
+}
+
+std::string numPag(int pageNumber, int hitInPage) {
+    return shell::LoadText(kTextPag) + std::to_string(pageNumber) + shell::LoadText(kTextSlash) +
+           std::to_string(hitInPage);
+}
+
+std::optional<std::string> BuildMarkedPage(const std::string& folder, int j, const std::vector<Hit>& hits,
+                                           std::size_t wordLength) {
+    std::string page;
+    if (!ReadPageFile(folder, j, page)) return std::nullopt;
+    std::vector<std::size_t> offsets;
+    for (const Hit& hit : hits)
+        if (hit.page == j) offsets.push_back(hit.offset);
+    return marcaHallazgos(page, offsets, wordLength);
+}
+
+HitStepper::HitStepper(std::vector<Hit> hits, std::size_t wordLength)
+    : hits_(std::move(hits)), wordLength_(wordLength) {
+    for (std::size_t i = 0; i < hits_.size(); ++i) {
+        if (i == 0 || hits_[i].page != hits_[i - 1].page) lines_.push_back({-1, hits_[i].page});
+        lines_.push_back({static_cast<int>(i), hits_[i].page});
+    }
+}
+
+const Hit& HitStepper::HitOfLine(int line) const {
+    const Line& l = lines_[static_cast<std::size_t>(line)];
+    return hits_[static_cast<std::size_t>(l.hit >= 0 ? l.hit : lines_[static_cast<std::size_t>(line) + 1].hit)];
+}
+
+std::optional<HitStepper::Show> HitStepper::ButNextPagClick(const std::string& folder, std::string& loadedFile) {
+    if (lines_.empty()) return std::nullopt;
+    bool wrapped = false;
+    if (selected_ >= LineCount() - 1) {
+        selected_ = 1;
+        wrapped = true;
+    } else {
+        ++selected_;
+        if (IsHeaderLine(selected_)) ++selected_;
+    }
+    auto shown = LFoundsClick(folder, loadedFile);
+    if (shown && wrapped) shown->beep = true;
+    return shown;
+}
+
+std::optional<HitStepper::Show> HitStepper::LFoundsClick(const std::string& folder, std::string& loadedFile) {
+    if (lines_.empty() || selected_ < 0 || selected_ >= LineCount()) return std::nullopt;
+    int sel = IsHeaderLine(selected_) ? selected_ + 1 : selected_;
+    int header = sel;
+    while (header > 0 && !IsHeaderLine(header)) --header;
+    int first = header + 1;
+    int last = first;
+    while (last + 1 < LineCount() && !IsHeaderLine(last + 1)) ++last;
+
+    Show show;
+    int j = lines_[static_cast<std::size_t>(header)].page;
+    show.pageNumber = j + 1;
+    show.hitInPage = sel - first + 1;
+    show.pagePath = platform::AnsiUpperCase(folder + shell::PageFileName(j));
+    if (loadedFile != show.pagePath) {
+        std::vector<Hit> pageHits;
+        for (int line = first; line <= last; ++line)
+            pageHits.push_back(hits_[static_cast<std::size_t>(lines_[static_cast<std::size_t>(line)].hit)]);
+        show.markedCopy = BuildMarkedPage(folder, j, pageHits, wordLength_);
+        if (show.markedCopy) {
+            loadedFile = show.pagePath;
+        } else {
+            show.pageMissing = true;
+            show.beep = true;
+        }
+    }
+    show.anchor = "#Found" + std::to_string(sel - first);
+    show.label = numPag(show.pageNumber, show.hitInPage);
+    return show;
+}
+
+}  // namespace pagivox::search

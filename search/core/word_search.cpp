@@ -1,0 +1,361 @@
+#include "search/core/word_search.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/text1252.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/entities.h"
+#include "shell/core/strings.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pagivox::search {
+namespace {
+
+constexpr int kTextFindText = 250;
+constexpr int kTextPageNo = 259;
+constexpr int kTextFounds = 260;
+constexpr int kTextNotFound = 261;
+
+std::array<bool, 256> BuildDelimiters() {
+    std::array<bool, 256> d{};
+    for (int c = 0; c < 256; ++c) {
+        bool wordChar = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 209 ||
+                        c == 241;
+        d[c] = !wordChar;
+    }
+    return d;
+}
+
+bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The names the tokenizer turns into characters; a reference with any other name stays as it is
+// written in the page, so a hit inside it is text the reader shows.
+constexpr const char* kEntityNames[] = {
+    "amp",    "lt",     "gt",     "quot",   "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",
+    "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
+    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "Oslash", "Ugrave", "Uacute",
+    "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",
+    "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",
+    "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "oslash", "ugrave",
+    "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+};
+
+bool IsEntityName(std::string_view name) {
+    for (const char* known : kEntityNames)
+        if (name == known) return true;
+    return false;
+}
+
+// The offset of the ";" that closes a reference the tokenizer converts, starting at the "&" at
+// `amp`; none for an "&" that stays text ("&#;", four digits, an unknown name, no ";").
+std::optional<std::size_t> ConvertedReferenceEnd(std::string_view page, std::size_t amp) {
+    std::size_t i = amp + 1;
+    if (i < page.size() && page[i] == '#') {
+        std::size_t first = ++i;
+        while (i < page.size() && i - first < 4 && IsDigit(static_cast<unsigned char>(page[i]))) ++i;
+        std::size_t digits = i - first;
+        if (digits >= 1 && digits <= 3 && i < page.size() && page[i] == ';') return i;
+        return std::nullopt;
+    }
+    std::size_t first = i;
+    while (i < page.size() && i - first < 7 && IsAsciiLetter(static_cast<unsigned char>(page[i]))) ++i;
+    std::size_t letters = i - first;
+    if (letters >= 1 && letters <= 6 && i < page.size() && page[i] == ';' &&
+        IsEntityName(page.substr(first, letters)))
+        return i;
+    return std::nullopt;
+}
+
+// The longest converted reference is "&" + six letters + ";", so an occurrence can begin inside
+// one only when an "&" stands at most 7 bytes before it.
+constexpr std::size_t kLongestReference = 7;
+
+bool InsideReference(std::string_view page, std::size_t m) {
+    std::size_t from = m > kLongestReference ? m - kLongestReference : 0;
+    for (std::size_t a = m; a-- > from;) {
+        if (page[a] != '&') continue;
+        auto end = ConvertedReferenceEnd(page, a);
+        return end && *end >= m;
+    }
+    return false;
+}
+
+// Tells for increasing offsets whether they lie inside a tag: the nearest "<" or ">" before the
+// offset decides, looking back to the page start if it must. Each byte is looked at once.
+class MarkupState {
+public:
+    explicit MarkupState(std::string_view page) : page_(page) {}
+    bool InsideTag(std::size_t m) {
+        char nearest = 0;
+        for (std::size_t i = m; i > known_;) {
+            char c = page_[--i];
+            if (c == '<' || c == '>') {
+                nearest = c;
+                break;
+            }
+        }
+        if (nearest == 0) nearest = lastBefore_;
+        known_ = m;
+        lastBefore_ = nearest;
+        return nearest == '<';
+    }
+
+private:
+    std::string_view page_;
+    std::size_t known_ = 0;  // the delimiter nearest before this offset is lastBefore_
+    char lastBefore_ = 0;
+};
+
+// memchr for one or two possible first bytes of the word.
+const char* FindByte2(const char* p, const char* end, unsigned char a, unsigned char b) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    while (end - p >= 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, va), _mm_cmpeq_epi8(chunk, vb)));
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p)
+        if (static_cast<unsigned char>(*p) == a || static_cast<unsigned char>(*p) == b) return p;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string recortaEspacios(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::int32_t tamanoArchivo(const std::string& nativePath) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(std::filesystem::path(nativePath), ec);
+    if (ec) return -1;
+    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
+}
+
+const std::array<bool, 256>& separadores() {
+    static const std::array<bool, 256> delimiters = BuildDelimiters();
+    return delimiters;
+}
+
+std::size_t inicioPalabra(std::string_view buffer, std::size_t p) {
+    if (p == 0 || p >= buffer.size()) return p > buffer.size() ? buffer.size() : p;
+    while (p < buffer.size() && !IsDelimiter(static_cast<unsigned char>(buffer[p - 1]))) ++p;
+    return p;
+}
+
+TextMatcher::TextMatcher(std::string_view word, SearchOptions options) : word_(word), options_(options) {
+    for (int c = 0; c < 256; ++c)
+        map_[c] = options.matchCase ? static_cast<unsigned char>(c) : platform::AnsiUpper(static_cast<unsigned char>(c));
+    for (char& c : word_) c = static_cast<char>(map_[static_cast<unsigned char>(c)]);
+    if (word_.empty()) return;
+    for (int c = 0; c < 256; ++c) {
+        if (map_[c] != static_cast<unsigned char>(word_[0])) continue;
+        startsWord_[c] = true;
+        if (startCount_ == 0) start1_ = static_cast<unsigned char>(c);
+        else start2_ = static_cast<unsigned char>(c);
+        ++startCount_;
+    }
+    if (startCount_ == 1) start2_ = start1_;
+}
+
+bool TextMatcher::MatchesAt(std::string_view buffer, std::size_t p) const {
+    const auto* b = reinterpret_cast<const unsigned char*>(buffer.data()) + p;
+    for (std::size_t i = 1; i < word_.size(); ++i)
+        if (map_[b[i]] != static_cast<unsigned char>(word_[i])) return false;
+    return true;
+}
+
+std::optional<std::size_t> TextMatcher::NextCandidate(std::string_view buffer, std::size_t p,
+                                                      std::size_t lastStart) const {
+    const char* base = buffer.data();
+    const char* end = base + lastStart + 1;
+    if (startCount_ <= 2) {
+        const char* hit = FindByte2(base + p, end, start1_, start2_);
+        if (!hit) return std::nullopt;
+        return static_cast<std::size_t>(hit - base);
+    }
+    for (; p <= lastStart; ++p)
+        if (startsWord_[static_cast<unsigned char>(base[p])]) return p;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> TextMatcher::Find(std::string_view buffer, std::size_t start) const {
+    if (word_.empty() || buffer.size() < word_.size() || start > buffer.size() - word_.size()) return std::nullopt;
+    const std::size_t lastStart = buffer.size() - word_.size();
+    std::size_t p = options_.wholeWord ? inicioPalabra(buffer, start) : start;
+    while (p <= lastStart) {
+        auto candidate = NextCandidate(buffer, p, lastStart);
+        if (!candidate) return std::nullopt;
+        p = *candidate;
+        if (MatchesAt(buffer, p)) {
+            if (!options_.wholeWord) return p;
+            bool startsWord = p == 0 || IsDelimiter(static_cast<unsigned char>(buffer[p - 1]));
+            std::size_t after = p + word_.size();
+            bool endsWord = after == buffer.size() || IsDelimiter(static_cast<unsigned char>(buffer[after]));
+            if (startsWord && endsWord) return p;
+        }
+        ++p;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> buscaEnTexto(std::string_view buffer, std::size_t start, std::string_view word,
+                                        bool matchCase, bool wholeWord) {
+    return TextMatcher(word, {matchCase, wholeWord}).Find(buffer, start);
+}
+
+std::vector<std::size_t> HitsInPage(std::string_view page, const TextMatcher& matcher) {
+    std::vector<std::size_t> hits;
+    MarkupState markup(page);
+    std::size_t start = 0;
+    while (auto m = matcher.Find(page, start)) {
+        if (!markup.InsideTag(*m) && !InsideReference(page, *m)) hits.push_back(*m);
+        start = *m + 1;  // occurrences may overlap
+    }
+    return hits;
+}
+
+bool ReadPageFile(const std::string& folder, int j, std::string& buffer) {
+    buffer.clear();
+    auto path = platform::files::FindInFolder(folder, shell::PageFileName(j));
+    if (!path) return false;
+    int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        // One read of the size the directory gives; a file that grew meanwhile is read to its end.
+        std::size_t size = static_cast<std::size_t>(st.st_size);
+        buffer.resize(size);
+        std::size_t got = 0;
+        for (;;) {
+            if (got == buffer.size()) buffer.resize(buffer.size() + 4096);
+            ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        buffer.resize(ok ? got : 0);
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool buscaEnPagina(const TextMatcher& matcher, const std::string& folder, int j, std::vector<Hit>& hits,
+                   std::string& buffer) {
+    if (!ReadPageFile(folder, j, buffer)) return false;
+    for (std::size_t offset : HitsInPage(buffer, matcher)) hits.push_back({j, offset});
+    return true;
+}
+
+namespace {
+// A page box holds digits only; the tool may hand a sign too. Very long numbers saturate, which
+// the range check then corrects like any other number out of range.
+long BoxNumber(const std::string& box) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < box.size() && (box[i] == '-' || box[i] == '+')) negative = box[i++] == '-';
+    long value = 0;
+    for (; i < box.size() && IsDigit(static_cast<unsigned char>(box[i])); ++i)
+        if (value < 1000000000L) value = value * 10 + (box[i] - '0');
+    return negative ? -value : value;
+}
+}  // namespace
+
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
+    SearchOutcome out;
+    if (input.p1.empty()) {
+        out.kind = SearchOutcome::Kind::FocusFirst;
+        return out;
+    }
+    if (input.p2.empty()) {
+        out.kind = SearchOutcome::Kind::FocusSecond;
+        return out;
+    }
+    out.status = shell::LoadText(kTextFindText);
+    long first = BoxNumber(input.p1) - 1;
+    long last = BoxNumber(input.p2) - 1;
+    std::string typed = input.word.substr(0, kMaxWordBox);
+    std::string word = recortaEspacios(shell::convierteCarExtendidos(typed));
+    if (word.size() < 2) {
+        out.kind = SearchOutcome::Kind::WordRefused;
+        return out;
+    }
+    out.word = word;
+    TextMatcher matcher(word, input.options);
+    std::string buffer;
+    for (long j = first; j <= last; ++j) {
+        if (!buscaEnPagina(matcher, folder, static_cast<int>(j), out.hits, buffer))
+            out.refusedPages.push_back(static_cast<int>(j));
+    }
+    out.status = out.hits.empty() ? shell::LoadText(kTextNotFound)
+                                  : shell::LoadText(kTextFounds) + std::to_string(out.hits.size());
+    return out;
+}
+
+PageRange pagChange(PageRange boxes, int lastPageNumber) {
+    boxes.focus = 0;
+    long lastIndex = BoxNumber(boxes.p2) - 1;
+    boxes.all = lastIndex == lastPageNumber && boxes.p1 == "1";
+    if (lastIndex > lastPageNumber || lastIndex < 0) {
+        boxes.p2 = std::to_string(lastPageNumber + 1);
+        boxes.focus = 2;
+        return boxes;
+    }
+    long firstNumber = BoxNumber(boxes.p1);
+    if (firstNumber < 1 || firstNumber > lastPageNumber + 1) {
+        boxes.p1 = "1";
+        boxes.focus = 1;
+    }
+    return boxes;
+}
+
+PageRange CorrectRange(PageRange boxes, int lastPageNumber) {
+    int focus = 0;
+    // Each correction changes a box, and the change runs the check again; two rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        PageRange next = pagChange(boxes, lastPageNumber);
+        if (next.focus) focus = next.focus;
+        bool changed = next.p1 != boxes.p1 || next.p2 != boxes.p2;
+        boxes = next;
+        if (!changed) break;
+    }
+    boxes.focus = focus;
+    return boxes;
+}
+
+std::vector<std::string> HitListLines(const std::vector<Hit>& hits, const std::vector<std::string>& titles) {
+    std::vector<std::string> lines;
+    const std::string pageNo = shell::LoadText(kTextPageNo);
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        if (i == 0 || hits[i].page != hits[i - 1].page) {
+            std::size_t titleIndex = static_cast<std::size_t>(hits[i].page) + 1;
+            const std::string title = titleIndex < titles.size() ? titles[titleIndex] : std::string{};
+            lines.push_back(title + " / " + pageNo + std::to_string(hits[i].page + 1));
+        }
+        lines.push_back("    " + std::to_string(hits[i].offset));
+    }
+    return lines;
+}
+
+}  // namespace pagivox::search

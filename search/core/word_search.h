@@ -1,0 +1,121 @@
+#pragma once
+// The word search over the page files of a publication: the buffer search with its case map and
+// word delimiters, the markup test, one page, and the whole search as the search window runs it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagivox::search {
+
+// The longest word the word box holds.
+constexpr std::size_t kMaxWordBox = 80;
+
+struct SearchOptions {
+    bool matchCase = false;  // MayMin
+    bool wholeWord = false;  // PalCom
+};
+
+// One hit: the file number j of page file "p" + j + ".htm" and the byte offset of the occurrence.
+struct Hit {
+    int page = 0;
+    std::size_t offset = 0;
+    bool operator==(const Hit&) const = default;
+};
+
+// The text without its leading and trailing spaces (code 32 only).
+std::string recortaEspacios(std::string_view s);
+
+// The size of the file at a native path, or -1 when there is no such file.
+std::int32_t tamanoArchivo(const std::string& nativePath);
+
+// The word delimiters: every code except 0–9, A–Z, a–z, 209 (Ñ) and 241 (ñ).
+const std::array<bool, 256>& separadores();
+inline bool IsDelimiter(unsigned char c) { return separadores()[c]; }
+
+// The first offset at or after p where a word begins: the page start, or a character right after a
+// delimiter. Answers buffer.size() when there is none.
+std::size_t inicioPalabra(std::string_view buffer, std::size_t p);
+
+// The word prepared for one search: its case map (the platform's ANSI upper-casing when case need
+// not match, so á/Á and ñ/Ñ meet) applied to the word once, and the bytes that can start it.
+class TextMatcher {
+public:
+    TextMatcher(std::string_view word, SearchOptions options);
+    // The first occurrence at or after `start`; none when there is no more. With whole words an
+    // occurrence counts only with a delimiter (or the buffer's edge) on both sides.
+    std::optional<std::size_t> Find(std::string_view buffer, std::size_t start) const;
+    std::size_t WordLength() const { return word_.size(); }
+
+private:
+    bool MatchesAt(std::string_view buffer, std::size_t p) const;
+    std::optional<std::size_t> NextCandidate(std::string_view buffer, std::size_t p, std::size_t lastStart) const;
+
+    std::string word_;  // mapped
+    SearchOptions options_;
+    std::array<unsigned char, 256> map_{};
+    std::array<bool, 256> startsWord_{};
+    int startCount_ = 0;
+    unsigned char start1_ = 0, start2_ = 0;  // the starting bytes when there are one or two
+};
+
+// The offset of the first occurrence of `word` in `buffer` at or after `start`, or none.
+std::optional<std::size_t> buscaEnTexto(std::string_view buffer, std::size_t start, std::string_view word,
+                                        bool matchCase, bool wholeWord);
+
+// The offsets of the hits of one page's bytes: every occurrence, overlapping ones included, that
+// lies in text. Not in text: inside a tag (the nearest "<" or ">" before it is "<") or starting
+// after the "&" of a character reference that the tokenizer converts ("&amp;", "&#233;" ...).
+std::vector<std::size_t> HitsInPage(std::string_view page, const TextMatcher& matcher);
+
+// Page file j of the publication in `folder` (letter case ignored), read whole into `buffer`;
+// false when it is missing or cannot be read.
+bool ReadPageFile(const std::string& folder, int j, std::string& buffer);
+
+// Searches page file j and appends its hits; false when the page was refused (the caller beeps).
+bool buscaEnPagina(const TextMatcher& matcher, const std::string& folder, int j, std::vector<Hit>& hits,
+                   std::string& buffer);
+
+// What the search window holds in its boxes when its Find button is pressed.
+struct SearchInput {
+    std::string word;  // Efind, Windows-1252
+    std::string p1, p2;
+    SearchOptions options;
+};
+
+struct SearchOutcome {
+    enum class Kind {
+        FocusFirst,    // p1 is empty: it receives the focus, nothing else happens
+        FocusSecond,   // p2 is empty
+        WordRefused,   // fewer than 2 characters: warning with text 262; list and word stay
+        Searched,
+    };
+    Kind kind = Kind::Searched;
+    std::string word;              // the search word, after conversion and trimming
+    std::vector<Hit> hits;         // in page order, then offset order
+    std::vector<int> refusedPages; // file numbers of pages that beeped, in order
+    std::string status;            // what the status line reads at the end
+};
+
+// The search of the Find button over the page files in `folder`.
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder);
+
+// The page boxes after the range check of a text change; focus 0 none, 1 p1, 2 p2.
+struct PageRange {
+    std::string p1, p2;
+    bool all = false;  // pall
+    int focus = 0;
+};
+// One run of the range check (the boxes are both not empty).
+PageRange pagChange(PageRange boxes, int lastPageNumber);
+// The range check repeated as the boxes' own change events repeat it, until nothing changes.
+PageRange CorrectRange(PageRange boxes, int lastPageNumber);
+
+// The hit list as the window's list holds it: per page with hits a header line (title, " / ",
+// text 259, page number) followed by one line per hit (four spaces and the offset).
+std::vector<std::string> HitListLines(const std::vector<Hit>& hits, const std::vector<std::string>& titles);
+
+}  // namespace pagivox::search
