@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -163,6 +164,69 @@ std::string ReadFile(const std::string& nativePath) {
     // Messages are Windows-1252 text like every other text inside the system.
     if (!data) throw EInOutError("Can't locate file: " + FromUtf8(nativePath));
     return std::move(*data);
+}
+
+namespace {
+
+bool IsRunnable(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(path), ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool EndsWithExe(const std::string& name) {
+    return name.size() > 4 && AsciiUpperCase(name.substr(name.size() - 4)) == ".EXE";
+}
+
+// The name as given, then without ".exe": a book's link to "VIEWER.EXE" finds "viewer" here.
+std::vector<std::string> ProgramNames(const std::string& name) {
+    std::vector<std::string> names{name};
+    if (EndsWithExe(name)) names.push_back(name.substr(0, name.size() - 4));
+    return names;
+}
+
+std::vector<std::string> SearchPath() {
+    std::vector<std::string> dirs;
+    const char* path = std::getenv("PATH");
+    if (!path) return dirs;
+    std::string current;
+    for (const char* p = path;; ++p) {
+        if (*p == ':' || *p == '\0') {
+            if (!current.empty()) dirs.push_back(current);
+            current.clear();
+            if (*p == '\0') break;
+        } else {
+            current += *p;
+        }
+    }
+    return dirs;
+}
+
+}  // namespace
+
+std::optional<std::string> FindProgram(const std::string& name) {
+    std::string native = NativePath(name);
+    while (!native.empty() && native.back() == '/') native.pop_back();
+    if (native.empty()) return std::nullopt;
+
+    const auto slash = native.rfind('/');
+    if (slash != std::string::npos) {
+        for (const auto& candidate : ProgramNames(native))
+            if (auto found = Resolve(candidate); found && IsRunnable(*found)) return found;
+        // A path that names nothing here (a drive path, another machine's folder) still names
+        // the program by its last component.
+        native = native.substr(slash + 1);
+    }
+    const auto names = ProgramNames(native);
+    for (const auto& candidate : names)
+        if (auto found = FindInFolder(ProgramDir(), candidate); found && IsRunnable(*found)) return found;
+    const auto dirs = SearchPath();
+    for (const auto& candidate : names)
+        for (const auto& dir : dirs)
+            if (const std::string p = Join(dir, candidate); IsRunnable(p)) return p;
+    for (const auto& candidate : names)
+        for (const auto& dir : dirs)
+            if (auto found = FindInFolder(dir, candidate); found && IsRunnable(*found)) return found;
+    return std::nullopt;
 }
 
 const std::string& ProgramDir() { return ProgramDirStore(); }

@@ -19,6 +19,11 @@ bool FileExists(const std::string& nativePath);
 std::string ReadFile(const std::string& nativePath);
 std::optional<std::string> TryReadFile(const std::string& nativePath);
 
+// The program a link names (Windows-1252, "\" or "/" separators) as a native path: a path
+// that resolves to a runnable file, else the bare name looked up in ProgramDir and then on PATH,
+// each also without a trailing ".exe"; letter case ignored. None when nothing runnable is found.
+std::optional<std::string> FindProgram(const std::string& name);
+
 // The folder every publication file is looked up in; always ends in "/".
 const std::string& ProgramDir();
 void SetProgramDir(const std::string& folder);

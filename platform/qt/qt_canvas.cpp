@@ -1,0 +1,251 @@
+#include "platform/qt/qt_canvas.h"
+
+#include <QPaintDevice>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/fixed_canvas.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/text1252.h"
+
+namespace platform::qt {
+namespace {
+
+struct SameMetricsEqual {
+    bool operator()(const FontSpec& a, const FontSpec& b) const { return a.SameMetrics(b); }
+};
+
+using FontCache = std::unordered_map<FontSpec, QtCanvas::FontEntry, FontSpecHash, SameMetricsEqual>;
+
+FontCache& Cache() {
+    // QFont and QFontMetrics are reentrant, not thread-safe: one cache per thread.
+    thread_local FontCache cache;
+    return cache;
+}
+
+const QtCanvas::FontEntry& EntryFor(const FontSpec& spec) {
+    FontCache& cache = Cache();
+    if (auto it = cache.find(spec); it != cache.end()) return it->second;
+    QtCanvas::FontEntry e;
+    e.font = QtCanvas::MakeFont(spec);
+    const QFontMetrics fm(e.font);
+    e.metrics.ascent = fm.ascent();
+    e.metrics.descent = fm.descent();
+    e.metrics.height = e.metrics.ascent + e.metrics.descent;
+    e.metrics.externalLeading = std::max(0, fm.leading());
+    e.metrics.overhang = 0;
+    for (int c = 0; c < 256; ++c)
+        e.advance[static_cast<std::size_t>(c)] =
+            fm.horizontalAdvance(QChar(static_cast<char16_t>(CodePoint1252(static_cast<unsigned char>(c)))));
+    return cache.emplace(spec, std::move(e)).first->second;
+}
+
+bool IsScreenDevice(const QPaintDevice* device) {
+    const int type = device->devType();
+    return type == QInternal::Widget || type == QInternal::Pixmap || type == QInternal::OpenGL;
+}
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+double QtCanvas::DeviceScaleX(const QPaintDevice* device) {
+    if (!device || IsScreenDevice(device) || device->logicalDpiX() <= 0) return 1.0;
+    return device->logicalDpiX() / 96.0;
+}
+
+double QtCanvas::DeviceScaleY(const QPaintDevice* device) {
+    if (!device || IsScreenDevice(device) || device->logicalDpiY() <= 0) return 1.0;
+    return device->logicalDpiY() / 96.0;
+}
+
+QFont QtCanvas::MakeFont(const FontSpec& spec) {
+    QFont f(ToQString(spec.face));
+    f.setPixelSize(std::max(1, FixedPixelSize(spec.size)));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setKerning(false);
+    return f;
+}
+
+QtCanvas::QtCanvas() { entry_ = &EntryFor(font_); }
+
+QtCanvas::QtCanvas(QPainter& painter) : painter_(&painter) { Begin(); }
+
+QtCanvas::QtCanvas(QPaintDevice* device) {
+    if (device) {
+        ownPainter_ = std::make_unique<QPainter>();
+        if (ownPainter_->begin(device)) painter_ = ownPainter_.get();
+    }
+    Begin();
+}
+
+void QtCanvas::Begin() {
+    entry_ = &EntryFor(font_);
+    if (!painter_ || !painter_->isActive()) {
+        painter_ = nullptr;
+        return;
+    }
+    painter_->save();
+    const QPaintDevice* device = painter_->device();
+    if (device && !IsScreenDevice(device)) {
+        dpiX_ = device->logicalDpiX() > 0 ? device->logicalDpiX() : 96;
+        dpiY_ = device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+    }
+    // The one place where document pixels become device pixels.
+    const double sx = DeviceScaleX(device);
+    const double sy = DeviceScaleY(device);
+    if (sx != 1.0 || sy != 1.0) painter_->scale(sx, sy);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setBackgroundMode(Qt::TransparentMode);
+}
+
+QtCanvas::~QtCanvas() {
+    if (painter_) painter_->restore();
+    if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
+}
+
+int QtCanvas::PixelsPerInchX() const { return dpiX_; }
+int QtCanvas::PixelsPerInchY() const { return dpiY_; }
+
+void QtCanvas::SelectFont(const FontSpec& font) {
+    font_ = font;
+    entry_ = &EntryFor(font);
+}
+
+TextMetrics QtCanvas::GetTextMetrics() { return entry_->metrics; }
+
+int QtCanvas::TextExtent(const char* text, int count) {
+    if (!text || count <= 0) return 0;
+    int width = 0;
+    for (int i = 0; i < count; ++i) width += entry_->advance[static_cast<unsigned char>(text[i])];
+    return width;
+}
+
+void QtCanvas::TextOut(int x, int baselineY, const char* text, int count, const Rect* clip) {
+    if (!painter_ || !text || count <= 0) return;
+    if (clip) {
+        painter_->save();
+        painter_->setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()), Qt::IntersectClip);
+    }
+    painter_->setFont(entry_->font);
+    painter_->setPen(ToQColor(font_.color));
+    painter_->drawText(QPoint(x, baselineY), ToQString(std::string_view(text, static_cast<std::size_t>(count))));
+    if (clip) painter_->restore();
+}
+
+void QtCanvas::SetPen(TColor color, PenStyle style, int width) {
+    penColor_ = color;
+    penStyle_ = style;
+    penWidth_ = std::max(1, width);
+}
+
+void QtCanvas::SetBrush(TColor color, BrushStyle style) {
+    brushColor_ = color;
+    brushStyle_ = style;
+}
+
+void QtCanvas::MoveTo(int x, int y) {
+    curX_ = x;
+    curY_ = y;
+}
+
+void QtCanvas::FillDocRect(double left, double top, double width, double height, const QColor& color) {
+    if (width <= 0 || height <= 0) return;
+    painter_->fillRect(QRectF(left, top, width, height), color);
+}
+
+void QtCanvas::LineTo(int x, int y) {
+    const int x0 = curX_, y0 = curY_;
+    curX_ = x;
+    curY_ = y;
+    if (!painter_ || penStyle_ == PenStyle::Clear || (x0 == x && y0 == y)) return;
+    const QColor color = ToQColor(penColor_);
+    const int half = (penWidth_ - 1) / 2;
+    // The end point itself is not drawn, so lines that meet at a corner do not overlap.
+    if (y0 == y) {
+        const int from = std::min(x0, x - Sign(x - x0));
+        const int to = std::max(x0, x - Sign(x - x0));
+        FillDocRect(from, y0 - half, to - from + 1, penWidth_, color);
+    } else if (x0 == x) {
+        const int from = std::min(y0, y - Sign(y - y0));
+        const int to = std::max(y0, y - Sign(y - y0));
+        FillDocRect(x0 - half, from, penWidth_, to - from + 1, color);
+    } else {
+        const int dx = x - x0, dy = y - y0;
+        double ex, ey;
+        if (std::abs(dx) >= std::abs(dy)) {
+            ex = x - Sign(dx);
+            ey = y0 + static_cast<double>(dy) * (ex - x0) / dx;
+        } else {
+            ey = y - Sign(dy);
+            ex = x0 + static_cast<double>(dx) * (ey - y0) / dy;
+        }
+        painter_->setPen(QPen(color, penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter_->drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(ex + 0.5, ey + 0.5));
+    }
+}
+
+void QtCanvas::Rectangle(const Rect& r) {
+    if (!painter_ || r.Width() <= 0 || r.Height() <= 0) return;
+    const bool outline = penStyle_ != PenStyle::Clear;
+    if (brushStyle_ != BrushStyle::Clear) {
+        // Without an outline the filled area is one pixel narrower and lower, as the platform's
+        // rectangles are.
+        const int shrink = outline ? 0 : 1;
+        FillDocRect(r.left, r.top, r.Width() - shrink, r.Height() - shrink, ToQColor(brushColor_));
+    }
+    if (outline) {
+        const QColor pen = ToQColor(penColor_);
+        const int w = std::min(penWidth_, std::min(r.Width(), r.Height()));
+        FillDocRect(r.left, r.top, r.Width(), w, pen);
+        FillDocRect(r.left, r.bottom - w, r.Width(), w, pen);
+        FillDocRect(r.left, r.top, w, r.Height(), pen);
+        FillDocRect(r.right - w, r.top, w, r.Height(), pen);
+    }
+}
+
+void QtCanvas::Ellipse(const Rect& r) {
+    if (!painter_ || r.Width() <= 0 || r.Height() <= 0) return;
+    if (penStyle_ == PenStyle::Clear)
+        painter_->setPen(Qt::NoPen);
+    else
+        painter_->setPen(QPen(ToQColor(penColor_), penWidth_));
+    if (brushStyle_ == BrushStyle::Clear)
+        painter_->setBrush(Qt::NoBrush);
+    else
+        painter_->setBrush(ToQColor(brushColor_));
+    painter_->drawEllipse(QRectF(r.left + 0.5, r.top + 0.5, r.Width() - 1, r.Height() - 1));
+    painter_->setBrush(Qt::NoBrush);
+}
+
+void QtCanvas::FillRect(const Rect& r) {
+    if (!painter_ || brushStyle_ == BrushStyle::Clear) return;
+    FillDocRect(r.left, r.top, r.Width(), r.Height(), ToQColor(brushColor_));
+}
+
+const QImage& QtCanvas::ImageOf(const Bitmap& bitmap) {
+    if (!bitmap.SharesWith(lastBitmap_)) {
+        // The bitmap's pixels are 0xAARRGGBB words, which is QImage's ARGB32 layout.
+        const QImage view(reinterpret_cast<const uchar*>(bitmap.Pixels()), bitmap.Width(), bitmap.Height(),
+                          static_cast<qsizetype>(bitmap.Width()) * 4, QImage::Format_ARGB32);
+        lastImage_ = view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        lastBitmap_ = bitmap;
+    }
+    return lastImage_;
+}
+
+void QtCanvas::Draw(int x, int y, const Bitmap& bitmap) {
+    if (!painter_ || bitmap.Empty()) return;
+    painter_->drawImage(QPointF(x, y), ImageOf(bitmap));
+}
+
+void QtCanvas::StretchDraw(const Rect& r, const Bitmap& bitmap) {
+    if (!painter_ || bitmap.Empty() || r.Width() <= 0 || r.Height() <= 0) return;
+    painter_->drawImage(QRectF(r.left, r.top, r.Width(), r.Height()), ImageOf(bitmap));
+}
+
+}  // namespace platform::qt

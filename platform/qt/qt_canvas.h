@@ -1,0 +1,105 @@
+#pragma once
+// The canvas over a QPainter: on a widget, a QImage or a QPrinter. The engine works in document
+// pixels (96 per inch); this canvas maps them to the device's pixels in one place, from the
+// device's resolution, so the same document prints at its screen size.
+//
+// Fonts are sized as the platform sizes them: the em height in pixels is round(p × 96 / 72)
+// for p points. Metrics are the font's real ones: height = ascent + descent, external leading
+// = the font's leading, no overhang. Kerning is off, so a text's extent is the sum of its
+// characters' advances, as the layout assumes.
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "platform/canvas.h"
+
+class QPaintDevice;
+
+namespace platform::qt {
+
+class QtCanvas : public Canvas {
+public:
+    // Measures only; drawing calls do nothing.
+    QtCanvas();
+    // Draws with `painter`, which must stay active for the canvas's life. The painter's state is
+    // restored when the canvas goes.
+    explicit QtCanvas(QPainter& painter);
+    // Opens its own painter on the device (a QImage, a QPrinter …) and ends it when it goes.
+    explicit QtCanvas(QPaintDevice* device);
+    ~QtCanvas() override;
+    QtCanvas(const QtCanvas&) = delete;
+    QtCanvas& operator=(const QtCanvas&) = delete;
+
+    // Device pixels per document pixel across and down: 1 on widgets (Qt's own device-pixel
+    // ratio does the rest there), the device's resolution / 96 on images and printers.
+    static double DeviceScaleX(const QPaintDevice* device);
+    static double DeviceScaleY(const QPaintDevice* device);
+    // The Qt font a font spec stands for.
+    static QFont MakeFont(const FontSpec& font);
+
+    void SelectFont(const FontSpec& font) override;
+    const FontSpec& Font() const override { return font_; }
+    TextMetrics GetTextMetrics() override;
+    int TextExtent(const char* text, int count) override;
+    using Canvas::TextExtent;
+    void TextOut(int x, int baselineY, const char* text, int count, const Rect* clip = nullptr) override;
+
+    void SetPen(TColor color, PenStyle style = PenStyle::Solid, int width = 1) override;
+    void SetBrush(TColor color, BrushStyle style = BrushStyle::Solid) override;
+    TColor PenColor() const override { return penColor_; }
+    TColor BrushColor() const override { return brushColor_; }
+    BrushStyle CurrentBrushStyle() const override { return brushStyle_; }
+
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Rectangle(const Rect& r) override;
+    void Ellipse(const Rect& r) override;
+    void FillRect(const Rect& r) override;
+
+    void Draw(int x, int y, const Bitmap& bitmap) override;
+    void StretchDraw(const Rect& r, const Bitmap& bitmap) override;
+
+    // 96 on widgets and when only measuring; the device's own resolution otherwise (a printer's
+    // 600 or 1200), while coordinates stay document pixels.
+    int PixelsPerInchX() const override;
+    int PixelsPerInchY() const override;
+
+    QPainter* Painter() { return painter_; }
+
+    // The cached measuring data of one font (shared by every canvas of the thread).
+    struct FontEntry {
+        QFont font;
+        TextMetrics metrics;
+        std::array<int, 256> advance{};
+    };
+
+private:
+    void Begin();
+    const QImage& ImageOf(const Bitmap& bitmap);
+    void FillDocRect(double left, double top, double width, double height, const QColor& color);
+
+    std::unique_ptr<QPainter> ownPainter_;
+    QPainter* painter_ = nullptr;
+    int dpiX_ = 96;
+    int dpiY_ = 96;
+
+    FontSpec font_;
+    const FontEntry* entry_ = nullptr;
+    TColor penColor_ = clBlack;
+    PenStyle penStyle_ = PenStyle::Solid;
+    int penWidth_ = 1;
+    TColor brushColor_ = clWhite;
+    BrushStyle brushStyle_ = BrushStyle::Solid;
+    int curX_ = 0;
+    int curY_ = 0;
+
+    // The last bitmap drawn, converted once: a tiled background draws one bitmap many times.
+    Bitmap lastBitmap_;
+    QImage lastImage_;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,114 @@
+#include "platform/qt/qt_services.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QUrl>
+
+#include "platform/files.h"
+#include "platform/qt/qt_platform.h"
+
+namespace platform::qt {
+namespace {
+
+struct ButtonMap {
+    unsigned ours;
+    QMessageBox::StandardButton qt;
+};
+constexpr ButtonMap kButtons[] = {
+    {mbOK, QMessageBox::Ok},
+    {mbYes, QMessageBox::Yes},
+    {mbNo, QMessageBox::No},
+    {mbCancel, QMessageBox::Cancel},
+};
+
+QMessageBox::Icon IconOf(MsgType type) {
+    switch (type) {
+        case MsgType::Warning: return QMessageBox::Warning;
+        case MsgType::Error: return QMessageBox::Critical;
+        case MsgType::Information: return QMessageBox::Information;
+        case MsgType::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString CaptionOf(MsgType type) {
+    switch (type) {
+        case MsgType::Warning: return QStringLiteral("Warning");
+        case MsgType::Error: return QStringLiteral("Error");
+        case MsgType::Information: return QStringLiteral("Information");
+        case MsgType::Confirmation: return QStringLiteral("Confirm");
+    }
+    return QString();
+}
+
+}  // namespace
+
+QMessageBox* MakeMessageBox(const std::string& text, MsgType type, unsigned buttons, QWidget* parent) {
+    auto* box = new QMessageBox(parent);
+    box->setIcon(IconOf(type));
+    box->setWindowTitle(CaptionOf(type));
+    // Texts from a publication must never be read as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(ToQString(text));
+    QMessageBox::StandardButtons qtButtons;
+    QMessageBox::StandardButton first = QMessageBox::NoButton;
+    for (const auto& b : kButtons) {
+        if (!(buttons & b.ours)) continue;
+        qtButtons |= b.qt;
+        if (first == QMessageBox::NoButton) first = b.qt;
+    }
+    if (qtButtons == QMessageBox::NoButton) {
+        qtButtons = QMessageBox::Ok;
+        first = QMessageBox::Ok;
+    }
+    box->setStandardButtons(qtButtons);
+    box->setDefaultButton(first);
+    if (buttons & mbCancel) box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+MsgResult ResultOf(const QMessageBox& box) {
+    const QAbstractButton* clicked = box.clickedButton();
+    if (!clicked) return mbCancel;
+    const QMessageBox::StandardButton which = box.standardButton(const_cast<QAbstractButton*>(clicked));
+    for (const auto& b : kButtons)
+        if (b.qt == which) return b.ours;
+    return mbCancel;
+}
+
+MsgResult QtServices::MessageDlg(const std::string& text, MsgType type, unsigned buttons) {
+    std::unique_ptr<QMessageBox> box(MakeMessageBox(text, type, buttons, QApplication::activeWindow()));
+    box->exec();
+    return ResultOf(*box);
+}
+
+void QtServices::Beep() { QApplication::beep(); }
+
+void QtServices::BeginHourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void QtServices::EndHourglass() { QGuiApplication::restoreOverrideCursor(); }
+
+bool QtServices::ChooseColor(TColor& color) {
+    const QColor chosen = QColorDialog::getColor(ToQColor(color), QApplication::activeWindow());
+    if (!chosen.isValid()) return false;
+    color = FromQColor(chosen);
+    return true;
+}
+
+void QtServices::StartProgram(const std::string& program, const std::vector<std::string>& args) {
+    const auto path = files::FindProgram(program);
+    if (!path) return;
+    QStringList arguments;
+    for (const auto& a : args) arguments << ToQString(a);
+    QProcess::startDetached(QString::fromStdString(*path), arguments, QString::fromStdString(files::ProgramDir()));
+}
+
+void QtServices::OpenDocument(const std::string& nativePath) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(nativePath)));
+}
+
+}  // namespace platform::qt
