@@ -1,0 +1,603 @@
+#include "htmlengine/viewer/pageviewer.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <limits>
+
+#include "htmlengine/htmlparser.h"
+#include "htmlengine/imagefiles.h"
+#include "htmlengine/viewer/pagebreaks.h"
+#include "htmlengine/viewer/viewercanvas.h"
+#include "htmlengine/viewer/viewerkeys.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/services.h"
+#include "platform/text1252.h"
+
+namespace htmlengine {
+namespace {
+
+// The tallest document the scroll bar can reach, with room left for the client height that is
+// added to it.
+constexpr int kMaxDocumentHeight = std::numeric_limits<int>::max() - (1 << 20);
+
+constexpr std::size_t kMaxFontName = 31;
+
+bool SameText(const std::string& a, const std::string& b) {
+    return platform::AnsiUpperCase(a) == platform::AnsiUpperCase(b);
+}
+
+bool IsAscii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The full native path of an existing file named `name`, letter case ignored. Names from pages
+// are Windows-1252; names the forms build from the program folder are already native, so a
+// name with non-ASCII bytes is tried both ways.
+std::optional<std::string> ResolveFile(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    std::vector<std::string> candidates{platform::files::NativePath(name)};
+    if (!IsAscii(name)) {
+        std::string asNative = name;
+        std::replace(asNative.begin(), asNative.end(), '\\', '/');
+        candidates.push_back(asNative);
+    }
+    for (const std::string& candidate : candidates) {
+        const auto found = platform::files::Resolve(candidate);
+        if (!found) continue;
+        std::error_code ec;
+        std::filesystem::path p(*found);
+        if (std::filesystem::is_directory(p, ec)) continue;
+        p = std::filesystem::absolute(p, ec);
+        if (ec) continue;
+        return p.lexically_normal().string();
+    }
+    return std::nullopt;
+}
+
+// The extension of a name: from its last "." after the last ":", "\" or "/".
+std::string Extension(const std::string& s) {
+    const auto sep = s.find_last_of(":\\/");
+    const auto dot = s.rfind('.');
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return "";
+    return s.substr(dot);
+}
+
+}  // namespace
+
+// --- the scroll box ---------------------------------------------------------------------------
+
+TThumbScrollBox::TThumbScrollBox(TPageViewer* viewer) : QAbstractScrollArea(viewer), viewer_(viewer) {
+    setFocusPolicy(Qt::NoFocus);
+    // The vertical bar stays, so the width a page is laid out for does not change when the bar
+    // would come or go.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(TPageViewer::kVerticalStep);
+    horizontalScrollBar()->setSingleStep(TPageViewer::kHorizontalStep);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setFrameShape(QFrame::StyledPanel);
+    UpdateRanges();
+}
+
+void TThumbScrollBox::SetColor(platform::TColor c) {
+    color_ = c;
+    viewport()->update();
+}
+
+void TThumbScrollBox::SetPaintBoxSize(int width, int height) {
+    paintWidth_ = std::max(0, width);
+    paintHeight_ = std::max(0, height);
+    UpdateRanges();
+}
+
+int TThumbScrollBox::ClientWidth() const { return viewport()->width(); }
+int TThumbScrollBox::ClientHeight() const { return viewport()->height(); }
+
+void TThumbScrollBox::UpdateRanges() {
+    const int h = ClientHeight();
+    const int w = ClientWidth();
+    verticalScrollBar()->setPageStep(std::max(1, h));
+    verticalScrollBar()->setRange(0, std::max(0, paintHeight_ - h));
+    horizontalScrollBar()->setPageStep(std::max(1, w));
+    horizontalScrollBar()->setRange(0, std::max(0, paintWidth_ - w));
+}
+
+void TThumbScrollBox::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateRanges();
+    viewer_->ScrollBoxResize();
+}
+
+void TThumbScrollBox::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TThumbScrollBox::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    try {
+        viewer_->PaintDocument(painter);
+    } catch (const std::exception&) {
+        // A paint cannot report anything; the next one tries again.
+    }
+}
+
+void TThumbScrollBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    viewer_->DocMouseDown(p.x() + horizontalScrollBar()->value(), p.y() + verticalScrollBar()->value());
+    event->accept();
+}
+
+void TThumbScrollBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    try {
+        viewer_->DocMouseMove(p.x() + horizontalScrollBar()->value(), p.y() + verticalScrollBar()->value());
+    } catch (const std::exception&) {
+        // The covered-link report only informs the form; a failure there leaves the view as it is.
+    }
+    event->accept();
+}
+
+// --- the viewer -------------------------------------------------------------------------------
+
+TPageViewer::TPageViewer(QWidget* parent) : QWidget(parent) {
+    resize(150, 150);
+    setFocusPolicy(Qt::ClickFocus);
+    scrollBox_ = new TThumbScrollBox(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scrollBox_);
+    scrollBox_->viewport()->setCursor(cursor());
+
+    sectionList_ = std::make_unique<TSectionList>(this);
+    sectionList_->OnBackgroundChange = [this](TSectionList* Sender) { BackgroundChanged(Sender); };
+    defFontName_ = sectionList_->FontName;
+    SetDefBackground(platform::clBtnFace);
+    SetDefFontColor(platform::clBtnText);
+    SetDefHotSpotColor(platform::clBlue);
+    SetDefFontSize(12);
+    SetDefFontName("Times New Roman");
+}
+
+TPageViewer::~TPageViewer() = default;
+
+platform::Canvas& TPageViewer::MeasureCanvas() {
+    if (!measure_) measure_ = std::make_unique<TMeasureCanvas>(fixedMetrics_);
+    return measure_->Canvas();
+}
+
+void TPageViewer::SetFixedMetrics(bool Fixed) {
+    if (Fixed == fixedMetrics_) return;
+    fixedMetrics_ = Fixed;
+    measure_.reset();
+    Relayout();
+}
+
+int TPageViewer::VertPosition() const { return scrollBox_->verticalScrollBar()->value(); }
+void TPageViewer::SetVertPosition(int Y) { scrollBox_->verticalScrollBar()->setValue(Y); }
+int TPageViewer::HorzPosition() const { return scrollBox_->horizontalScrollBar()->value(); }
+void TPageViewer::SetHorzPosition(int X) { scrollBox_->horizontalScrollBar()->setValue(X); }
+
+void TPageViewer::PrepareDocument() {
+    sectionList_->Clear();
+    sectionList_->OnBitmapRequest = OnBitmapRequest;
+    sectionList_->SetFonts(defFontName_, defFontSize_, defFontColor_, defHotSpotColor_, defBackground_);
+    nameList_.clear();
+    parsedTitle_.clear();
+    parsedBase_.clear();
+}
+
+void TPageViewer::ReadDocument(const std::string& FileName) {
+    platform::Hourglass hourglass;
+    std::string name = FileName;
+    std::string anchor;
+    if (const auto hash = name.find('#'); hash != std::string::npos) {
+        anchor = name.substr(hash + 1);
+        name.erase(hash);
+    }
+    const auto path = ResolveFile(name);
+    if (!path) throw platform::EInOutError("Can't locate file: " + name);
+
+    PrepareDocument();
+    std::exception_ptr parseError;
+    try {
+        ParseFile(*sectionList_, nameList_, *path, parsedTitle_, parsedBase_);
+    } catch (...) {
+        parseError = std::current_exception();
+    }
+    currentFile_ = *path;
+    LayoutDocument();
+    ScrollToAnchor(anchor);
+    scrollBox_->viewport()->update();
+    if (parseError) std::rethrow_exception(parseError);
+}
+
+void TPageViewer::LoadFromFile(const std::string& FileName) {
+    if (FileName.empty()) return;
+    const std::string old = currentFile_;
+    const TPosition oldPos = Position();
+    std::exception_ptr parseError;
+    try {
+        ReadDocument(FileName);
+    } catch (...) {
+        // A missing file changed nothing and goes to the caller as it is.
+        if (currentFile_ == old) throw;
+        parseError = std::current_exception();
+    }
+    // A page that was shown in part is still the page shown, so it enters the history too.
+    if (currentFile_ != old) AddToHistory(old, oldPos);
+    if (parseError) std::rethrow_exception(parseError);
+}
+
+void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size) {
+    PrepareDocument();
+    std::exception_ptr parseError;
+    try {
+        ParseBuffer(*sectionList_, nameList_, Buffer, Size, parsedTitle_, parsedBase_);
+    } catch (...) {
+        parseError = std::current_exception();
+    }
+    LayoutDocument();
+    scrollBox_->viewport()->update();
+    history_.Clear();
+    if (OnHistoryChange) OnHistoryChange(this);
+    currentFile_.clear();
+    if (parseError) std::rethrow_exception(parseError);
+}
+
+void TPageViewer::LayoutDocument() {
+    documentTitle_ = parsedTitle_;
+    documentBase_ = parsedBase_;
+    busy_ = true;
+    try {
+        FormatDocument();
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+    busy_ = false;
+    SetVertPosition(0);
+    SetHorzPosition(0);
+    scrollBox_->viewport()->update();
+}
+
+int TPageViewer::FormatDocument() {
+    const bool wasFormatting = formatting_;
+    formatting_ = true;
+    int height = 0;
+    int maxWidth = 0;
+    try {
+        sectionList_->OnBitmapRequest = OnBitmapRequest;
+        const int clientWidth = scrollBox_->ClientWidth();
+        height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
+        if (height > kMaxDocumentHeight) {
+            platform::services().MessageDlg("HTML file too large, display truncated", platform::MsgType::Warning,
+                                            platform::mbOK);
+            height = kMaxDocumentHeight;
+        }
+        scrollBox_->SetPaintBoxSize(std::max(maxWidth + 2 * kMargin, clientWidth), height);
+    } catch (...) {
+        formatting_ = wasFormatting;
+        throw;
+    }
+    formatting_ = wasFormatting;
+    return height;
+}
+
+void TPageViewer::ScrollBoxResize() {
+    if (formatting_ || busy_) return;
+    const TPosition p = Position();
+    FormatDocument();
+    SetPosition(p);
+}
+
+void TPageViewer::Relayout() {
+    if (sectionList_->Count() > 0) ScrollBoxResize();
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::PaintDocument(QPainter& painter) {
+    const int clientWidth = scrollBox_->ClientWidth();
+    const int clientHeight = scrollBox_->ClientHeight();
+    const int v = VertPosition();
+    PaintBand(painter, v, HorzPosition(), clientWidth, clientHeight);
+}
+
+void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int Height) {
+    // The background: the scroll box's colour, or the page's picture in tiles whose rows move
+    // with the vertical position (they stay put horizontally).
+    painter.fillRect(QRect(0, 0, Width, Height), platform::qt::ToQColor(scrollBox_->Color()));
+    if (sectionList_->ShowImages && !sectionList_->Printing && !busy_ && !formatting_) {
+        if (const platform::Bitmap* bmp = sectionList_->GetBackgroundBitmap(); bmp && !bmp->Empty()) {
+            const QImage tile(reinterpret_cast<const uchar*>(bmp->Pixels()), bmp->Width(), bmp->Height(),
+                              bmp->Width() * 4, QImage::Format_ARGB32);
+            const int h = bmp->Height();
+            for (int y = h * (Top / h) - Top; y < Height; y += h)
+                for (int x = 0; x < Width; x += bmp->Width()) painter.drawImage(x, y, tile);
+        }
+    }
+    if (busy_ || formatting_) return;
+    painter.save();
+    painter.translate(-Left, -Top);
+    auto canvas = MakePaintCanvas(painter, fixedMetrics_);
+    const platform::Rect clip{kMargin, Top, scrollBox_->ClientWidth() - 2 * kMargin, Top + Height};
+    sectionList_->Paint(*canvas, clip, 1000, kMargin, 0);
+    painter.restore();
+}
+
+bool TPageViewer::HotSpotAt(int X, int Y, std::string& URL) {
+    if (busy_ || formatting_) return false;
+    return sectionList_->UrlAt(MeasureCanvas(), X - kMargin, Y, URL);
+}
+
+void TPageViewer::DocMouseMove(int X, int Y) {
+    std::string s;
+    if (HotSpotAt(X, Y, s))
+        scrollBox_->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        scrollBox_->viewport()->setCursor(cursor());
+    if (s != hotSpotURL_) {
+        hotSpotURL_ = s;
+        if (OnHotSpotCovered) OnHotSpotCovered(this, s);
+    }
+}
+
+void TPageViewer::DocMouseDown(int X, int Y) {
+    setFocus(Qt::MouseFocusReason);
+    std::string s;
+    if (HotSpotAt(X, Y, s)) {
+        hotSpotURL_ = s;
+        try {
+            FollowHotSpot();
+        } catch (const std::exception&) {
+            // A link that cannot be followed leaves the page as it is, without a message.
+        }
+    }
+}
+
+bool TPageViewer::HotSpotClickHandled() {
+    bool handled = false;
+    if (OnHotSpotClick) OnHotSpotClick(this, hotSpotURL_, handled);
+    return handled;
+}
+
+void TPageViewer::FollowHotSpot() {
+    if (HotSpotClickHandled()) return;
+    const TPosition oldPos = Position();
+    std::string s = hotSpotURL_;
+    const auto hash = s.find('#');
+    if (hash == 0) {
+        if (ScrollToAnchor(s)) AddToHistory(currentFile_, oldPos);
+        return;
+    }
+    std::string anchor;
+    if (hash != std::string::npos) {
+        anchor = s.substr(hash);
+        s.erase(hash);
+    }
+    s = ExpandLinkPath(s);
+    if (!SameText(Extension(s), ".htm")) return;
+    const auto target = ResolveFile(s);
+    if (!target || *target != currentFile_) {
+        try {
+            LoadFromFile(s + anchor);
+        } catch (const std::exception&) {
+            // Following a link reports nothing; the page stays as it was.
+        }
+        return;
+    }
+    if (ScrollToAnchor(anchor)) AddToHistory(currentFile_, oldPos);
+}
+
+std::string TPageViewer::ExpandLinkPath(const std::string& Name) {
+    const std::string s = ConvertDosPath(Name);
+    if (s.size() >= 2 && s[1] == ':') return s;
+    if (!s.empty() && (s[0] == '\\' || s[0] == '/')) return s;
+    if (SameText(documentBase_, "DosPath")) return s;
+    if (!documentBase_.empty()) return ConvertDosPath(documentBase_) + s;
+    // The folder of the shown file, in the engine's own text form.
+    const std::string current = platform::FromUtf8(currentFile_);
+    const auto sep = current.find_last_of(":\\/");
+    return (sep == std::string::npos ? std::string() : current.substr(0, sep + 1)) + s;
+}
+
+bool TPageViewer::ScrollToAnchor(const std::string& Name) {
+    std::string name = Name;
+    if (!name.empty() && name[0] == '#') name.erase(0, 1);
+    if (name.empty()) return false;
+    TSection* section = nullptr;
+    const std::string key = platform::AnsiUpperCase(name);
+    if (auto it = nameList_.find(key); it != nameList_.end()) {
+        section = it->second;
+    } else {
+        for (const auto& [anchorName, anchorSection] : nameList_)
+            if (platform::AnsiUpperCase(anchorName) == key) {
+                section = anchorSection;
+                break;
+            }
+    }
+    if (!section) return false;
+    SetVertPosition(section->DrawY);
+    SetHorzPosition(0);
+    return true;
+}
+
+TPosition TPageViewer::Position() {
+    const int y = VertPosition();
+    int top = 0;
+    int index = 0;
+    if (sectionList_->FindSectionAt(y, top, index)) return {index, y - top};
+    return {};
+}
+
+void TPageViewer::SetPosition(TPosition P) {
+    if (P.Index < 0 || P.Index >= sectionList_->Count()) return;
+    SetVertPosition(sectionList_->HeightBefore(P.Index) + std::max(0, P.Offset));
+}
+
+void TPageViewer::AddToHistory(const std::string& OldFile, TPosition OldPos) {
+    if (history_.Add(OldFile, OldPos, currentFile_, Position(), historyMaxCount_) && OnHistoryChange)
+        OnHistoryChange(this);
+}
+
+void TPageViewer::SetHistoryIndex(int V) {
+    if (V == history_.Index() || V < 0 || V >= history_.Count()) return;
+    history_.StoreCurrent(currentFile_, Position());
+    const THistoryEntry entry = history_[V];
+    if (entry.FileName != currentFile_) ReadDocument(entry.FileName);
+    SetPosition(entry.Position);
+    history_.SetIndex(V);
+    if (OnHistoryChange) OnHistoryChange(this);
+}
+
+void TPageViewer::BackgroundChanged(TSectionList* Sender) { scrollBox_->SetColor(Sender->Background); }
+
+void TPageViewer::SetViewImages(bool V) {
+    if (V == sectionList_->ShowImages) return;
+    sectionList_->ShowImages = V;
+    const TPosition p = Position();
+    FormatDocument();
+    SetPosition(p);
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::SetDefBackground(platform::TColor C) {
+    defBackground_ = C;
+    sectionList_->Background = C;
+    scrollBox_->SetColor(C);
+}
+
+void TPageViewer::SetBorderStyle(TBorderStyle B) {
+    if (B == borderStyle_) return;
+    borderStyle_ = B;
+    scrollBox_->setFrameShape(B == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::SetDefFontName(const std::string& N) {
+    const std::string name = N.substr(0, std::min(N.size(), kMaxFontName));
+    if (SameText(name, sectionList_->FontName)) return;
+    defFontName_ = name;
+    sectionList_->FontName = name;
+    sectionList_->UpdateFonts();
+    Relayout();
+}
+
+void TPageViewer::SetDefFontSize(int S) {
+    S = std::max(S, 6);
+    defFontSize_ = S;
+    sectionList_->FontSize = S;
+    sectionList_->UpdateFonts();
+    Relayout();
+}
+
+void TPageViewer::SetDefFontColor(platform::TColor C) {
+    defFontColor_ = C;
+    sectionList_->FontColor = C;
+    sectionList_->UpdateFonts();
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::SetDefHotSpotColor(platform::TColor C) {
+    defHotSpotColor_ = C;
+    sectionList_->HotSpotColor = C;
+    sectionList_->UpdateFonts();
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::keyPressEvent(QKeyEvent* event) {
+    TViewerKey key;
+    switch (event->key()) {
+        case Qt::Key_PageUp: key = TViewerKey::PageUp; break;
+        case Qt::Key_PageDown: key = TViewerKey::PageDown; break;
+        case Qt::Key_End: key = TViewerKey::End; break;
+        case Qt::Key_Home: key = TViewerKey::Home; break;
+        case Qt::Key_Up: key = TViewerKey::Up; break;
+        case Qt::Key_Down: key = TViewerKey::Down; break;
+        case Qt::Key_Left: key = TViewerKey::Left; break;
+        case Qt::Key_Right: key = TViewerKey::Right; break;
+        default: QWidget::keyPressEvent(event); return;
+    }
+    QScrollBar* v = scrollBox_->verticalScrollBar();
+    QScrollBar* h = scrollBox_->horizontalScrollBar();
+    TScrollState s;
+    s.Vertical = v->value();
+    s.VRange = v->maximum();
+    s.VStep = v->singleStep();
+    s.ClientHeight = scrollBox_->ClientHeight();
+    s.Horizontal = h->value();
+    s.HRange = h->maximum();
+    s.HStep = h->singleStep();
+    s = ScrollForKey(key, s);
+    v->setValue(s.Vertical);
+    h->setValue(s.Horizontal);
+    event->accept();
+}
+
+int TPageViewer::Print(int FromPage, int ToPage) { return Print(FromPage, ToPage, Printer()); }
+
+int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
+    std::unique_ptr<TSectionList> printList = sectionList_->CreateCopy();
+    printList->Printing = true;
+    printList->OnBitmapRequest = OnBitmapRequest;
+    printList->SetFonts(defFontName_, defFontSize_, platform::clBlack, platform::clBlack, platform::clWhite);
+    printList->Background = platform::clWhite;
+
+    // The job is open from here; the painter ends it on every way out, the error path included.
+    QPainter painter;
+    if (!painter.begin(&printer)) throw platform::EInOutError("Can't start the print job");
+    auto canvas = MakePaintCanvas(painter, fixedMetrics_);
+
+    // One document pixel is one screen pixel (96 per inch) on paper too; the canvas maps them
+    // to the printer's resolution.
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const double dpiX = printer.logicalDpiX() > 0 ? printer.logicalDpiX() : 96;
+    const double dpiY = printer.logicalDpiY() > 0 ? printer.logicalDpiY() : 96;
+    const int width = static_cast<int>(page.width() * 96 / dpiX) - 2 * kMargin;
+    const int pageHeight = static_cast<int>(page.height() * 96 / dpiY);
+    int maxWidth = 0;
+    printList->DoLayOut(*canvas, 0, width, maxWidth);
+
+    bool first = true;
+    const int printed = PrintBands(
+        pageHeight, FromPage, ToPage,
+        [&](int y, int& lineTop) {
+            int index = 0;
+            return printList->FindLineTop(y, lineTop, index) != nullptr;
+        },
+        [&](const TPrintBand& band) {
+            // The break after the last page is left out: it would only add an empty sheet.
+            if (!first) printer.newPage();
+            first = false;
+            printList->PrintClip = band.Clip;
+            painter.save();
+            painter.translate(0, -band.Top);
+            // Nothing below the band reaches this sheet; it starts the next one.
+            painter.setClipRect(QRect(0, band.Top, width + 2 * kMargin, band.Bottom - band.Top));
+            printList->Paint(*canvas, platform::Rect{kMargin, band.Top, width, band.Bottom}, width, kMargin, 0);
+            painter.restore();
+        });
+    canvas.reset();
+    painter.end();
+    return printed;
+}
+
+QPrinter& Printer() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+}  // namespace htmlengine
