@@ -82,7 +82,9 @@ private:
     // Tops of the blocks relative to the first one (Count() + 1 entries), refreshed by every
     // DoLayOut, UpdateFonts and AddSection, so painting and hit testing find the first block in
     // a band by binary search instead of walking the page.
-    std::vector<int> tops_;
+    std::vector<int> tops_ = {0};
+    // Blocks removed because their layout failed; destroyed with the cell's other blocks.
+    std::vector<std::unique_ptr<TSectionBase>> dropped_;
     void RefreshTops();
     bool TopsValid() const { return tops_.size() == Items.size() + 1; }
     int FirstBlockBelow(int relY) const;  // index of the first block whose bottom > relY

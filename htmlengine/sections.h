@@ -132,10 +132,16 @@ protected:
     void SizeImages(platform::Canvas& Canvas, int* MaxImageWidth);
     void BreakLines(platform::Canvas& Canvas, int Width);
     void FinishLine(platform::Canvas& Canvas, int P, int N, int Width);
+    // Index of the line containing Y (relative to the section) with its top; -1 below the last.
     int FindLineAt(int Y, int& Top) const;
+    void EnsureLineTops() const;
     void DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X, int ClipWidth,
                   int LineTop);
     void DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX, int Yb);
+
+    // Top of every line relative to the section, so painting and hit testing find a line by
+    // binary search; rebuilt whenever Lines changed size.
+    mutable std::vector<int> lineTops_;
 };
 
 // One line of preformatted text: never wraps, is clipped to the width it is given when painted.
@@ -185,8 +191,6 @@ class TParagraphSpace : public TSectionBase {
 public:
     TParagraphSpace() = default;
     std::unique_ptr<TSectionBase> CreateCopy(TSectionList* AMasterList) const override;
-    int LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) override;
-    int Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y) override;
     void UpdateHeight() override;
 };
 
@@ -195,8 +199,6 @@ class THeadingSpace : public TSectionBase {
 public:
     explicit THeadingSpace(int HeadingLevel) : HeadingLevel(HeadingLevel) {}
     std::unique_ptr<TSectionBase> CreateCopy(TSectionList* AMasterList) const override;
-    int LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) override;
-    int Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y) override;
     void UpdateHeight() override;
 
     int HeadingLevel = 0;

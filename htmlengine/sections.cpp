@@ -1,0 +1,583 @@
+#include "htmlengine/sections.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "htmlengine/document.h"
+#include "htmlengine/tokenizer.h"
+
+namespace htmlengine {
+
+namespace {
+
+constexpr char PictureChar = static_cast<char>(255);
+constexpr int NoPicture = 9999;  // characters to the next picture when none follows
+constexpr int ListIndentStep = 35;
+
+bool IsBreak(char c) { return c == ' ' || c == PictureChar; }
+
+}  // namespace
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return 0;
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    std::int64_t q = product / c;
+    const std::int64_t r = product % c;
+    // Halves go away from zero.
+    if (2 * std::llabs(r) >= std::llabs(static_cast<std::int64_t>(c))) q += ((product < 0) != (c < 0)) ? -1 : 1;
+    return static_cast<int>(q);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSectionBase
+
+std::unique_ptr<TSectionBase> TSectionBase::CreateCopy(TSectionList*) const {
+    auto copy = std::make_unique<TSectionBase>();
+    copy->CopyBaseFrom(*this);
+    return copy;
+}
+
+int TSectionBase::LayOut(platform::Canvas&, int, int Width, int& MaxWidth) {
+    MaxWidth = Width;
+    return SectionHeight;
+}
+
+int TSectionBase::Paint(platform::Canvas&, const platform::Rect&, int, int, int Y) {
+    DrawY = Y;
+    return Y + SectionHeight;
+}
+
+bool TSectionBase::UrlAt(platform::Canvas&, int, int, std::string&) { return false; }
+
+void TSectionBase::UpdateFonts() { UpdateHeight(); }
+
+void TSectionBase::UpdateHeight() {}
+
+void TSectionBase::MinMaxWidth(platform::Canvas&, int& Min, int& Max) {
+    Min = 0;
+    Max = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSection: construction
+
+TSection::TSection(int Level, const TMyFont& Font, const std::string& Url, int Justify, TFontStyles Style)
+    : Fonts(std::make_unique<TFontList>()),
+      Images(std::make_unique<TImageList>()),
+      ListLevel(Level),
+      Indent(Level * ListIndentStep),
+      Justify(Justify) {
+    auto run = std::make_unique<TFontObj>(0, Font);
+    run->TheFont.AddStyle(Style);
+    if (!Url.empty()) run->UrlTarget = Url;
+    ListFont = run->TheFont;
+    Fonts->Add(std::move(run));
+}
+
+TSection::TSection(const TSection& T, TSectionList*)
+    : Buff(T.Buff),
+      Fonts(T.Fonts->CreateCopy()),
+      Images(T.Images->CreateCopy()),
+      ListLevel(T.ListLevel),
+      Indent(T.Indent),
+      ListNumber(T.ListNumber),
+      ListFont(T.ListFont),
+      ListType(T.ListType),
+      Justify(T.Justify) {
+    // The copy is laid out again, so it starts without lines.
+    CopyBaseFrom(T);
+}
+
+std::unique_ptr<TSectionBase> TSection::CreateCopy(TSectionList* AMasterList) const {
+    return std::unique_ptr<TSectionBase>(new TSection(*this, AMasterList));
+}
+
+void TSection::AddText(const std::string& S) {
+    // Sections hold any amount of text: nothing is dropped past a size.
+    if (S.empty()) return;
+    std::size_t from = 0;
+    if ((Buff.empty() || Buff.back() == ' ') && S[0] == ' ') from = 1;
+    Buff.append(S, from, std::string::npos);
+}
+
+void TSection::ChangeFont(const TMyFont& Font, TFontStyles Style) {
+    TFontObj* last = Fonts->Last();
+    TFontObj* run = last;
+    if (last->Pos == Len()) {
+        // No text since the last run started: that run takes the new font and keeps its link.
+        last->TheFont = Font;
+    } else {
+        auto fresh = std::make_unique<TFontObj>(Len(), Font);
+        fresh->UrlTarget = last->UrlTarget;  // a run started inside a link stays in the link
+        run = fresh.get();
+        Fonts->Add(std::move(fresh));
+    }
+    run->TheFont.AddStyle(Style);
+}
+
+void TSection::SetLink(int Kind, const std::string& Url, const TMyFont& Font, TFontStyles Style) {
+    ChangeFont(Font, Style);
+    TFontObj* last = Fonts->Last();
+    if (Kind == LinkStart)
+        last->UrlTarget = Url;
+    else
+        last->UrlTarget.reset();
+}
+
+void TSection::AddImage(const TAttributeList& Attributes) {
+    Images->Add(std::make_unique<TImageObj>(Len(), Attributes));
+    AddText(std::string(1, PictureChar));
+}
+
+void TSection::AddImage(std::unique_ptr<TImageObj> Image) {
+    Image->Pos = Len();
+    Images->Add(std::move(Image));
+    AddText(std::string(1, PictureChar));
+}
+
+void TSection::UpdateFonts() {
+    if (ParentSectionList) {
+        for (auto& run : Fonts->Items) run->UpdateFont(*ParentSectionList);
+        ListFont.UpdateFont(*ParentSectionList, ParentSectionList->FontColor);
+    }
+    TSectionBase::UpdateFonts();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look-ups by position
+
+TFontObj* TSection::FontAt(int P) const { return (*Fonts)[Fonts->IndexAt(P)]; }
+
+int TSection::CharsToNextRun(int P) const {
+    const int next = Fonts->IndexAt(P) + 1;
+    if (next < Fonts->Count()) {
+        const int pos = (*Fonts)[next]->Pos;
+        if (pos > P) return pos - P;
+    }
+    return Len() - P;
+}
+
+int TSection::CharsToNextImage(int P) const {
+    const int i = Images->FirstFrom(P);
+    if (i >= Images->Count()) return NoPicture;
+    return (*Images)[i]->Pos - P;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measuring
+
+void TSection::MeasureFonts(platform::Canvas& Canvas) {
+    for (auto& run : Fonts->Items) run->Measure(Canvas);
+}
+
+void TSection::SizeImages(platform::Canvas& Canvas, int* MaxImageWidth) {
+    if (!ParentSectionList) return;
+    for (auto& image : Images->Items) {
+        image->SetSize(*ParentSectionList, Canvas, FontAt(image->Pos)->TheFont);
+        if (MaxImageWidth) *MaxImageWidth = std::max(*MaxImageWidth, image->ImageWidth);
+    }
+}
+
+int TSection::TextWidth(platform::Canvas& Canvas, int From, int N, bool StripTrailing) {
+    N = std::min(N, Len() - From);
+    if (StripTrailing)
+        while (N > 1 && Buff[static_cast<std::size_t>(From + N - 1)] == ' ') --N;
+    int width = 0;
+    int P = From;
+    while (N > 0) {
+        if (TImageObj* image = ImageAt(P)) {
+            width += image->ImageWidth;
+            ++P;
+            --N;
+            continue;
+        }
+        TFontObj* run = FontAt(P);
+        Canvas.SelectFont(run->TheFont);
+        const int C = std::min({CharsToNextRun(P), CharsToNextImage(P), N});
+        width += Canvas.TextExtent(Buff.data() + P, C) - run->Overhang;
+        P += C;
+        N -= C;
+    }
+    return width;
+}
+
+int TSection::FindCountThatFits(platform::Canvas& Canvas, int Width, int From, int Max) {
+    int count = 0;
+    int used = 0;
+    int P = From;
+    while (P < Len()) {
+        TFontObj* run = FontAt(P);
+        Canvas.SelectFont(run->TheFont);
+        const int V = run->Overhang;
+        if (TImageObj* image = ImageAt(P)) {
+            used += image->ImageWidth;
+            if (used > Width) return count;
+            if (count + 1 >= Max) return Max;
+            ++count;
+            ++P;
+            continue;
+        }
+        // Measuring past what may be taken cannot change the answer, and keeps every search
+        // local to the line.
+        const int T = std::min({CharsToNextRun(P), CharsToNextImage(P), Max - count});
+        const int room = Width - used;
+        auto fits = [&](int n) { return Canvas.TextExtent(Buff.data() + P, n) - V <= room; };
+        // The largest prefix that fits: probe lengths 1, 2, 4 … to bound it, then halve the
+        // interval, so a long run costs about log(k) measurements of the k characters taken.
+        int low = 0;   // known to fit (0 always does)
+        int high = T;  // first length known not to fit, or T + 1 bound
+        int probe = 1;
+        bool bounded = false;
+        while (probe <= T) {
+            if (fits(probe)) {
+                low = probe;
+                probe *= 2;
+            } else {
+                high = probe;
+                bounded = true;
+                break;
+            }
+        }
+        if (!bounded) {
+            if (low == T) {
+                high = T + 1;
+            } else if (fits(T)) {
+                low = T;
+                high = T + 1;
+            } else {
+                high = T;
+            }
+        }
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            if (fits(mid))
+                low = mid;
+            else
+                high = mid;
+        }
+        const int k = low;
+        if (count + k >= Max) return Max;
+        count += k;
+        if (k < T) return count;
+        used += Canvas.TextExtent(Buff.data() + P, k) - V;
+        P += k;
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+int TSection::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
+    DrawY = Y;
+    SectionHeight = 0;
+    Lines.clear();
+    lineTops_.clear();
+    if (Buff.empty()) {
+        MaxWidth = 0;
+        return 0;
+    }
+    MeasureFonts(Canvas);
+    MaxWidth = Width;
+    SizeImages(Canvas, &MaxWidth);
+    BreakLines(Canvas, Width);
+    return SectionHeight;
+}
+
+void TSection::BreakLines(platform::Canvas& Canvas, int Width) {
+    const int Last = Len() - 1;
+    int P = 0;
+    auto at = [&](int i) { return Buff[static_cast<std::size_t>(i)]; };
+    while (true) {
+        const int R = Last - P + 1;
+        if (R <= 0) break;
+        int N = std::max(1, FindCountThatFits(Canvas, Width - Indent, P, R));
+        if (N >= R) {
+            FinishLine(Canvas, P, R, Width);
+            break;
+        }
+        const int E = P + N - 1;
+        if (at(E) == ' ') {
+            // Spaces at the break belong to the line they end.
+            while (N < R && at(P + N) == ' ') ++N;
+        } else if (at(E + 1) == PictureChar) {
+            // A line may end right before a picture.
+        } else {
+            int i = E;
+            while (i > P && !IsBreak(at(i))) --i;
+            if (i > P) {
+                N = i - P + 1;  // the line ends with the space or picture found
+            } else {
+                // One word longer than the line: it stays whole and overflows.
+                int j = E;
+                while (j < Last && !IsBreak(at(j + 1))) ++j;
+                while (j < Last && at(j + 1) == ' ') ++j;
+                N = j - P + 1;
+            }
+        }
+        FinishLine(Canvas, P, N, Width);
+        P += N;
+    }
+}
+
+void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
+    LineRec line;
+    line.Start = P;
+    line.Ln = N;
+    // Line height: the tallest run overlapping the line; D is the descent of the last run.
+    int D = 0;
+    const int firstRun = Fonts->IndexAt(P);
+    for (int r = firstRun; r < Fonts->Count(); ++r) {
+        const TFontObj* run = (*Fonts)[r];
+        if (r > firstRun && run->Pos >= P + N) break;
+        if (run->FontHeight > line.LineHt) {
+            line.LineHt = run->FontHeight;
+            line.Descent = run->Descent;
+        }
+        D = run->Descent;
+    }
+    // Room for pictures that rise above or hang below the text.
+    for (int i = Images->FirstFrom(P); i < Images->Count() && (*Images)[i]->Pos < P + N; ++i) {
+        const TImageObj* image = (*Images)[i];
+        const int H = image->ImageHeight;
+        switch (image->ImageAlign) {
+            case iaTop:
+                line.SpaceAfter = std::max(line.SpaceAfter, H - line.LineHt);
+                break;
+            case iaMiddle: {
+                const int half = (H - line.LineHt) / 2 + 1;
+                line.SpaceBefore = std::max(line.SpaceBefore, half);
+                line.SpaceAfter = std::max(line.SpaceAfter, half);
+                break;
+            }
+            default:
+                line.SpaceBefore = std::max(line.SpaceBefore, H - (line.LineHt - D));
+                break;
+        }
+    }
+    // Centred and right-aligned lines use the full width (not the list indent), without their
+    // trailing spaces.
+    switch (Justify) {
+        case jCenter:
+            line.LineIndent = (Width - TextWidth(Canvas, P, N, true)) / 2;
+            break;
+        case jRight:
+            line.LineIndent = Width - TextWidth(Canvas, P, N, true);
+            break;
+        default:
+            line.LineIndent = Indent;
+            break;
+    }
+    lineTops_.push_back(SectionHeight);
+    SectionHeight += line.Height();
+    Lines.push_back(line);
+}
+
+void TSection::MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) {
+    MeasureFonts(Canvas);
+    SizeImages(Canvas, nullptr);
+    Max = TextWidth(Canvas, 0, Len(), false) + Indent;
+    Min = 0;
+    if (Buff.empty()) return;
+    // The widest space-free word; pictures inside a word count with their width.
+    const int n = Len();
+    int i = 0;
+    while (i < n) {
+        while (i < n && Buff[static_cast<std::size_t>(i)] == ' ') ++i;
+        int j = i;
+        while (j < n && Buff[static_cast<std::size_t>(j)] != ' ') ++j;
+        if (j > i) Min = std::max(Min, TextWidth(Canvas, i, j - i, false));
+        i = j;
+    }
+    Min += Indent;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting and hit testing
+
+void TSection::EnsureLineTops() const {
+    if (lineTops_.size() == Lines.size()) return;
+    lineTops_.clear();
+    int top = 0;
+    for (const LineRec& line : Lines) {
+        lineTops_.push_back(top);
+        top += line.Height();
+    }
+}
+
+int TSection::FindLineAt(int Y, int& Top) const {
+    EnsureLineTops();
+    // The first line whose bottom lies below Y: the last one starting at or above Y, unless Y
+    // lies below it.
+    auto it = std::upper_bound(lineTops_.begin(), lineTops_.end(), Y);
+    std::size_t i = it == lineTops_.begin() ? 0 : static_cast<std::size_t>(it - lineTops_.begin()) - 1;
+    while (i < Lines.size() && lineTops_[i] + Lines[i].Height() <= Y) ++i;
+    if (i >= Lines.size()) {
+        Top = lineTops_.empty() ? 0 : lineTops_.back() + Lines.back().Height();
+        return -1;
+    }
+    Top = lineTops_[i];
+    return static_cast<int>(i);
+}
+
+bool TSection::LineTopAt(int Y, int& Top) const { return FindLineAt(Y, Top) >= 0; }
+
+int TSection::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y) {
+    const int result = Y + SectionHeight;
+    if (result < ClipRect.top || Y >= ClipRect.bottom || Lines.empty()) return result;
+    const bool printClip = ParentSectionList && ParentSectionList->Printing && ParentSectionList->PrintClip;
+    // Lines wholly above the band are not visited, so a long section costs what its visible
+    // lines cost.
+    int top = 0;
+    const int first = FindLineAt(ClipRect.top - Y, top);
+    if (first < 0) return result;
+    int y = Y + top;
+    for (std::size_t i = static_cast<std::size_t>(first); i < Lines.size(); ++i) {
+        const LineRec& line = Lines[i];
+        if (printClip && y + line.Height() > ClipRect.bottom) break;  // printed on the next page
+        if (y >= ClipRect.bottom) break;
+        const int lineTop = y;
+        y += line.SpaceBefore + line.LineHt;
+        const int baseline = y - line.Descent;
+        const int XX = X + line.LineIndent;
+        if (i == 0) DrawMarker(Canvas, line, XX, y);
+        DrawLine(Canvas, line, XX, baseline, y - line.LineHt, X, ClipWidth, lineTop);
+        y += line.SpaceAfter;
+    }
+    return result;
+}
+
+void TSection::DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,
+                        int ClipWidth, int LineTop) {
+    const bool clipped = dynamic_cast<const TPreFormated*>(this) != nullptr;
+    const platform::Rect clip{X, LineTop, X + ClipWidth, TextTop + Line.LineHt};
+    int P = Line.Start;
+    int remaining = std::min(Line.Ln, Len() - P);
+    while (remaining > 0) {
+        TFontObj* run = FontAt(P);
+        Canvas.SelectFont(run->TheFont);
+        const int V = run->Overhang;
+        if (TImageObj* image = ImageAt(P)) {
+            image->Draw(Canvas, XX, TextTop, Baseline, *run);
+            XX += image->ImageWidth;
+            ++P;
+            --remaining;
+            continue;
+        }
+        const int C = std::min({remaining, CharsToNextRun(P), CharsToNextImage(P)});
+        Canvas.TextOut(XX - V / 2, Baseline, Buff.data() + P, C, clipped ? &clip : nullptr);
+        XX += Canvas.TextExtent(Buff.data() + P, C) - V;
+        P += C;
+        remaining -= C;
+    }
+}
+
+void TSection::DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX, int Yb) {
+    if (!ParentSectionList) return;
+    const TSectionList& doc = *ParentSectionList;
+    if (ListType == ltNumbered) {
+        std::string number = std::to_string(ListNumber) + ".";
+        if (number.size() > 7) number.resize(7);
+        Canvas.SelectFont(ListFont);
+        const int w = Canvas.TextExtent(number);
+        Canvas.TextOut(XX - 5 - w, Yb - Line.Descent, number.data(), static_cast<int>(number.size()));
+    } else if (ListType == ltBullet) {
+        const int mid = Yb - Line.LineHt / 2;
+        const platform::Rect box{XX - 10, mid - 2, XX - 5, mid + 3};
+        if (doc.Background == platform::clBtnFace || doc.Background == platform::clWindow) {
+            static constexpr platform::TColor levelColors[] = {platform::clRed,    platform::clNavy,
+                                                               platform::clMaroon, platform::clRed,
+                                                               platform::clNavy,   platform::clMaroon};
+            if (ListLevel >= 0 && ListLevel < 6) {
+                Canvas.SetPen(levelColors[ListLevel]);
+                Canvas.SetBrush(levelColors[ListLevel], platform::BrushStyle::Solid);
+            }
+            Canvas.Ellipse(box);
+        } else {
+            Canvas.SetPen(doc.FontColor);
+            Canvas.SetBrush(Canvas.BrushColor(), platform::BrushStyle::Clear);
+            Canvas.Ellipse(box);
+        }
+        Canvas.SetBrush(doc.Background, platform::BrushStyle::Solid);
+        Canvas.SetPen(doc.FontColor);
+    }
+}
+
+bool TSection::UrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url) {
+    int top = 0;
+    const int index = FindLineAt(Y, top);
+    if (index < 0) return false;
+    const LineRec& line = Lines[static_cast<std::size_t>(index)];
+    if (X < line.LineIndent) return false;
+    const int N = FindCountThatFits(Canvas, X - line.LineIndent, line.Start, line.Ln);
+    if (N >= line.Ln) return false;
+    // The character under the point (a picture counts as one character of its run).
+    const TFontObj* run = FontAt(line.Start + N);
+    if (!run->UrlTarget) return false;
+    Url = *run->UrlTarget;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preformatted lines
+
+TPreFormated::TPreFormated(int Level, const TMyFont& Font, const std::string& Url, int Justify, TFontStyles Style)
+    : TSection(Level, Font, Url, Justify, Style) {}
+
+std::unique_ptr<TSectionBase> TPreFormated::CreateCopy(TSectionList* AMasterList) const {
+    return std::unique_ptr<TSectionBase>(new TPreFormated(*this, AMasterList));
+}
+
+void TPreFormated::AddText(const std::string& S) { Buff.append(S.empty() ? std::string(" ") : S); }
+
+int TPreFormated::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
+    // Never wraps: laid out in a width no line reaches.
+    TSection::LayOut(Canvas, Y, 32000, MaxWidth);
+    int Min = 0;
+    int Max = 0;
+    MinMaxWidth(Canvas, Min, Max);
+    MaxWidth = Max;
+    return SectionHeight;
+}
+
+void TPreFormated::MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) {
+    MeasureFonts(Canvas);
+    SizeImages(Canvas, nullptr);
+    Max = TextWidth(Canvas, 0, Len(), false) + Indent;  // trailing spaces count
+    Min = std::min(500, Max);
+}
+
+// ---------------------------------------------------------------------------------------------
+// List and definition items
+
+TUListItem::TUListItem(int Level, const TMyFont& Font, const std::string& Url, TFontStyles Style)
+    : TSection(Level, Font, Url, jLeft, Style) {
+    ListType = ltBullet;
+}
+
+std::unique_ptr<TSectionBase> TUListItem::CreateCopy(TSectionList* AMasterList) const {
+    return std::unique_ptr<TSectionBase>(new TUListItem(*this, AMasterList));
+}
+
+TDListItem::TDListItem(int Level, const TMyFont& Font, const std::string& Url, TFontStyles Style)
+    : TUListItem(Level, Font, Url, Style) {
+    ListType = ltDefinition;
+}
+
+std::unique_ptr<TSectionBase> TDListItem::CreateCopy(TSectionList* AMasterList) const {
+    return std::unique_ptr<TSectionBase>(new TDListItem(*this, AMasterList));
+}
+
+TOListItem::TOListItem(int Level, int Number, const TMyFont& Font, const std::string& Url, TFontStyles Style)
+    : TUListItem(Level, Font, Url, Style) {
+    ListNumber = Number;
+    ListType = ltNumbered;
+}
+
+std::unique_ptr<TSectionBase> TOListItem::CreateCopy(TSectionList* AMasterList) const {
+    return std::unique_ptr<TSectionBase>(new TOListItem(*this, AMasterList));
+}
+
+}  // namespace htmlengine
