@@ -1,0 +1,198 @@
+#pragma once
+// Tables: ThtmlTable (a block made of rows), TCellList (one row) and TCellObj (one cell whose
+// content is a TCell, laid out like a small document, so tables nest). An optional caption is one
+// more cell above or below the body.
+//
+// The parser builds a table like this:
+//   auto table = std::make_unique<ThtmlTable>(MasterList, Attributes, CurrentJustify);
+//   auto row = std::make_unique<TCellList>();
+//   auto cell = std::make_unique<TCellObj>(MasterList, VAlign, &Attributes);
+//   cell->Cell->AddSection(...);            // the cell's blocks
+//   row->Add(std::move(cell));
+//   table->AddRow(std::move(row));          // or table->Rows.push_back(...)
+//   table->Caption->Cell->AddSection(...);  // the caption's blocks; CaptionOnTop for ALIGN=bottom
+//   SectionList->AddSection(std::move(table));
+//
+// Placeholders: the first measuring inserts, after a cell spanning n columns, n − 1 placeholder
+// entries, and into each row a cell spans down to, one placeholder at the cell's column. After
+// that the entry at index j of a row starts at column j. A placeholder has ColSpan 0 (and
+// RowSpan: the spanning cell's for a column-span placeholder, 0 for a row-span one), an empty
+// Cell without document, and is never laid out, painted or hit.
+//
+// Coordinates and sizes are document pixels in plain ints. A table has any number of rows and at
+// most MaxTableColumns columns; more raise platform::EProcessError "Table has too many Columns".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "htmlengine/document.h"
+#include "htmlengine/sections.h"
+#include "platform/canvas.h"
+
+namespace htmlengine {
+
+class TAttributeList;
+
+constexpr int MaxTableColumns = 1000;
+// A COLSPAN above the column limit counts as the limit, so one cell cannot make more
+// placeholders than a table may have columns.
+constexpr int MaxColSpan = MaxTableColumns;
+
+enum TVAlign : int { vaTop = 0, vaMiddle = 1, vaBottom = 2 };
+
+// One cell of a table.
+class TCellObj {
+public:
+    // Cell := a new TCell of the document; ColSpan, RowSpan 1; then COLSPAN n > 1, ROWSPAN n > 1
+    // and WIDTH 1 … 99 (a percentage) from the TD or TH attributes (none: nullptr).
+    TCellObj(TSectionList* AMasterList, int VAlign, const TAttributeList* Attributes);
+    ~TCellObj();
+    TCellObj(const TCellObj&) = delete;
+    TCellObj& operator=(const TCellObj&) = delete;
+
+    // ColSpan 0; every other field 0 and an empty Cell without document.
+    static std::unique_ptr<TCellObj> CreatePlaceholder(int RowSpan);
+    // A deep copy for the document AMasterList (content copied block by block).
+    std::unique_ptr<TCellObj> CreateCopy(TSectionList* AMasterList) const;
+
+    bool IsPlaceholder() const { return ColSpan == 0; }
+    // A cell whose content holds no block (a placeholder, an empty TD) is skipped by placement
+    // and painting, so it has no border either.
+    bool HasContent() const { return Cell->Count() > 0; }
+
+    int ColSpan = 1;  // columns covered; 0 marks a placeholder
+    int RowSpan = 1;  // rows covered; 0 in row-span placeholders
+    int Ht = 0;       // height of the cell's box: the rows it covers
+    int Wd = 0;       // width of the cell's box: the columns it covers
+    int VSize = 0;    // content height from the last layout
+    int YIndent = 0;  // content offset inside the box for vertical alignment
+    int VAlign = vaTop;
+    int WidthPercent = 0;  // WIDTH percentage, 0 when absent
+    std::unique_ptr<TCell> Cell;
+
+    // The content's MinMaxWidth, measured once per table layout.
+    void ContentMinMax(platform::Canvas& Canvas, int& Min, int& Max);
+    // The content laid out at Y 0 in Width for its height (VSize); not laid out again when it
+    // was already laid out in that width during the current table layout.
+    int MeasureContent(platform::Canvas& Canvas, int Width);
+    // The content laid out at its document position.
+    void LayOutContent(platform::Canvas& Canvas, int Y, int Width);
+    // Forgets the cached measurements (fonts changed).
+    void Invalidate();
+
+private:
+    TCellObj() = default;
+
+    unsigned minMaxGeneration_ = 0;
+    int cachedMin_ = 0;
+    int cachedMax_ = 0;
+    unsigned layoutGeneration_ = 0;
+    int layoutWidth_ = 0;
+    int layoutHeight_ = 0;
+};
+
+// One row of a table.
+class TCellList {
+public:
+    TCellList() = default;
+    TCellList(const TCellList&) = delete;
+    TCellList& operator=(const TCellList&) = delete;
+
+    std::unique_ptr<TCellList> CreateCopy(TSectionList* AMasterList) const;
+
+    int Count() const { return static_cast<int>(Items.size()); }
+    TCellObj* operator[](int i) const { return Items[static_cast<std::size_t>(i)].get(); }
+    void Add(std::unique_ptr<TCellObj> Cell) { Items.push_back(std::move(Cell)); }
+
+    // Vertical alignment and the final layout of each cell with content, the row's top at Y
+    // (a document position, so anchors inside cells get their DrawY).
+    void PlaceCells(platform::Canvas& Canvas, int Y, int CellPadding, int CellSpacing);
+    // Paints the cells that meet ClipRect, the row's top-left at (X, Y); with Border each cell
+    // with content gets a sunken 3D border. Returns Y + RowHeight.
+    int PaintRow(const TSectionList& List, platform::Canvas& Canvas, const platform::Rect& ClipRect,
+                 const std::vector<int>& ColWidths, int X, int Y, int CellPadding, int CellSpacing, bool Border);
+
+    std::vector<std::unique_ptr<TCellObj>> Items;
+    int RowHeight = 0;
+};
+
+class ThtmlTable : public TSectionBase {
+public:
+    // The TABLE tag's attributes: BORDER (any value), ALIGN center/right, CELLPADDING n ≥ 0 →
+    // min(n + 1, 50), CELLSPACING n ≥ 0 → min(n + 1, 40), WIDTH 1 … 100 (a percentage).
+    // Justify is the parser's current alignment (1 left, 2 centre, 3 right).
+    ThtmlTable(TSectionList* AMasterList, const TAttributeList& Attributes, int Justify);
+    ~ThtmlTable() override;
+
+    std::unique_ptr<TSectionBase> CreateCopy(TSectionList* AMasterList) const override;
+    int LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) override;
+    int Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y) override;
+    bool UrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url) override;
+    void UpdateFonts() override;
+    void MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) override;
+
+    void AddRow(std::unique_ptr<TCellList> Row) { Rows.push_back(std::move(Row)); }
+
+    // Column minimum and maximum widths (NumCols entries each), with ColPercent and
+    // CaptionMinWidth. Inserts the placeholders first if that was not done yet.
+    void GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMax, std::vector<int>& MinW,
+                   std::vector<int>& MaxW);
+    // Inserts the placeholders of column and row spans (once) and sets NumCols; ROWSPAN is cut to
+    // the rows that exist.
+    void Initialize();
+
+    std::vector<std::unique_ptr<TCellList>> Rows;
+    std::unique_ptr<TCellObj> Caption;  // always present; starts with a level-6 heading space
+    bool Initialized = false;
+    bool Border = false;
+    bool CaptionOnTop = true;
+    int BodyX = 0;   // x of the body from the block's left edge
+    int Indent = 0;  // x of the whole table (caption box) for centring or right alignment
+    int Justify = jLeft;
+    int NumCols = 0;
+    int TotalWidth = 0;  // CellSpacing + the column widths
+    int TableWidth = 0;  // max(TotalWidth, CaptionMinWidth)
+    int WidthPercent = 0;
+    int CaptionHeight = 0;
+    int TableHeight = 0;  // the row heights + 2 × CellSpacing
+    int CellPadding = 2;
+    int CellSpacing = 3;
+    int CaptionMinWidth = 0;
+    std::vector<int> ColWidths;   // NumCols entries
+    std::vector<int> ColPercent;  // NumCols entries, 0 where a column has no percentage
+
+private:
+    ThtmlTable() = default;
+
+    TSectionList* Document() const { return ParentSectionList ? ParentSectionList : masterList_; }
+    void ColumnWidths(int Avail, std::vector<int> MinW, std::vector<int> MaxW, int TotalMin, int TotalMax);
+    void ProportionalWidths(const std::vector<int>& MinW, const std::vector<int>& MaxW, int TotalMin, int TotalMax,
+                            int Avail);
+    void PercentageWidths(std::vector<int>& MinW, std::vector<int>& MaxW, int Avail);
+    std::vector<int> RowHeights(platform::Canvas& Canvas);
+    void RefreshRowBands();
+    int FirstRowReaching(int RelY) const;
+    bool BodyUrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url);
+
+    TSectionList* masterList_ = nullptr;
+    bool initFailed_ = false;
+    // GetMinMax's result, valid through one outermost table layout.
+    unsigned minMaxGeneration_ = 0;
+    int cachedTotalMin_ = 0;
+    int cachedTotalMax_ = 0;
+    std::vector<int> cachedMinW_;
+    std::vector<int> cachedMaxW_;
+    // Row tops relative to the body top and, per row, the lowest bottom of a cell box in it or
+    // any row above (a running maximum), so painting and hit testing start at the first row of
+    // a band by binary search.
+    std::vector<int> rowTops_;
+    std::vector<int> reachBelow_;
+};
+
+// The 3D frame of a table (Raised) or a cell (sunken): on a button-face background or a shown
+// background picture the top and left edges are highlight (raised) or shadow (sunken) and the
+// other two the opposite; otherwise all four in the document's text colour.
+void Draw3DBorder(const TSectionList& List, platform::Canvas& Canvas, int Left, int Top, int Right, int Bottom,
+                  bool Raised);
+
+}  // namespace htmlengine
