@@ -1,0 +1,41 @@
+// pagivox-tool titles BOOK: the descriptor's title list and the number of the last page file.
+#include <cstdio>
+#include <string>
+
+#include "app/tool/command.h"
+#include "htmlengine/json.h"
+#include "platform/text1252.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/strings.h"
+
+namespace pagivox::tool {
+namespace {
+
+constexpr int kTextNoDescriptor = 291;
+
+int RunTitles(const Args& args) {
+    if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) {
+        std::fprintf(stderr, "usage: pagivox-tool titles BOOK\n");
+        return 2;
+    }
+    auto titles = shell::ReadDescriptorFile(args[0]);
+    if (!titles) {
+        std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextNoDescriptor)).c_str());
+        return 1;
+    }
+    std::string out = "{\"titles\":[";
+    for (std::size_t i = 0; i < titles->size(); ++i) {
+        if (i) out += ',';
+        htmlengine::json::AppendString(out, (*titles)[i]);
+    }
+    out += "],\"lastPageNumber\":";
+    out += std::to_string(shell::LastPageNumber(*titles));
+    out += "}\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+const Registration reg{"titles", "titles BOOK", &RunTitles};
+
+}  // namespace
+}  // namespace pagivox::tool
