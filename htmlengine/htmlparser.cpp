@@ -1,0 +1,706 @@
+#include "htmlengine/htmlparser.h"
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "htmlengine/sections.h"
+#include "htmlengine/tables.h"
+#include "platform/text1252.h"
+
+namespace htmlengine {
+namespace {
+
+// Normal sizes of the heading fonts in twelfths of the base size, for H1 … H6.
+constexpr std::array<int, 6> HeadingTwelfths{24, 18, 15, 12, 10, 8};
+constexpr int FixedTwelfths = 10;
+constexpr char FixedFaceName[] = "Courier New";
+
+// The symbols ParseBody hands to ParseCommon.
+constexpr bool IsCommonSymbol(int s) {
+    return (s >= PSym && s <= IEndSym) || (s >= BRSym && s <= UEndSym) || (s >= CiteSym && s <= VarEndSym) ||
+           (s >= TTSym && s <= SampEndSym) || s == AddressSym || s == AddressEndSym || s == PreSym || s == ImgSym ||
+           s == CenterSym || s == CenterEndSym || s == ASym || s == AEndSym || s == TextSym || s == TableSym;
+}
+
+constexpr bool IsListStart(int s) {
+    return s == OLSym || s == ULSym || s == DirSym || s == MenuSym || s == DLSym;
+}
+
+// Any list or quotation end closes the list being read, whichever list it belongs to.
+constexpr bool IsListEnd(int s) {
+    return s == OLEndSym || s == ULEndSym || s == DirEndSym || s == MenuEndSym || s == DLEndSym ||
+           s == BlockQuoteEndSym || s == EofSym;
+}
+
+// What ends the body of a table cell (and of a caption, and of text between table tags).
+constexpr bool IsCellStop(int s) {
+    return s == TableEndSym || s == TDSym || s == TDEndSym || s == TRSym || s == THSym || s == THEndSym ||
+           s == CaptionSym || s == CaptionEndSym;
+}
+
+constexpr bool IsStyleSymbol(int s) {
+    return (s >= BSym && s <= IEndSym) || (s >= EmSym && s <= UEndSym) || (s >= CiteSym && s <= VarEndSym);
+}
+
+// A quoted attribute whose whole text is a number also carries it as Value; a text that is not
+// a number carries none.
+bool HasNumber(const TAttribute& a) {
+    if (a.Text.empty()) return true;
+    std::size_t i = (a.Text[0] == '-') ? 1 : 0;
+    std::size_t digits = 0;
+    while (i < a.Text.size() && std::isdigit(static_cast<unsigned char>(a.Text[i]))) {
+        ++i;
+        ++digits;
+    }
+    if (i < a.Text.size() && a.Text[i] == '%') ++i;
+    return digits > 0 && i == a.Text.size();
+}
+
+}  // namespace
+
+THtmlParser::THtmlParser(TSectionList& SectionList, TNameList& NameList)
+    : masterList_(SectionList), nameList_(NameList) {}
+
+THtmlParser::~THtmlParser() = default;
+
+void THtmlParser::ParseFile(const std::string& FileName) {
+    THtmlTokenizer tokenizer(FileName);
+    Run(tokenizer);
+}
+
+void THtmlParser::ParseBuffer(const char* Buffer, std::size_t Size) {
+    // The tokenizer counts in 32 bits: a buffer beyond 4 GiB is read up to that point.
+    const auto size = static_cast<std::uint32_t>(Size > UINT32_MAX ? UINT32_MAX : Size);
+    THtmlTokenizer tokenizer(Buffer, size);
+    Run(tokenizer);
+}
+
+void THtmlParser::Run(THtmlTokenizer& Tokenizer) {
+    tok_ = &Tokenizer;
+    sectionList_ = &masterList_;
+    fonts_.clear();
+    TMyFont docFont;
+    docFont.face = masterList_.FontName;
+    docFont.color = masterList_.FontColor;
+    docFont.SetNormalSize(masterList_, 12);
+    fonts_.push_back(docFont);
+    linkUrl_.clear();
+    title_.clear();
+    base_.clear();
+    currentJustify_ = jLeft;
+    currentStyle_ = 0;
+    nesting_ = 0;
+    pending_.reset();
+    section_ = nullptr;
+    ReplaceSection(std::make_unique<TSection>(0, TopFont(), std::string(), jLeft, currentStyle_));
+    try {
+        tok_->NextChar();
+        tok_->NextSymbol();
+        ParseBody(false);
+    } catch (...) {
+        Finish();
+        throw;
+    }
+    Finish();
+}
+
+// A failed parse leaves the document built so far: the current section is added as it stands.
+void THtmlParser::Finish() {
+    if (sectionList_ == nullptr) sectionList_ = &masterList_;
+    AddCurrentSection();
+    section_ = nullptr;
+    pending_.reset();
+    fonts_.clear();
+    tok_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+void THtmlParser::ReplaceSection(std::unique_ptr<TSection> NewSection) {
+    if (pending_) {
+        // A section dropped before it was added (the text before a BODY tag): anchor names that
+        // stood in it move to its successor, or go, so the name list never refers to a
+        // destroyed section.
+        TSection* dropped = pending_.get();
+        for (auto it = nameList_.begin(); it != nameList_.end();) {
+            if (it->second == dropped) {
+                if (NewSection) {
+                    it->second = NewSection.get();
+                    ++it;
+                } else {
+                    it = nameList_.erase(it);
+                }
+            } else {
+                ++it;
+            }
+        }
+    }
+    pending_ = std::move(NewSection);
+    section_ = pending_.get();
+}
+
+void THtmlParser::StartSection(int Level) {
+    AddCurrentSection();
+    ReplaceSection(std::make_unique<TSection>(Level, TopFont(), linkUrl_, currentJustify_, currentStyle_));
+}
+
+// Adds the current section to the block list; it stays current until it is replaced, and a
+// section already added is never added again.
+void THtmlParser::AddCurrentSection() {
+    if (pending_ && sectionList_ != nullptr) sectionList_->AddSection(std::move(pending_));
+}
+
+void THtmlParser::CloseSection() {
+    AddCurrentSection();
+    ReplaceSection(nullptr);
+}
+
+void THtmlParser::AddBlock(std::unique_ptr<TSectionBase> Block) {
+    if (sectionList_ != nullptr) sectionList_->AddSection(std::move(Block));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts
+
+bool THtmlParser::PushFont() {
+    if (StackIndex() >= MaxFontStack) return false;
+    TMyFont copy = fonts_.back();
+    fonts_.push_back(std::move(copy));
+    return true;
+}
+
+void THtmlParser::PopFont() {
+    if (StackIndex() > 1) fonts_.pop_back();
+}
+
+void THtmlParser::MakeFixedFont(TMyFont& Font) const {
+    Font.face = FixedFaceName;
+    Font.SetNormalSize(masterList_, FixedTwelfths);
+    Font.FixedFace = true;
+}
+
+TMyFont THtmlParser::MakeHeadingFont(int Level, const TMyFont& Base) const {
+    TMyFont font = Base;
+    const int twelfths = (Level >= 1 && Level <= 6) ? HeadingTwelfths[static_cast<std::size_t>(Level - 1)] : 12;
+    font.SetNormalSize(masterList_, twelfths);
+    if (Level > 0) font.SetStyle(fsBold);
+    return font;
+}
+
+// After a change of the top font or of the style set a new run starts in the current section.
+void THtmlParser::ChangeSectionFont() {
+    if (section_ != nullptr) section_->ChangeFont(TopFont(), currentStyle_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pieces shared by the element routines
+
+void THtmlParser::DoStyleSymbol(int Symbol) {
+    switch (Symbol) {
+        case BSym:
+        case StrongSym: currentStyle_ |= fsBold; break;
+        case BEndSym:
+        case StrongEndSym: currentStyle_ &= ~static_cast<TFontStyles>(fsBold); break;
+        case ISym:
+        case EmSym:
+        case CiteSym:
+        case VarSym: currentStyle_ |= fsItalic; break;
+        case IEndSym:
+        case EmEndSym:
+        case CiteEndSym:
+        case VarEndSym: currentStyle_ &= ~static_cast<TFontStyles>(fsItalic); break;
+        case USym: currentStyle_ |= fsUnderline; break;
+        case UEndSym: currentStyle_ &= ~static_cast<TFontStyles>(fsUnderline); break;
+        default: return;
+    }
+    ChangeSectionFont();
+}
+
+void THtmlParser::AddAnchorName(const std::string& Name) {
+    nameList_[platform::AnsiUpperCase(Name)] = section_;
+}
+
+// The NAME and HREF attributes of an A tag, in tag order.
+void THtmlParser::DoAnchorNames(int Level) {
+    for (const TAttribute& a : tok_->Attributes()) {
+        if (a.Which == NameSy) {
+            if (section_ == nullptr) StartSection(Level);
+            AddAnchorName(a.Text);
+        } else if (a.Which == HrefSy) {
+            StartLink(a.Text);
+        }
+    }
+}
+
+// A link opened while no section exists still counts: linkUrl_ goes to the next section made.
+void THtmlParser::StartLink(const std::string& Url) {
+    linkUrl_ = Url;
+    PushFont();
+    TopFont().AddStyle(fsUnderline);
+    TopFont().color = masterList_.HotSpotColor;
+    if (section_ != nullptr) section_->SetLink(TSection::LinkStart, Url, TopFont(), currentStyle_);
+}
+
+void THtmlParser::EndLink() {
+    if (!linkUrl_.empty()) {
+        linkUrl_.clear();
+        PopFont();
+    }
+    if (section_ != nullptr) section_->SetLink(TSection::LinkEnd, tok_->Token(), TopFont(), currentStyle_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Body
+
+void THtmlParser::ParseBody(bool CellStop) {
+    for (;;) {
+        const int s = Sym();
+        if (s == EofSym || s == BodyEndSym) {
+            Next();
+            return;
+        }
+        switch (s) {
+            case TitleSym:
+                Next();
+                while (Sym() == TextSym) {
+                    title_ += tok_->Token();
+                    Next();
+                }
+                continue;
+            case BodySym:
+                if (sectionList_ != nullptr && sectionList_->Count() == 0) {
+                    // The text before BODY is dropped: the page starts here with its colours.
+                    for (TAttribute& a : tok_->Attributes()) {
+                        platform::TColor color{};
+                        switch (a.Which) {
+                            case BackgroundSy: masterList_.SetBackgroundBitmap(a.Text); break;
+                            case TextSy:
+                                if (ParseColor(a, color)) {
+                                    TopFont().color = color;
+                                    masterList_.FontColor = color;
+                                }
+                                break;
+                            case BgColorSy:
+                                if (ParseColor(a, color)) masterList_.SetBackground(color);
+                                break;
+                            case LinkSy:
+                                if (ParseColor(a, color)) masterList_.HotSpotColor = color;
+                                break;
+                            default: break;
+                        }
+                    }
+                    ReplaceSection(
+                        std::make_unique<TSection>(0, fonts_.front(), std::string(), currentJustify_, currentStyle_));
+                }
+                Next();
+                continue;
+            case HRSym:
+                AddCurrentSection();
+                AddBlock(std::make_unique<THorzLine>());
+                ReplaceSection(nullptr);
+                Next();
+                continue;
+            case BaseSym:
+                if (const TAttribute* a = tok_->Attributes().Find(HrefSy)) base_ = a->Text;
+                Next();
+                continue;
+            case BlockQuoteSym:
+                if (nesting_ < MaxNesting) {
+                    CloseSection();
+                    ParseList(1, BlockQuoteSym, CellStop);
+                    // A list still open when a cell ends is closed with the cell: the stop symbol
+                    // is left for the cell to read.
+                    if (!(CellStop && IsCellStop(Sym()))) Next();
+                    continue;
+                }
+                break;
+            default:
+                if (IsListStart(s)) {
+                    if (nesting_ < MaxNesting) {
+                        ParseList(1, s, CellStop);
+                        if (!(CellStop && IsCellStop(Sym()))) Next();
+                        continue;
+                    }
+                    break;
+                }
+                if (IsCommonSymbol(s)) {
+                    ParseCommon(0);
+                    continue;
+                }
+                break;
+        }
+        // Anything else is ignored, unless it ends the body being read.
+        if (CellStop && IsCellStop(s)) return;
+        Next();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Common elements
+
+void THtmlParser::ParseCommon(int Level) {
+    const int s = Sym();
+    switch (s) {
+        case TextSym:
+            if (section_ == nullptr) StartSection(Level);
+            section_->AddText(tok_->Token());
+            break;
+        case ImgSym:
+            if (section_ == nullptr) StartSection(Level);
+            section_->AddImage(tok_->Attributes());
+            break;
+        case PSym:
+            AddCurrentSection();
+            AddBlock(std::make_unique<TParagraphSpace>());
+            // A run of P tags makes one gap.
+            do {
+                tok_->SkipSpaces();
+                Next();
+            } while (Sym() == PSym);
+            StartSection(Level);
+            return;
+        case BRSym:
+        case CenterSym:
+        case CenterEndSym:
+            AddCurrentSection();
+            if (s == CenterSym) currentJustify_ = jCenter;
+            if (s == CenterEndSym) currentJustify_ = jLeft;
+            StartSection(Level);
+            break;
+        case TTSym:
+        case CodeSym:
+        case KbdSym:
+        case SampSym:
+            // A refused push leaves the enclosing font as it is.
+            if (PushFont()) {
+                MakeFixedFont(TopFont());
+                ChangeSectionFont();
+            }
+            break;
+        case TTEndSym:
+        case CodeEndSym:
+        case KbdEndSym:
+        case SampEndSym:
+            PopFont();
+            ChangeSectionFont();
+            break;
+        case AddressSym:
+            AddCurrentSection();
+            PushFont();
+            TopFont().AddStyle(fsItalic);
+            StartSection(Level);
+            break;
+        case AddressEndSym:
+            CloseSection();
+            PopFont();
+            break;
+        case ASym: DoAnchorNames(Level); break;
+        case AEndSym: EndLink(); break;
+        case HeadingSym:
+            if (StackIndex() < MaxFontStack) {
+                AddCurrentSection();
+                const int level = tok_->HeadingLevel();
+                fonts_.push_back(MakeHeadingFont(level, TopFont()));
+                AddBlock(std::make_unique<THeadingSpace>(level));
+                StartSection(Level);
+            }
+            break;
+        case HeadingEndSym:
+            if (StackIndex() > 1) {
+                AddCurrentSection();
+                AddBlock(std::make_unique<THeadingSpace>(tok_->HeadingLevel()));
+                ReplaceSection(nullptr);
+                PopFont();
+            }
+            break;
+        case PreSym: ParsePre(); return;
+        case TableSym:
+            if (nesting_ < MaxNesting) {
+                ParseTable();
+                return;
+            }
+            break;
+        default:
+            if (IsStyleSymbol(s)) DoStyleSymbol(s);
+            break;
+    }
+    Next();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+void THtmlParser::ParseList(int Level, int Kind, bool CellStop) {
+    ++nesting_;
+    int itemNumber = 1;
+    if (Kind == OLSym) {
+        const TAttribute* start = tok_->Attributes().Find(StartSy);
+        if (start != nullptr && HasNumber(*start) && start->Value >= 0) itemNumber = start->Value;
+    }
+    int currentLevel = Level;
+    Next();
+    while (!IsListEnd(Sym())) {
+        const int s = Sym();
+        if (s == LISym) {
+            AddCurrentSection();
+            if (Kind == OLSym) {
+                ReplaceSection(std::make_unique<TOListItem>(Level, itemNumber, TopFont(), linkUrl_, currentStyle_));
+                ++itemNumber;
+            } else {
+                ReplaceSection(std::make_unique<TUListItem>(Level, TopFont(), linkUrl_, currentStyle_));
+            }
+            currentLevel = Level;
+            Next();
+        } else if (s == DDSym || s == DTSym) {
+            AddCurrentSection();
+            currentLevel = (s == DDSym) ? Level : Level - 1;
+            ReplaceSection(std::make_unique<TDListItem>(currentLevel, TopFont(), linkUrl_, currentStyle_));
+            Next();
+        } else if ((IsListStart(s) || s == BlockQuoteSym) && nesting_ < MaxNesting) {
+            if (s == BlockQuoteSym) CloseSection();
+            ParseList(Level + 1, s, CellStop);
+            if (CellStop && IsCellStop(Sym())) break;
+            Next();
+        } else if (IsCommonSymbol(s) && s != TableSym) {
+            ParseCommon(currentLevel);
+        } else {
+            // Inside a list a table's tags are skipped, so its cells' text flows into the list.
+            // At the end of a table cell the list stays open: the cell closes it.
+            if (CellStop && IsCellStop(s)) {
+                --nesting_;
+                return;
+            }
+            Next();
+        }
+    }
+    --nesting_;
+    if (CellStop && IsCellStop(Sym())) return;
+    CloseSection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preformatted text
+
+void THtmlParser::ParsePre() {
+    AddCurrentSection();
+    PushFont();
+    MakeFixedFont(TopFont());
+    ReplaceSection(std::make_unique<TPreFormated>(0, TopFont(), linkUrl_, jLeft, currentStyle_));
+    std::string line;
+
+    // At a tag the pending text is added only when there is some: an empty text would add a
+    // stray space and shift the columns.
+    auto flushText = [&] {
+        if (!line.empty()) section_->AddText(line);
+        line.clear();
+    };
+    // Each source line is its own section; an empty line still gets one space, so blank lines
+    // keep their height.
+    auto newLine = [&] {
+        section_->AddText(line);
+        line.clear();
+        AddCurrentSection();
+        ReplaceSection(std::make_unique<TPreFormated>(0, TopFont(), linkUrl_, jLeft, currentStyle_));
+    };
+
+    bool done = false;
+    while (!done) {
+        const char c = tok_->Ch();
+        if (c == '&') {
+            Next();
+            line += tok_->Token();
+        } else if (c == '<') {
+            Next();
+            const int s = Sym();
+            if (s == PSym || s == BRSym) {
+                newLine();
+                if (tok_->Ch() == CrChar) tok_->NextChar();
+            } else if (s == PreEndSym) {
+                done = true;
+            } else if (IsStyleSymbol(s)) {
+                flushText();
+                DoStyleSymbol(s);
+            } else if (s == ImgSym) {
+                flushText();
+                section_->AddImage(tok_->Attributes());
+            } else if (s == ASym) {
+                for (const TAttribute& a : tok_->Attributes()) {
+                    if (a.Which == NameSy) {
+                        AddAnchorName(a.Text);
+                    } else if (a.Which == HrefSy) {
+                        flushText();
+                        StartLink(a.Text);
+                    }
+                }
+            } else if (s == AEndSym) {
+                flushText();
+                EndLink();
+            }
+        } else if (c == CrChar) {
+            newLine();
+            tok_->NextChar();
+        } else if (c == EofChar) {
+            done = true;
+        } else {
+            line += c;
+            if (line.size() > 200) {
+                section_->AddText(line);
+                line.clear();
+            }
+            tok_->NextChar();
+        }
+    }
+    flushText();
+    CloseSection();
+    PopFont();
+    Next();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+
+void THtmlParser::ParseTable() {
+    CloseSection();
+    ++nesting_;
+    TCell* const saved = sectionList_;
+    const int savedJustify = currentJustify_;
+    const TFontStyles savedStyle = currentStyle_;
+    sectionList_ = nullptr;
+    auto table = std::make_unique<ThtmlTable>(&masterList_, tok_->Attributes(), currentJustify_);
+    bool firstRow = true;
+    auto row = std::make_unique<TCellList>();
+    std::unique_ptr<TCellObj> cell;  // the cell open now
+    int rowAlign = 0;
+    int rowVAlign = 1;
+    enum class Reading { Tags, Cell, Caption, Between } reading = Reading::Tags;
+
+    auto closeCell = [&] {
+        if (cell) {
+            CloseSection();
+            row->Add(std::move(cell));
+        }
+        sectionList_ = nullptr;
+        reading = Reading::Tags;
+    };
+    // Everything read so far goes into the document, also when the page breaks off inside the
+    // table: the open cell, row and table are added as they stand.
+    auto finishTable = [&] {
+        if (reading == Reading::Between || reading == Reading::Caption) CloseSection();
+        closeCell();
+        table->Rows.push_back(std::move(row));
+        sectionList_ = saved;
+        AddBlock(std::move(table));
+        currentStyle_ = savedStyle;
+        currentJustify_ = savedJustify;
+        --nesting_;
+    };
+
+    try {
+        Next();
+        while (Sym() != TableEndSym && Sym() != EofSym) {
+            const int s = Sym();
+            switch (s) {
+                case TextSym:
+                    // Text between table tags, outside cells, lands in the flow before the table.
+                    sectionList_ = saved;
+                    reading = Reading::Between;
+                    ParseBody(true);
+                    CloseSection();
+                    sectionList_ = nullptr;
+                    reading = Reading::Tags;
+                    break;
+                case TDSym:
+                case THSym: {
+                    firstRow = false;
+                    closeCell();
+                    if (s == THSym) {
+                        currentJustify_ = rowAlign != 0 ? rowAlign : jCenter;
+                        currentStyle_ |= fsBold;
+                    } else {
+                        currentJustify_ = rowAlign != 0 ? rowAlign : jLeft;
+                        currentStyle_ &= ~static_cast<TFontStyles>(fsBold);
+                    }
+                    if (const int align = tok_->AlignAttribute(); align != 0) currentJustify_ = align;
+                    cell = std::make_unique<TCellObj>(&masterList_, tok_->VAlignAttribute(rowVAlign),
+                                                      &tok_->Attributes());
+                    sectionList_ = cell->Cell.get();
+                    reading = Reading::Cell;
+                    Next();
+                    ParseBody(true);
+                    break;
+                }
+                case TDEndSym:
+                case THEndSym:
+                    closeCell();
+                    Next();
+                    break;
+                case TRSym:
+                    if (firstRow) {
+                        firstRow = false;
+                    } else {
+                        closeCell();
+                        table->Rows.push_back(std::move(row));
+                        row = std::make_unique<TCellList>();
+                    }
+                    rowAlign = tok_->AlignAttribute();
+                    rowVAlign = tok_->VAlignAttribute(1);
+                    Next();
+                    break;
+                case CaptionSym:
+                    closeCell();
+                    if (const TAttribute* a = tok_->Attributes().Find(AlignSy))
+                        table->CaptionOnTop = platform::AsciiLowerCase(a->Text) != "bottom";
+                    sectionList_ = table->Caption->Cell.get();
+                    reading = Reading::Caption;
+                    currentJustify_ = jCenter;
+                    Next();
+                    ParseBody(true);
+                    CloseSection();
+                    sectionList_ = nullptr;
+                    reading = Reading::Tags;
+                    if (Sym() == CaptionEndSym) Next();
+                    break;
+                default: Next(); break;
+            }
+        }
+    } catch (...) {
+        finishTable();
+        throw;
+    }
+    finishTable();
+    Next();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ParseFile(TSectionList& SectionList, TNameList& NameList, const std::string& FileName, std::string& Title,
+               std::string& Base) {
+    THtmlParser parser(SectionList, NameList);
+    try {
+        parser.ParseFile(FileName);
+    } catch (...) {
+        Title = parser.Title();
+        Base = parser.Base();
+        throw;
+    }
+    Title = parser.Title();
+    Base = parser.Base();
+}
+
+void ParseBuffer(TSectionList& SectionList, TNameList& NameList, const char* Buffer, std::size_t Size,
+                 std::string& Title, std::string& Base) {
+    THtmlParser parser(SectionList, NameList);
+    try {
+        parser.ParseBuffer(Buffer, Size);
+    } catch (...) {
+        Title = parser.Title();
+        Base = parser.Base();
+        throw;
+    }
+    Title = parser.Title();
+    Base = parser.Base();
+}
+
+}  // namespace htmlengine
