@@ -1,0 +1,243 @@
+// The descriptor reader, the title list, the page-number readers and the interface text table.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/strings.h"
+
+namespace {
+
+using pagivox::shell::ReadDescriptorLines;
+using Lines = std::vector<std::string>;
+
+const std::string kBooks = std::string(PAGIVOX_FIXTURES) + "/books/";
+
+struct DescriptorCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+    int lastPageNumber;
+};
+
+TEST(DescriptorLines, FollowTheLineRules) {
+    const std::string long300(300, 'x');
+    const DescriptorCase cases[] = {
+        {"empty file", "", {}, -2},
+        {"title only", "Book", {"Book"}, -1},
+        {"title and presentation", "Book\r\nCover", {"Book", "Cover"}, 0},
+        // A line end after the last line adds no empty line.
+        {"trailing CR LF", "Book\r\nCover\r\n", {"Book", "Cover"}, 0},
+        {"trailing LF", "Book\nCover\n", {"Book", "Cover"}, 0},
+        {"lone CR", "Book\rA\rB", {"Book", "A", "B"}, 1},
+        {"lone LF", "Book\nA\nB", {"Book", "A", "B"}, 1},
+        {"mixed ends", "Book\r\nA\rB\nC", {"Book", "A", "B", "C"}, 2},
+        // A blank line is an empty title and shifts every later title by one page.
+        {"blank line counts", "Book\r\nA\r\n\r\nC\r\n", {"Book", "A", "", "C"}, 2},
+        {"CR CR is two line ends", "Book\r\rC", {"Book", "", "C"}, 1},
+        {"line end alone", "\r\n", {""}, -1},
+        {"two line ends", "\n\n", {"", ""}, 0},
+        // 300 characters keep their first 255; the next line is still the next title.
+        {"long line cut", "Book\r\n" + long300 + "\r\nNext", {"Book", std::string(255, 'x'), "Next"}, 1},
+        {"255 characters kept whole", std::string(255, 'y'), {std::string(255, 'y')}, -1},
+        // Ctrl-Z ends the text wherever it stands.
+        {"Ctrl-Z mid line", std::string("Book\r\nCo\x1Aver\r\nMore"), {"Book", "Co"}, 0},
+        {"Ctrl-Z after line end", std::string("Book\r\n\x1A"), {"Book"}, -1},
+        {"Windows-1252 bytes kept", "Cap\xEDtulo \xD1", {"Cap\xEDtulo \xD1"}, -1},
+    };
+    for (const auto& c : cases) {
+        Lines lines = ReadDescriptorLines(c.bytes);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(pagivox::shell::LastPageNumber(lines), c.lastPageNumber) << c.name;
+    }
+}
+
+TEST(DescriptorFile, IsFoundWithLetterCaseIgnored) {
+    // desc_two holds "pub1.pub", desc_mixed "Pub1.Pub", search "PUB1.PUB".
+    auto two = pagivox::shell::ReadDescriptorFile(kBooks + "desc_two");
+    ASSERT_TRUE(two);
+    EXPECT_EQ(*two, (Lines{"Title", "Presentation"}));
+    auto mixed = pagivox::shell::ReadDescriptorFile(kBooks + "desc_mixed/");
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(*mixed, (Lines{"Book", "First", "", "Third", std::string(255, 'x'), "After long"}));
+    EXPECT_FALSE(pagivox::shell::ReadDescriptorFile(kBooks + "nodesc"));
+    EXPECT_FALSE(pagivox::shell::ReadDescriptorFile(kBooks + "no_such_book"));
+    EXPECT_FALSE(pagivox::shell::ReadDescriptorFile(""));
+}
+
+TEST(Titles, LoadFromProgramDirAndAnswerItems) {
+    platform::files::SetProgramDir(kBooks + "desc_one");
+    ASSERT_TRUE(pagivox::shell::LoadTitles());
+    EXPECT_EQ(pagivox::shell::Titles(), (Lines{"Only a title"}));
+    EXPECT_EQ(pagivox::shell::LastPageNumber(), -1);
+    EXPECT_EQ(pagivox::shell::TitleAt(0), "Only a title");
+    // The page window turns this error into message 106.
+    EXPECT_THROW(pagivox::shell::TitleAt(1), std::out_of_range);
+    EXPECT_THROW(pagivox::shell::TitleAt(-1), std::out_of_range);
+
+    platform::files::SetProgramDir(kBooks + "nodesc");
+    EXPECT_FALSE(pagivox::shell::LoadTitles());
+    EXPECT_TRUE(pagivox::shell::Titles().empty());
+    EXPECT_EQ(pagivox::shell::LastPageNumber(), -2);
+}
+
+struct NumberCase {
+    const char* input;
+    int page;  // -1: the conversion error
+    const char* error;
+};
+
+TEST(PageNumbers, HistChangeReadsTheCurrentFile) {
+    const NumberCase cases[] = {
+        {"/BOOKS/DEMO/P12.HTM", 12, nullptr},
+        {"C:\\PAGIVOX\\P0.HTM", 0, nullptr},
+        {"/books/demo/p3.htm", 3, nullptr},      // upper-cased before it is read
+        {"/BOOKS/P7.HTM.HTM", 7, nullptr},       // up to the first ".HTM"
+        {"/BOOKS/P1.2.HTM", -1, "'1.2' is not a valid integer value"},
+        {"/BOOKS/INDEX.HTM", -1, "'NDEX' is not a valid integer value"},
+        {"/BOOKS/P.HTM", -1, "'' is not a valid integer value"},
+        {"/BOOKS/P5.TXT", -1, "'' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        if (c.page >= 0) {
+            EXPECT_EQ(pagivox::shell::HistChangePageNumber(c.input), c.page) << c.input;
+            continue;
+        }
+        try {
+            pagivox::shell::HistChangePageNumber(c.input);
+            ADD_FAILURE() << c.input << " gave a number";
+        } catch (const platform::EConvertError& e) {
+            EXPECT_EQ(e.Message(), c.error) << c.input;
+        }
+    }
+}
+
+TEST(PageNumbers, NameToNumReadsUpToTheFirstDot) {
+    const NumberCase cases[] = {
+        {"/home/ann/book/p7.htm", 7, nullptr},
+        {"C:\\BOOK\\P42.HTM", 42, nullptr},
+        {"D:P3.HTM", 3, nullptr},
+        {"/b/p9.htm.bak", 9, nullptr},
+        {"/b/index.htm", -1, "'ndex' is not a valid integer value"},
+        {"/b/p.htm", -1, "'' is not a valid integer value"},
+        {"/b/p99999.htm", -1, "'99999' is not a valid integer value"},  // beyond a 16-bit page number
+    };
+    for (const auto& c : cases) {
+        if (c.page >= 0) {
+            EXPECT_EQ(pagivox::shell::nameToNum(c.input), c.page) << c.input;
+            continue;
+        }
+        try {
+            pagivox::shell::nameToNum(c.input);
+            ADD_FAILURE() << c.input << " gave a number";
+        } catch (const platform::EConvertError& e) {
+            EXPECT_EQ(e.Message(), c.error) << c.input;
+        }
+    }
+}
+
+TEST(PageNumbers, ExtraePNUMGivesTheLinkStatus) {
+    pagivox::shell::SetLanguage(pagivox::shell::Language::English);
+    struct Case {
+        const char* src;
+        const char* text;
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {"", "", nullptr},
+        {"p4.htm", "Go to page 5", nullptr},
+        {"P0.HTM#top", "Go to page 1", nullptr},
+        {".htm", "Go to .htm", nullptr},              // first "." at position 1
+        {"nodot", "Go to nodot", nullptr},
+        {"pxx.htm", "", "pxx.htm is an invalid hyperlink."},
+        {"index.htm", "", "index.htm is an invalid hyperlink."},
+        {"p.htm", "", "p.htm is an invalid hyperlink."},
+    };
+    for (const auto& c : cases) {
+        auto status = pagivox::shell::ExtraePNUM(c.src);
+        EXPECT_EQ(status.text, c.text) << c.src;
+        EXPECT_EQ(status.warning.has_value(), c.warning != nullptr) << c.src;
+        if (c.warning && status.warning) EXPECT_EQ(*status.warning, c.warning) << c.src;
+    }
+}
+
+TEST(PageNumbers, PageFileNames) {
+    EXPECT_EQ(pagivox::shell::PageFileName(0), "p0.htm");
+    EXPECT_EQ(pagivox::shell::PageFileName(12), "p12.htm");
+}
+
+TEST(StringTable, LooksUpByNumberInTheCurrentLanguage) {
+    using pagivox::shell::Language;
+    pagivox::shell::SetLanguage(Language::English);
+    EXPECT_EQ(pagivox::shell::LoadText(291), "File PUB1.PUB not found. Closing application");
+    EXPECT_EQ(pagivox::shell::LoadText(12), " History of pages");  // leading space kept
+    EXPECT_EQ(pagivox::shell::LoadText(260), "Founds: ");          // trailing space kept
+    EXPECT_EQ(pagivox::shell::LoadText(259), "Page N\xBA ");
+    EXPECT_EQ(pagivox::shell::LoadText(430), "To begin the setup process, clic the \"Setup\" button.");
+    EXPECT_EQ(pagivox::shell::LoadText(99), "english");
+    EXPECT_EQ(pagivox::shell::LoadText(265), "");  // a gap in the numbers
+    EXPECT_EQ(pagivox::shell::LoadText(0), "");
+    EXPECT_EQ(pagivox::shell::LoadResource(3001), "Go to first page");
+
+    pagivox::shell::SetLanguage(Language::Spanish);
+    EXPECT_EQ(pagivox::shell::CurrentLanguage(), Language::Spanish);
+    EXPECT_EQ(pagivox::shell::LoadText(1), "Ir a la primer p\xE1gina");  // Windows-1252 á
+    EXPECT_EQ(pagivox::shell::LoadText(101), "\xBFQuiere cerrar este digilibro?");
+    EXPECT_EQ(pagivox::shell::LoadText(259), "P\xE1g. N\xBA ");
+    EXPECT_EQ(pagivox::shell::LoadText(99), "espa\xF1ol");
+    pagivox::shell::SetLanguage(Language::English);
+}
+
+TEST(StringTable, EveryTextIsShortWindows1252) {
+    // A UTF-8 lead byte followed by a continuation byte would mean the data file was saved in
+    // the wrong encoding.
+    for (int id = 0; id < 3500; ++id) {
+        std::string text = pagivox::shell::LoadResource(id);
+        EXPECT_LE(text.size(), 255u) << id;
+        for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+            auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
+            EXPECT_FALSE(a >= 0xC2 && a <= 0xF4 && b >= 0x80 && b <= 0xBF) << "resource " << id << ": " << text;
+        }
+    }
+}
+
+TEST(StringTable, EveryNumberThePartsUseHasBothTexts) {
+    const int numbers[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  14,  20,  21,  22,
+                           23,  24,  25,  99,  101, 102, 103, 104, 106, 107, 110, 111, 112, 113, 115, 200,
+                           201, 202, 203, 204, 205, 206, 207, 208, 209, 250, 251, 252, 253, 254, 255, 256,
+                           257, 258, 259, 260, 261, 262, 263, 264, 271, 272, 273, 274, 291, 403, 406, 411,
+                           412, 413, 414, 415, 416, 417, 419, 422, 423, 426, 427, 429, 430, 431, 432, 434,
+                           435, 436};
+    for (int n : numbers) {
+        EXPECT_NE(pagivox::shell::LoadResource(3000 + n), "") << "English " << n;
+        EXPECT_NE(pagivox::shell::LoadResource(n), "") << "Spanish " << n;
+    }
+}
+
+TEST(Language, ChosenFromArgumentsThenLang) {
+    using pagivox::shell::Language;
+    struct Case {
+        std::vector<std::string> args;
+        const char* lang;
+        Language expected;
+    } cases[] = {
+        {{}, "", Language::English},
+        {{}, "C.UTF-8", Language::English},
+        {{}, "es", Language::Spanish},
+        {{}, "es_AR.UTF-8", Language::Spanish},
+        {{}, "es_ES@euro", Language::Spanish},
+        {{}, "et_EE.UTF-8", Language::English},
+        {{}, "estonian", Language::English},
+        {{"--lang", "es"}, "en_US.UTF-8", Language::Spanish},
+        {{"/books/demo", "--lang=es"}, "", Language::Spanish},
+        {{"--lang", "en"}, "es_MX.UTF-8", Language::English},
+        {{"--lang"}, "es_MX", Language::Spanish},  // no value: LANG decides
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pagivox::shell::ChooseLanguage(c.args, c.lang), c.expected) << c.lang;
+}
+
+}  // namespace
