@@ -1,0 +1,749 @@
+// Tables: placeholders for spans, column measuring with percentages, column widths, row heights
+// in passes, placement with vertical alignment, captions, 3D borders, painting of the visible
+// band and hit testing.
+#include "htmlengine/tables.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <numeric>
+
+#include "htmlengine/tokenizer.h"
+#include "platform/errors.h"
+#include "platform/text1252.h"
+
+namespace htmlengine {
+
+namespace {
+
+const char* const TooManyColumns = "Table has too many Columns";
+
+// a × b / c rounded to the nearest integer, halves away from zero, with a wide product.
+int Scaled(std::int64_t a, std::int64_t b, std::int64_t c) {
+    if (c == 0) return 0;
+    const std::int64_t p = a * b;
+    const std::int64_t q = (p < 0) != (c < 0) ? -((std::llabs(p) + std::llabs(c) / 2) / std::llabs(c))
+                                               : (std::llabs(p) + std::llabs(c) / 2) / std::llabs(c);
+    return static_cast<int>(q);
+}
+
+// a × b / c truncated toward zero, with a wide product.
+int Truncated(std::int64_t a, std::int64_t b, std::int64_t c) {
+    if (c == 0) return 0;
+    return static_cast<int>(a * b / c);
+}
+
+int Sum(const std::vector<int>& v, std::size_t from, std::size_t to) {
+    std::int64_t s = 0;
+    for (std::size_t i = from; i < to; ++i) s += v[i];
+    return static_cast<int>(s);
+}
+
+int Sum(const std::vector<int>& v) { return Sum(v, 0, v.size()); }
+
+// Measurements cached by cells and tables are valid through one outermost table layout (or
+// one MinMaxWidth asked from outside a table): nothing they depend on — canvas, fonts, widths
+// of pictures — changes inside it. Without the cache every nesting level would lay its cells
+// out again for each layout of the level above, which grows exponentially with the depth.
+std::atomic<unsigned> generationCounter{0};
+thread_local unsigned currentGeneration = 0;
+thread_local int tableDepth = 0;
+
+class MeasureScope {
+public:
+    MeasureScope() {
+        if (tableDepth++ == 0) {
+            currentGeneration = ++generationCounter;
+            if (currentGeneration == 0) currentGeneration = ++generationCounter;
+        }
+    }
+    ~MeasureScope() { --tableDepth; }
+    MeasureScope(const MeasureScope&) = delete;
+    MeasureScope& operator=(const MeasureScope&) = delete;
+};
+
+bool CachedNow(unsigned generation) { return tableDepth > 0 && generation == currentGeneration; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TCellObj
+
+TCellObj::TCellObj(TSectionList* AMasterList, int AVAlign, const TAttributeList* Attributes)
+    : VAlign(AVAlign), Cell(std::make_unique<TCell>(AMasterList)) {
+    if (!Attributes) return;
+    for (const TAttribute& a : *Attributes) {
+        switch (a.Which) {
+            case ColSpanSy:
+                if (a.Value > 1) ColSpan = std::min<std::int32_t>(a.Value, MaxColSpan);
+                break;
+            case RowSpanSy:
+                if (a.Value > 1) RowSpan = a.Value;
+                break;
+            case WidthSy:
+                if (a.Value >= 1 && a.Value <= 99) WidthPercent = a.Value;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+TCellObj::~TCellObj() = default;
+
+std::unique_ptr<TCellObj> TCellObj::CreatePlaceholder(int ARowSpan) {
+    std::unique_ptr<TCellObj> p(new TCellObj());
+    p->ColSpan = 0;
+    p->RowSpan = ARowSpan;
+    p->VAlign = 0;
+    p->Cell = std::make_unique<TCell>(nullptr);
+    return p;
+}
+
+std::unique_ptr<TCellObj> TCellObj::CreateCopy(TSectionList* AMasterList) const {
+    std::unique_ptr<TCellObj> copy(new TCellObj());
+    copy->ColSpan = ColSpan;
+    copy->RowSpan = RowSpan;
+    copy->Ht = Ht;
+    copy->Wd = Wd;
+    copy->VSize = VSize;
+    copy->YIndent = YIndent;
+    copy->VAlign = VAlign;
+    copy->WidthPercent = WidthPercent;
+    copy->Cell = std::make_unique<TCell>(IsPlaceholder() ? nullptr : AMasterList);
+    copy->Cell->CreateCopy(AMasterList, *Cell);
+    return copy;
+}
+
+void TCellObj::ContentMinMax(platform::Canvas& Canvas, int& Min, int& Max) {
+    if (!CachedNow(minMaxGeneration_)) {
+        Cell->MinMaxWidth(Canvas, cachedMin_, cachedMax_);
+        minMaxGeneration_ = tableDepth > 0 ? currentGeneration : 0;
+    }
+    Min = cachedMin_;
+    Max = cachedMax_;
+}
+
+int TCellObj::MeasureContent(platform::Canvas& Canvas, int Width) {
+    if (!CachedNow(layoutGeneration_) || layoutWidth_ != Width) {
+        int maxWidth = 0;
+        layoutHeight_ = Cell->DoLayOut(Canvas, 0, Width, maxWidth);
+        layoutWidth_ = Width;
+        layoutGeneration_ = tableDepth > 0 ? currentGeneration : 0;
+    }
+    return layoutHeight_;
+}
+
+void TCellObj::LayOutContent(platform::Canvas& Canvas, int Y, int Width) {
+    int maxWidth = 0;
+    layoutHeight_ = Cell->DoLayOut(Canvas, Y, Width, maxWidth);
+    layoutWidth_ = Width;
+    layoutGeneration_ = tableDepth > 0 ? currentGeneration : 0;
+}
+
+void TCellObj::Invalidate() {
+    minMaxGeneration_ = 0;
+    layoutGeneration_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCellList
+
+std::unique_ptr<TCellList> TCellList::CreateCopy(TSectionList* AMasterList) const {
+    auto copy = std::make_unique<TCellList>();
+    copy->Items.reserve(Items.size());
+    for (const auto& cell : Items) copy->Items.push_back(cell->CreateCopy(AMasterList));
+    copy->RowHeight = RowHeight;
+    return copy;
+}
+
+void TCellList::PlaceCells(platform::Canvas& Canvas, int Y, int CellPadding, int CellSpacing) {
+    const int frame = 2 * CellPadding + CellSpacing;
+    for (auto& cell : Items) {
+        if (cell->IsPlaceholder() || !cell->HasContent()) continue;
+        const int extra = cell->Ht - cell->VSize - frame;
+        switch (cell->VAlign) {
+            case vaMiddle:
+                cell->YIndent = extra / 2;
+                break;
+            case vaBottom:
+                cell->YIndent = extra;
+                break;
+            default:
+                cell->YIndent = 0;
+                break;
+        }
+        cell->LayOutContent(Canvas, Y + CellPadding + CellSpacing + cell->YIndent, std::max(0, cell->Wd - frame));
+    }
+}
+
+int TCellList::PaintRow(const TSectionList& List, platform::Canvas& Canvas, const platform::Rect& ClipRect,
+                        const std::vector<int>& ColWidths, int X, int Y, int CellPadding, int CellSpacing,
+                        bool Border) {
+    const int frame = 2 * CellPadding + CellSpacing;
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        TCellObj& cell = *Items[i];
+        // A cell box that spans rows reaches below the row; only boxes that meet the band are
+        // painted.
+        if (!cell.IsPlaceholder() && cell.HasContent() && Y + cell.Ht >= ClipRect.top && Y < ClipRect.bottom) {
+            cell.Cell->Paint(Canvas, ClipRect, cell.Wd - frame, X + CellSpacing + CellPadding,
+                             Y + CellSpacing + CellPadding + cell.YIndent);
+            if (Border) Draw3DBorder(List, Canvas, X + CellSpacing, Y + CellSpacing, X + cell.Wd, Y + cell.Ht, false);
+        }
+        if (i < ColWidths.size()) X += ColWidths[i];
+    }
+    return Y + RowHeight;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ThtmlTable: construction and copies
+
+ThtmlTable::ThtmlTable(TSectionList* AMasterList, const TAttributeList& Attributes, int AJustify)
+    : Caption(std::make_unique<TCellObj>(AMasterList, vaTop, nullptr)), Justify(AJustify), masterList_(AMasterList) {
+    // An empty caption still has the small height of a level-6 heading gap.
+    Caption->Cell->AddSection(std::make_unique<THeadingSpace>(6));
+    for (const TAttribute& a : Attributes) {
+        switch (a.Which) {
+            case BorderSy:
+                Border = true;  // BORDER=0 too
+                break;
+            case AlignSy: {
+                const std::string align = platform::AsciiUpperCase(a.Text);
+                if (align == "CENTER")
+                    Justify = jCenter;
+                else if (align == "RIGHT")
+                    Justify = jRight;
+                break;
+            }
+            case CellPaddingSy:
+                if (a.Value >= 0) CellPadding = std::min<std::int32_t>(a.Value, 49) + 1;
+                break;
+            case CellSpacingSy:
+                if (a.Value >= 0) CellSpacing = std::min<std::int32_t>(a.Value, 39) + 1;
+                break;
+            case WidthSy:
+                if (a.Value >= 1 && a.Value <= 100) WidthPercent = a.Value;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+ThtmlTable::~ThtmlTable() = default;
+
+std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* AMasterList) const {
+    std::unique_ptr<ThtmlTable> copy(new ThtmlTable());
+    copy->CopyBaseFrom(*this);
+    copy->masterList_ = AMasterList;
+    copy->Rows.reserve(Rows.size());
+    for (const auto& row : Rows) copy->Rows.push_back(row->CreateCopy(AMasterList));
+    copy->Caption = Caption->CreateCopy(AMasterList);
+    copy->Initialized = Initialized;
+    copy->Border = Border;
+    copy->CaptionOnTop = CaptionOnTop;
+    copy->BodyX = BodyX;
+    copy->Indent = Indent;
+    copy->Justify = Justify;
+    copy->NumCols = NumCols;
+    copy->TotalWidth = TotalWidth;
+    copy->TableWidth = TableWidth;
+    copy->WidthPercent = WidthPercent;
+    copy->CaptionHeight = CaptionHeight;
+    copy->TableHeight = TableHeight;
+    copy->CellPadding = CellPadding;
+    copy->CellSpacing = CellSpacing;
+    copy->CaptionMinWidth = CaptionMinWidth;
+    copy->ColWidths = ColWidths;
+    copy->ColPercent = ColPercent;
+    copy->initFailed_ = initFailed_;
+    return copy;
+}
+
+void ThtmlTable::UpdateFonts() {
+    for (auto& row : Rows)
+        for (auto& cell : row->Items) {
+            cell->Cell->UpdateFonts();
+            cell->Invalidate();
+        }
+    Caption->Cell->UpdateFonts();
+    Caption->Invalidate();
+    minMaxGeneration_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placeholders
+
+void ThtmlTable::Initialize() {
+    if (Initialized) return;
+    // A failed initialization leaves the rows half expanded; it must not expand them again.
+    if (initFailed_) throw platform::EProcessError(TooManyColumns);
+    auto fail = [this] {
+        initFailed_ = true;
+        throw platform::EProcessError(TooManyColumns);
+    };
+
+    // Column spans: n − 1 placeholders right after a cell spanning n columns; they carry the
+    // cell's RowSpan so the rows below get placeholders under every spanned column.
+    for (auto& row : Rows) {
+        std::vector<std::unique_ptr<TCellObj>> expanded;
+        expanded.reserve(row->Items.size());
+        for (auto& cell : row->Items) {
+            const int span = cell->ColSpan;
+            const int rowSpan = cell->RowSpan;
+            expanded.push_back(std::move(cell));
+            for (int k = 1; k < span; ++k) {
+                expanded.push_back(TCellObj::CreatePlaceholder(rowSpan));
+                if (expanded.size() > static_cast<std::size_t>(MaxTableColumns)) fail();
+            }
+            if (expanded.size() > static_cast<std::size_t>(MaxTableColumns)) fail();
+        }
+        row->Items = std::move(expanded);
+    }
+
+    // Row spans, cut to the rows that exist: a placeholder at the cell's column in every row it
+    // covers below, after padding a shorter row with placeholders up to that column.
+    const int rowCount = static_cast<int>(Rows.size());
+    for (int i = 0; i < rowCount; ++i) {
+        TCellList& row = *Rows[static_cast<std::size_t>(i)];
+        for (int j = 0; j < row.Count(); ++j) {
+            TCellObj& cell = *row[j];
+            cell.RowSpan = std::min(cell.RowSpan, rowCount - i);
+            if (cell.RowSpan <= 1) continue;
+            for (int r = i + 1; r <= i + cell.RowSpan - 1; ++r) {
+                auto& below = Rows[static_cast<std::size_t>(r)]->Items;
+                while (static_cast<int>(below.size()) < j) below.push_back(TCellObj::CreatePlaceholder(0));
+                below.insert(below.begin() + j, TCellObj::CreatePlaceholder(0));
+                if (below.size() > static_cast<std::size_t>(MaxTableColumns)) fail();
+            }
+        }
+    }
+
+    NumCols = 0;
+    for (const auto& row : Rows) NumCols = std::max(NumCols, row->Count());
+    if (NumCols > MaxTableColumns) fail();
+    ColWidths.assign(static_cast<std::size_t>(NumCols), 0);
+    ColPercent.assign(static_cast<std::size_t>(NumCols), 0);
+    Initialized = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column measuring
+
+void ThtmlTable::GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMax, std::vector<int>& MinW,
+                           std::vector<int>& MaxW) {
+    Initialize();
+    if (CachedNow(minMaxGeneration_)) {
+        TotalMin = cachedTotalMin_;
+        TotalMax = cachedTotalMax_;
+        MinW = cachedMinW_;
+        MaxW = cachedMaxW_;
+        return;
+    }
+    const auto cols = static_cast<std::size_t>(NumCols);
+    MinW.assign(cols, 0);
+    MaxW.assign(cols, 0);
+    ColPercent.assign(cols, 0);
+    const int pad = 2 * CellPadding + CellSpacing;
+
+    // Cells by column span, row by row within a span: the passes k = 1, 2, … measure the cells
+    // spanning k columns (spans that no cell has make empty passes and are left out).
+    struct Entry {
+        int span;
+        TCellObj* cell;
+        std::size_t col;
+    };
+    std::vector<Entry> entries;
+    for (auto& row : Rows)
+        for (std::size_t c = 0; c < row->Items.size(); ++c) {
+            TCellObj* cell = row->Items[c].get();
+            if (cell->ColSpan >= 1) entries.push_back({cell->ColSpan, cell, c});
+        }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.span < b.span; });
+
+    for (const Entry& e : entries) {
+        int mn = 0;
+        int mx = 0;
+        e.cell->ContentMinMax(Canvas, mn, mx);
+        mn += pad;
+        mx += pad;
+        const std::size_t c = e.col;
+        if (e.span == 1) {
+            MaxW[c] = std::max(MaxW[c], mx);
+            MinW[c] = std::max(MinW[c], mn);
+            ColPercent[c] = std::max(ColPercent[c], e.cell->WidthPercent);
+            continue;
+        }
+        const std::size_t end = c + static_cast<std::size_t>(e.span);
+        const int sumMax = Sum(MaxW, c, end);
+        const int sumMin = Sum(MinW, c, end);
+        const int pctSum = Sum(ColPercent, c, end);
+        int free = 0;
+        for (std::size_t i = c; i < end; ++i)
+            if (ColPercent[i] == 0) ++free;
+        const int wp = e.cell->WidthPercent;
+        if (wp > 0 || pctSum > 0) {
+            const int each = free > 0 ? std::max(0, (wp - pctSum) / free) : 0;
+            const int tot = std::max(wp, pctSum);
+            if (free == 0 && wp > pctSum)
+                for (std::size_t i = c; i < end; ++i) ColPercent[i] = Scaled(ColPercent[i], wp, pctSum);
+            for (std::size_t i = c; i < end; ++i) {
+                if (ColPercent[i] == 0) ColPercent[i] = each;
+                MaxW[i] = std::max(MaxW[i], Scaled(mx, ColPercent[i], tot));
+                MinW[i] = std::max(MinW[i], Scaled(mn, ColPercent[i], tot));
+            }
+        } else if (sumMax == 0 || sumMin == 0) {
+            for (std::size_t i = c; i < end; ++i) {
+                MaxW[i] = mx / e.span;
+                MinW[i] = mn / e.span;
+            }
+        } else {
+            for (std::size_t i = c; i < end; ++i) {
+                MaxW[i] = std::max(MaxW[i], Scaled(mx, MaxW[i], sumMax));
+                MinW[i] = std::max(MinW[i], Scaled(mn, MinW[i], sumMin));
+            }
+        }
+    }
+    TotalMax = Sum(MaxW);
+    TotalMin = Sum(MinW);
+    int captionMax = 0;
+    Caption->ContentMinMax(Canvas, CaptionMinWidth, captionMax);
+
+    if (tableDepth > 0) {
+        minMaxGeneration_ = currentGeneration;
+        cachedTotalMin_ = TotalMin;
+        cachedTotalMax_ = TotalMax;
+        cachedMinW_ = MinW;
+        cachedMaxW_ = MaxW;
+    }
+}
+
+void ThtmlTable::MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) {
+    MeasureScope scope;
+    int totalMin = 0;
+    int totalMax = 0;
+    std::vector<int> minW;
+    std::vector<int> maxW;
+    GetMinMax(Canvas, totalMin, totalMax, minW, maxW);
+    Min = std::max(CaptionMinWidth, totalMin + CellSpacing + CellPadding);
+    Max = std::max(CaptionMinWidth, totalMax + CellSpacing + CellPadding);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column widths
+
+void ThtmlTable::ColumnWidths(int Avail, std::vector<int> MinW, std::vector<int> MaxW, int TotalMin, int TotalMax) {
+    if (TotalMin >= Avail) {
+        ColWidths = MinW;
+        return;
+    }
+    const int pctTotal = Sum(ColPercent);
+    if ((pctTotal > 0 && pctTotal <= 100) || WidthPercent > 0)
+        PercentageWidths(MinW, MaxW, Avail);
+    else
+        ProportionalWidths(MinW, MaxW, TotalMin, TotalMax, Avail);
+}
+
+// Every column gets its maximum when all fit; otherwise its minimum plus a share of the room
+// left, in proportion to how much more than its minimum it could use.
+void ThtmlTable::ProportionalWidths(const std::vector<int>& MinW, const std::vector<int>& MaxW, int TotalMin,
+                                    int TotalMax, int Avail) {
+    if (TotalMax <= Avail || TotalMax == TotalMin) {
+        ColWidths = MaxW;
+        return;
+    }
+    ColWidths.resize(MinW.size());
+    for (std::size_t c = 0; c < MinW.size(); ++c)
+        ColWidths[c] = MinW[c] + Scaled(MaxW[c] - MinW[c], Avail - TotalMin, TotalMax - TotalMin);
+}
+
+void ThtmlTable::PercentageWidths(std::vector<int>& MinW, std::vector<int>& MaxW, int Avail) {
+    const std::size_t cols = MinW.size();
+    const int pctTotal = Sum(ColPercent);
+    int need1 = 0;
+    std::int64_t rest = 0;
+    int others = 0;
+    for (std::size_t c = 0; c < cols; ++c) {
+        if (ColPercent[c] > 0) {
+            need1 = std::max(need1, Truncated(MaxW[c], 100, ColPercent[c]));
+        } else {
+            rest += MaxW[c];
+            ++others;
+        }
+    }
+    int need2 = 0;
+    if (pctTotal < 100)
+        need2 = Truncated(rest, 100, 100 - pctTotal);
+    else if (rest > 0)
+        need2 = 30000;
+    int need = std::max(need1, need2);
+
+    if (need <= Avail) {
+        if (WidthPercent > 0) need = Avail;
+        // Percentages above 100 in all (possible only with a table WIDTH) leave the others no
+        // room rather than a negative width.
+        const int share = std::max(0, Truncated(need, 100 - pctTotal, 100));
+        ColWidths.assign(cols, 0);
+        for (std::size_t c = 0; c < cols; ++c) {
+            if (ColPercent[c] > 0)
+                ColWidths[c] = Truncated(need, ColPercent[c], 100);
+            else if (rest > 0)
+                ColWidths[c] = Truncated(MaxW[c], share, rest);
+            else
+                ColWidths[c] = share / others;  // all of them have maximum 0: equal parts
+        }
+        return;
+    }
+
+    // The percentages do not fit: columns whose percentage of the width would be below their
+    // minimum drop it; the rest shrink until they and the others' minimums fit.
+    std::vector<int> pct = ColPercent;
+    while (true) {
+        std::int64_t sumW = 0;
+        std::int64_t sumMinOthers = 0;
+        bool anyKept = false;
+        for (std::size_t c = 0; c < cols; ++c) {
+            if (pct[c] > 0) {
+                const int w = Truncated(Avail, pct[c], 100) - 1;
+                if (w < MinW[c]) {
+                    pct[c] = 0;
+                    sumMinOthers += MinW[c];
+                } else {
+                    sumW += w;
+                    anyKept = true;
+                }
+            } else {
+                sumMinOthers += MinW[c];
+            }
+        }
+        if (!anyKept) break;
+        if (sumW + sumMinOthers <= Avail) {
+            for (std::size_t c = 0; c < cols; ++c)
+                if (pct[c] > 0) MinW[c] = MaxW[c] = Truncated(Avail, pct[c], 100);
+            break;
+        }
+        // Avail exceeds every minimum here (else the minimums were taken), so the factor is
+        // below 1 and positive: each round lowers every kept percentage, and the loop ends.
+        for (std::size_t c = 0; c < cols; ++c)
+            if (pct[c] > 0) pct[c] = static_cast<int>(static_cast<std::int64_t>(pct[c]) * (Avail - sumMinOthers) / sumW);
+    }
+    ProportionalWidths(MinW, MaxW, Sum(MinW), Sum(MaxW), Avail);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row heights and placement
+
+std::vector<int> ThtmlTable::RowHeights(platform::Canvas& Canvas) {
+    const int frame = 2 * CellPadding + CellSpacing;
+    const std::size_t rowCount = Rows.size();
+    std::vector<int> prefix(ColWidths.size() + 1, 0);
+    for (std::size_t c = 0; c < ColWidths.size(); ++c) prefix[c + 1] = prefix[c] + ColWidths[c];
+
+    // Pass j lays out the cells spanning j rows; cells spanning more rows wait for their pass.
+    struct Entry {
+        int span;
+        std::size_t row;
+        TCellObj* cell;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t r = 0; r < rowCount; ++r)
+        for (std::size_t c = 0; c < Rows[r]->Items.size(); ++c) {
+            TCellObj* cell = Rows[r]->Items[c].get();
+            if (cell->IsPlaceholder()) continue;
+            const std::size_t end = std::min(c + static_cast<std::size_t>(cell->ColSpan), ColWidths.size());
+            cell->Wd = prefix[end] - prefix[c];
+            entries.push_back({cell->RowSpan, r, cell});
+        }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.span < b.span; });
+
+    // Pass 1 gives every row its height, also a row whose cells all span further.
+    std::vector<int> rowH(rowCount, frame);
+    std::size_t i = 0;
+    while (i < entries.size()) {
+        const int j = entries[i].span;
+        while (i < entries.size() && entries[i].span == j) {
+            const std::size_t r = entries[i].row;
+            int vsize = 0;
+            for (; i < entries.size() && entries[i].span == j && entries[i].row == r; ++i) {
+                TCellObj& cell = *entries[i].cell;
+                cell.VSize = cell.MeasureContent(Canvas, std::max(0, cell.Wd - frame));
+                vsize = std::max(vsize, cell.VSize);
+            }
+            const int h = vsize + frame;
+            if (j == 1) {
+                rowH[r] = h;
+                continue;
+            }
+            const std::size_t last = std::min(r + static_cast<std::size_t>(j), rowCount);
+            const int sum = Sum(rowH, r, last);
+            if (h > sum) {
+                const int grow = (h - sum) / j + 1;
+                for (std::size_t k = r; k < last; ++k) rowH[k] += grow;
+            }
+        }
+    }
+    return rowH;
+}
+
+int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
+    MeasureScope scope;
+    DrawY = Y;
+    int avail = WidthPercent > 0 ? Scaled(Width, WidthPercent, 100) : Width;
+    avail -= CellSpacing;
+
+    int totalMin = 0;
+    int totalMax = 0;
+    std::vector<int> minW;
+    std::vector<int> maxW;
+    GetMinMax(Canvas, totalMin, totalMax, minW, maxW);
+    ColumnWidths(avail, std::move(minW), std::move(maxW), totalMin, totalMax);
+    TotalWidth = CellSpacing + Sum(ColWidths);
+    TableWidth = std::max(TotalWidth, CaptionMinWidth);
+
+    const std::vector<int> rowH = RowHeights(Canvas);
+    std::vector<int> rowPrefix(rowH.size() + 1, 0);
+    for (std::size_t r = 0; r < rowH.size(); ++r) rowPrefix[r + 1] = rowPrefix[r] + rowH[r];
+
+    int captionMax = 0;
+    int y = Y;
+    SectionHeight = 0;
+    if (CaptionOnTop) {
+        CaptionHeight = Caption->Cell->DoLayOut(Canvas, y, TableWidth, captionMax);
+        SectionHeight = CaptionHeight;
+        y += CaptionHeight;
+    }
+    SectionHeight += CellSpacing;
+    for (std::size_t r = 0; r < Rows.size(); ++r) {
+        TCellList& row = *Rows[r];
+        row.RowHeight = rowH[r];
+        SectionHeight += row.RowHeight;
+        for (auto& cell : row.Items) {
+            if (cell->IsPlaceholder()) {
+                cell->Ht = 0;
+                continue;
+            }
+            const std::size_t last = std::min(r + static_cast<std::size_t>(cell->RowSpan), rowH.size());
+            cell->Ht = rowPrefix[last] - rowPrefix[r];
+        }
+        row.PlaceCells(Canvas, y, CellPadding, CellSpacing);
+        y += row.RowHeight;
+    }
+    SectionHeight += CellSpacing;
+    TableHeight = SectionHeight - (CaptionOnTop ? CaptionHeight : 0);
+    if (!CaptionOnTop) {
+        CaptionHeight = Caption->Cell->DoLayOut(Canvas, DrawY + TableHeight, TableWidth, captionMax);
+        SectionHeight += CaptionHeight;
+    }
+
+    Indent = 0;
+    if (TableWidth < Width) {
+        if (Justify == jCenter)
+            Indent = (Width - TableWidth) / 2;
+        else if (Justify == jRight)
+            Indent = Width - TableWidth;
+    }
+    BodyX = (TableWidth - TotalWidth) / 2 + Indent;
+    RefreshRowBands();
+    MaxWidth = TableWidth;
+    return SectionHeight;
+}
+
+void ThtmlTable::RefreshRowBands() {
+    rowTops_.assign(Rows.size() + 1, 0);
+    reachBelow_.assign(Rows.size(), 0);
+    int reach = 0;
+    for (std::size_t r = 0; r < Rows.size(); ++r) {
+        rowTops_[r + 1] = rowTops_[r] + Rows[r]->RowHeight;
+        int bottom = rowTops_[r] + Rows[r]->RowHeight;
+        for (const auto& cell : Rows[r]->Items) bottom = std::max(bottom, rowTops_[r] + cell->Ht);
+        reach = std::max(reach, bottom);
+        reachBelow_[r] = reach;
+    }
+}
+
+// The first row that some cell box of it or of a row above reaches to RelY or below; every
+// row before it ends above RelY.
+int ThtmlTable::FirstRowReaching(int RelY) const {
+    if (reachBelow_.size() != Rows.size()) return 0;
+    const auto it = std::lower_bound(reachBelow_.begin(), reachBelow_.end(), RelY);
+    return static_cast<int>(it - reachBelow_.begin());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting and hit testing
+
+int ThtmlTable::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int, int X, int Y) {
+    const int result = Y + SectionHeight;
+    if (Y + SectionHeight < ClipRect.top || Y >= ClipRect.bottom) return result;
+    const TSectionList* list = Document();
+    if (!list) return result;
+    if (rowTops_.size() != Rows.size() + 1) RefreshRowBands();
+
+    int topY = Y;
+    if (CaptionOnTop) {
+        Caption->Cell->Paint(Canvas, ClipRect, TableWidth, X + Indent, Y);
+        topY = Y + CaptionHeight;
+    }
+    // Rows wholly above the band are skipped, painting stops at the first row below it.
+    for (std::size_t r = static_cast<std::size_t>(FirstRowReaching(ClipRect.top - topY)); r < Rows.size(); ++r) {
+        const int rowY = topY + rowTops_[r];
+        if (rowY >= ClipRect.bottom) break;
+        Rows[r]->PaintRow(*list, Canvas, ClipRect, ColWidths, X + BodyX, rowY, CellPadding, CellSpacing, Border);
+    }
+    if (Border)
+        Draw3DBorder(*list, Canvas, X + BodyX, topY, X + BodyX + TotalWidth, topY + rowTops_.back() + CellSpacing,
+                     true);
+    if (!CaptionOnTop) Caption->Cell->Paint(Canvas, ClipRect, TableWidth, X + Indent, topY + TableHeight);
+    return result;
+}
+
+bool ThtmlTable::UrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url) {
+    if (Y > SectionHeight) return false;
+    const bool inBody = BodyX <= X && X <= BodyX + TotalWidth;
+    const bool inCaption = Indent <= X && X <= Indent + TableWidth;
+    if (CaptionOnTop) {
+        if (Y < CaptionHeight) return inCaption && Caption->Cell->UrlAt(Canvas, X - Indent, Y, Url);
+        return inBody && BodyUrlAt(Canvas, X - BodyX, Y - CaptionHeight, Url);
+    }
+    if (Y < TableHeight) return inBody && BodyUrlAt(Canvas, X - BodyX, Y, Url);
+    return inCaption && Caption->Cell->UrlAt(Canvas, X - Indent, Y - TableHeight, Url);
+}
+
+// The first cell (rows top down, entries left to right) whose box holds the point answers.
+bool ThtmlTable::BodyUrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url) {
+    if (rowTops_.size() != Rows.size() + 1) RefreshRowBands();
+    const int inset = CellSpacing + CellPadding;
+    for (std::size_t r = static_cast<std::size_t>(FirstRowReaching(Y + 1)); r < Rows.size(); ++r) {
+        const int rowTop = rowTops_[r];
+        if (rowTop > Y) break;
+        int colX = 0;
+        const auto& items = Rows[r]->Items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const TCellObj& cell = *items[i];
+            if (colX <= X && X < colX + cell.Wd && rowTop <= Y && Y < rowTop + cell.Ht)
+                return cell.Cell->UrlAt(Canvas, X - colX - inset, Y - rowTop - inset - cell.YIndent, Url);
+            if (i < ColWidths.size()) colX += ColWidths[i];
+        }
+    }
+    return false;
+}
+
+void Draw3DBorder(const TSectionList& List, platform::Canvas& Canvas, int Left, int Top, int Right, int Bottom,
+                  bool Raised) {
+    const bool engraved = List.Background == platform::clBtnFace || (List.ShowImages && List.BackgroundBitmap);
+    platform::TColor topLeft = List.FontColor;
+    platform::TColor bottomRight = List.FontColor;
+    if (engraved) {
+        topLeft = Raised ? platform::clBtnHighlight : platform::clBtnShadow;
+        bottomRight = Raised ? platform::clBtnShadow : platform::clBtnHighlight;
+    }
+    Canvas.SetPen(topLeft);
+    Canvas.MoveTo(Left, Bottom);
+    Canvas.LineTo(Left, Top);
+    Canvas.LineTo(Right, Top);
+    Canvas.SetPen(bottomRight);
+    Canvas.LineTo(Right, Bottom);
+    Canvas.LineTo(Left, Bottom);
+}
+
+}  // namespace htmlengine
