@@ -1,5 +1,6 @@
 #include "htmlengine/tokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -137,25 +138,45 @@ constexpr std::array<bool, 256> MakeTextChars() {
 }
 constexpr std::array<bool, 256> TextChars = MakeTextChars();
 
+// Text characters that the reader gives unchanged and that text keeps as they are (white space
+// is folded, so it is not among them).
+constexpr std::array<bool, 256> MakePlainTextChars() {
+    std::array<bool, 256> t = MakeTextChars();
+    t['\r'] = false;
+    t[' '] = false;
+    return t;
+}
+constexpr std::array<bool, 256> PlainTextChars = MakePlainTextChars();
+
 constexpr bool IsUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// Names in the tables are short: a plain loop beats a library compare call.
+constexpr bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 const TagEntry* FindTag(std::string_view name) {
+    if (name.empty()) return nullptr;
     for (const TagEntry& tag : TagTable)
-        if (tag.name == name) return &tag;
+        if (SameName(tag.name, name)) return &tag;
     return nullptr;
 }
 
 int FindAttributeCode(std::string_view name) {
+    if (name.empty()) return UnknownSy;
     for (const AttributeEntry& attr : AttributeTable)
-        if (attr.name == name) return attr.code;
+        if (SameName(attr.name, name)) return attr.code;
     return UnknownSy;
 }
 
 const EntityEntry* FindEntity(std::string_view name) {
     for (const EntityEntry& entity : EntityTable)
-        if (!entity.name.empty() && entity.name == name) return &entity;
+        if (!entity.name.empty() && SameName(entity.name, name)) return &entity;
     return nullptr;
 }
 
@@ -347,7 +368,7 @@ void THtmlTokenizer::ReadChar() {
     if (c == EofChar && inComment_) openCommentAtEnd_ = true;
 }
 
-void THtmlTokenizer::NextChar() {
+void THtmlTokenizer::NextCharSlow() {
     for (;;) {
         ReadChar();
         if (ch_ != '<') return;
@@ -369,10 +390,6 @@ void THtmlTokenizer::SkipComment() {
         ReadChar();
     } while (ch_ != '>' && ch_ != EofChar);
     inComment_ = false;
-}
-
-void THtmlTokenizer::SkipSpaces() {
-    while (ch_ == ' ' || ch_ == '\t' || ch_ == '\r') NextChar();
 }
 
 // --- symbols ---
@@ -549,6 +566,16 @@ bool THtmlTokenizer::ReadText() {
             SkipSpaces();
         } else {
             token_ += static_cast<char>(ch_);
+            if (!hasPushed_) {
+                // The characters after it that need no folding come straight from the buffer.
+                const unsigned char* start = pos_;
+                std::size_t room = MaxTextToken - token_.size();
+                const unsigned char* stop = start + std::min<std::size_t>(room, static_cast<std::size_t>(end_ - start));
+                const unsigned char* p = start;
+                while (p < stop && PlainTextChars[*p]) ++p;
+                token_.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+                pos_ = p;
+            }
             NextChar();
         }
     }

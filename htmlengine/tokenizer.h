@@ -209,9 +209,22 @@ public:
 
     // The next character, with line ends folded, TAB as space and comments removed. At the end
     // of input Ch() is EofChar from then on.
-    void NextChar();
+    void NextChar() {
+        // Most characters need no folding: take them straight from the buffer.
+        if (!hasPushed_ && pos_ < end_) {
+            unsigned char c = *pos_;
+            if (c >= 0x20 ? c != '<' : (c != '\r' && c != '\n' && c != '\t')) {
+                ++pos_;
+                SetCh(c);
+                return;
+            }
+        }
+        NextCharSlow();
+    }
     // While Ch() is space, TAB or CR: NextChar.
-    void SkipSpaces();
+    void SkipSpaces() {
+        while (ch_ == ' ' || ch_ == '\t' || ch_ == '\r') NextChar();
+    }
     // Reads one symbol. A page that ends inside a comment: the symbol being read when the end
     // was met is still returned; the NextSymbol after it throws platform::EParseError
     // ("Open Comment at End of HTML File"), and so does every later one.
@@ -242,6 +255,7 @@ private:
         return RefillRaw();
     }
     unsigned char RefillRaw();
+    void NextCharSlow();
     void ReadChar();
     void SetCh(unsigned char c) {
         ch_ = c;
