@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace platform::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const std::string& path, const std::string& content, bool runnable = false) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    if (runnable) ::chmod(path.c_str(), 0755);
+}
+
+// A book folder: P0.HTM, Pics/Logo.BMP, a folder named in Windows-1252 letters, a program.
+class BookFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString() + "/Book";
+        Write(root + "/P0.HTM", "<title>zero</title>");
+        Write(root + "/Pics/Logo.BMP", "BM");
+        Write(root + "/A\xC3\xB1o/Uno.htm", "uno");  // "Año" on disk, UTF-8
+        Write(root + "/viewer", "#!/bin/sh\n", true);
+        Write(root + "/readme.exe", "not runnable");
+        savedProgramDir = ProgramDir();
+    }
+    void TearDown() override { SetProgramDir(savedProgramDir); }
+
+    QTemporaryDir dir;
+    std::string root;
+    std::string savedProgramDir;
+};
+
+TEST_F(BookFolder, LookUpIgnoresLetterCaseInEveryComponent) {
+    struct Case {
+        std::string asked;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {"/P0.HTM", "/P0.HTM"},                        // exact
+        {"/p0.htm", "/P0.HTM"},
+        {"/pics/logo.bmp", "/Pics/Logo.BMP"},
+        {"/PICS/LOGO.BMP", "/Pics/Logo.BMP"},
+        {"\\pics\\logo.bmp", "/Pics/Logo.BMP"},       // "\" separates as "/" does
+        {"/pics//./logo.bmp", "/Pics/./Logo.BMP"},
+        {"/A\xC3\x91O/uno.HTM", "/A\xC3\xB1o/Uno.htm"},  // Ñ matches ñ
+        {"/p1.htm", std::nullopt},
+        {"/pics/logo.gif", std::nullopt},
+        {"/nothing/logo.bmp", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const auto got = Resolve(root + c.asked);
+        if (c.found)
+            EXPECT_EQ(got, root + *c.found);
+        else
+            EXPECT_EQ(got, std::nullopt);
+    }
+    EXPECT_EQ(FindInFolder(root, "p0.htm"), root + "/P0.HTM");
+    EXPECT_EQ(FindInFolder(root + "/", "PICS\\logo.BMP"), root + "/Pics/Logo.BMP");
+    EXPECT_EQ(FindInFolder(root, ""), std::nullopt);
+}
+
+TEST_F(BookFolder, NamesFromPagesBecomeNativePaths) {
+    EXPECT_EQ(NativePath("pics\\logo.bmp"), "pics/logo.bmp");
+    EXPECT_EQ(NativePath("\\home\\ann\\p1.htm"), "/home/ann/p1.htm");
+    EXPECT_EQ(NativePath("A\xF1o\\uno.htm"), "A\xC3\xB1o/uno.htm");  // 1252 ñ → UTF-8
+    EXPECT_EQ(Resolve(NativePath(root + "\\a\xD1o\\UNO.HTM")), root + "/A\xC3\xB1o/Uno.htm");
+    // A drive names no folder here.
+    EXPECT_EQ(Resolve(NativePath("c:\\books\\p1.htm")), std::nullopt);
+    EXPECT_FALSE(FileExists("C:/autoexec.bat"));
+}
+
+TEST_F(BookFolder, ReadingFiles) {
+    EXPECT_EQ(ReadFile(root + "/p0.htm"), "<title>zero</title>");
+    EXPECT_EQ(TryReadFile(root + "/P0.HTM"), "<title>zero</title>");
+    EXPECT_EQ(TryReadFile(root + "/pics"), std::nullopt);  // a folder is no file
+    EXPECT_TRUE(FileExists(root + "/P0.htm"));
+    EXPECT_FALSE(FileExists(root + "/Pics"));
+    try {
+        ReadFile(root + "/p9.htm");
+        ADD_FAILURE() << "no exception";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Can't locate file: " + root + "/p9.htm");
+    }
+}
+
+TEST_F(BookFolder, ProgramDirAlwaysEndsInASlash) {
+    SetProgramDir(root);
+    EXPECT_EQ(ProgramDir(), root + "/");
+    SetProgramDir(root + "/");
+    EXPECT_EQ(ProgramDir(), root + "/");
+    SetProgramDir(root + "/Pics/..");
+    EXPECT_EQ(ProgramDir(), root + "/");
+}
+
+TEST(ProgramDirDefault, IsTheFolderOfTheRunningProgram) {
+    const std::string dir = ProgramDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_TRUE(fs::is_directory(dir));
+}
+
+TEST_F(BookFolder, ProgramsAreFoundInTheBookThenOnThePath) {
+    SetProgramDir(root);
+    EXPECT_EQ(FindProgram("viewer"), root + "/viewer");
+    EXPECT_EQ(FindProgram("VIEWER.EXE"), root + "/viewer");          // without ".exe", any case
+    EXPECT_EQ(FindProgram("C:\\PUB\\VIEWER.EXE"), root + "/viewer");  // a drive path: its name
+    EXPECT_EQ(FindProgram(root + "\\Viewer"), root + "/viewer");      // a path that exists
+    EXPECT_EQ(FindProgram("readme.exe"), std::nullopt);               // not runnable
+    EXPECT_EQ(FindProgram("no-such-program-here.exe"), std::nullopt);
+    EXPECT_EQ(FindProgram(""), std::nullopt);
+    // On PATH: the shell every system has.
+    const auto sh = FindProgram("SH.EXE");
+    ASSERT_TRUE(sh.has_value());
+    EXPECT_EQ(fs::path(*sh).filename(), "sh");
+}
+
+}  // namespace
+}  // namespace platform::files
