@@ -1,0 +1,232 @@
+// The word search: buffer search with case and whole-word rules, the markup and reference tests,
+// the search over a fixture book, the range check and the hit list lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search/core/word_search.h"
+#include "shell/core/strings.h"
+
+namespace {
+
+using pagivox::search::Hit;
+using pagivox::search::HitsInPage;
+using pagivox::search::SearchInput;
+using pagivox::search::SearchOptions;
+using pagivox::search::SearchOutcome;
+using pagivox::search::TextMatcher;
+using Offsets = std::vector<std::size_t>;
+
+const std::string kSearchBook = std::string(PAGIVOX_FIXTURES) + "/books/search/";
+
+constexpr SearchOptions kAny{false, false};
+constexpr SearchOptions kCase{true, false};
+constexpr SearchOptions kWhole{false, true};
+constexpr SearchOptions kCaseWhole{true, true};
+
+struct PageCase {
+    const char* name;
+    std::string page;
+    std::string word;  // as looked for, after conversion
+    SearchOptions options;
+    Offsets hits;
+};
+
+TEST(HitsInPage, FollowTheSearchRules) {
+    const PageCase cases[] = {
+        {"hit at offset 0, no markup before it", "casa at start", "casa", kAny, {0}},
+        {"case ignored", "Casa CASA casa", "casa", kAny, {0, 5, 10}},
+        {"case matched", "Casa CASA casa", "casa", kCase, {10}},
+        {"accented capitals meet", "\xC1RBOL \xE1rbol", "\xE1rbol", kAny, {0, 6}},
+        {"accented case matched", "\xC1RBOL \xE1rbol", "\xE1rbol", kCase, {6}},
+        {"\xD1 and \xF1 meet", "NI\xD1O ni\xF1o", "ni\xF1o", kAny, {0, 5}},
+        {"\xFF and \x9F meet", "\x9F\xFF \xFF\xFF", "\xFF\xFF", kAny, {0, 3}},
+        {"sharp s has no capital", "STRASSE stra\xDF" "e", "stra\xDF" "e", kAny, {8}},
+        // casamiento 0, ocasa 11 (casa at 12), casa 17, (casa) 24.
+        {"parts of words", "casamiento ocasa casa, (casa)", "casa", kAny, {0, 12, 17, 24}},
+        {"whole words", "casamiento ocasa casa, (casa)", "casa", kWhole, {17, 24}},
+        {"whole word at page start", "casa y mas", "casa", kCaseWhole, {0}},
+        {"end of page is no word start", "ocasa", "casa", kWhole, {}},
+        {"whole word at page end", "una casa", "casa", kWhole, {4}},
+        // ó (243) is a delimiter, ñ (241) is not.
+        {"accented letter ends a word", "la canci\xF3n", "canci", kWhole, {3}},
+        {"\xF1 is a letter", "ni\xF1os ni\xF1o", "ni\xF1o", kWhole, {6}},
+        {"digits are letters", "casa1 casa", "casa", kWhole, {6}},
+        // <a href=" is 9 bytes, casa.htm"> runs to 18, the link text starts at 19.
+        {"in a tag and in the link text", "<a href=\"casa.htm\">casa</a>", "casa", kAny, {19}},
+        // Both occurrences in the attribute are inside the tag, the second too.
+        {"two in one tag", "<img alt=\"casa casa\">casa", "casa", kAny, {21}},
+        {"after a closing bracket", "a > casa", "casa", kAny, {4}},
+        {"in a comment", "<!-- casa --> casa", "casa", kAny, {14}},
+        {"overlapping", "aaaa", "aa", kAny, {0, 1, 2}},
+        {"overlapping whole words", "aa aa", "aa", kWhole, {0, 3}},
+        {"ampersand", "Tom &amp; Jerry", "&amp;", kAny, {4}},
+        {"less-than b greater-than", "&lt;b&gt; is <b>bold</b>", "&lt;b&gt;", kAny, {0}},
+        // Inside a reference the tokenizer converts: not a hit; at its "&" it is the reference.
+        {"inside &amp;", "&amp; amp", "amp", kAny, {6}},
+        {"inside a numeric reference", "&#233; 233", "233", kAny, {7}},
+        {"inside a named reference", "&eacute; eacute", "eacute", kAny, {9}},
+        {"reference itself", "caf&eacute;", "&eacute;", kAny, {3}},
+        {"unknown name stays text", "&foo; foo", "foo", kAny, {1, 6}},
+        {"wrong case name stays text", "&EACUTE;", "ACUTE", kCase, {2}},
+        {"four digits stay text", "&#1234;", "1234", kAny, {2}},
+        {"no semicolon stays text", "&amp and", "amp", kAny, {1}},
+        {"no digits stays text", "a&#;b", "#;", kAny, {2}},
+        {"word longer than the page", "cas", "casa", kAny, {}},
+        {"empty page", "", "casa", kAny, {}},
+    };
+    for (const auto& c : cases) {
+        TextMatcher matcher(c.word, c.options);
+        EXPECT_EQ(HitsInPage(c.page, matcher), c.hits) << c.name;
+    }
+}
+
+TEST(BuscaEnTexto, StartsAtTheGivenOffset) {
+    EXPECT_EQ(pagivox::search::buscaEnTexto("xxcasa", 0, "casa", false, false), 2u);
+    EXPECT_EQ(pagivox::search::buscaEnTexto("xxcasa", 2, "casa", false, false), 2u);  // last possible start
+    EXPECT_FALSE(pagivox::search::buscaEnTexto("xxcasa", 3, "casa", false, false));
+    EXPECT_FALSE(pagivox::search::buscaEnTexto("xxcasa", 99, "casa", false, false));
+    EXPECT_EQ(pagivox::search::buscaEnTexto("casa casa", 1, "CASA", false, true), 5u);
+    EXPECT_FALSE(pagivox::search::buscaEnTexto("casa casa", 1, "CASA", true, false));
+}
+
+TEST(BuscaEnTexto, FindsAcrossLongRuns) {
+    // The first-byte scan works in blocks; hits right at block edges and at the very end count.
+    std::string page(100, 'x');
+    page.replace(15, 2, "ab");
+    page.replace(31, 2, "AB");
+    page.replace(98, 2, "ab");
+    TextMatcher matcher("ab", kAny);
+    EXPECT_EQ(HitsInPage(page, matcher), (Offsets{15, 31, 98}));
+}
+
+TEST(Delimiters, OnlyDigitsAsciiLettersAndEnyeAreWordCharacters) {
+    for (int c = 0; c < 256; ++c) {
+        bool word = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 209 || c == 241;
+        EXPECT_EQ(pagivox::search::IsDelimiter(static_cast<unsigned char>(c)), !word) << c;
+    }
+}
+
+TEST(Trim, RemovesOnlySpaces) {
+    EXPECT_EQ(pagivox::search::recortaEspacios("  casa  "), "casa");
+    EXPECT_EQ(pagivox::search::recortaEspacios("\tcasa\t"), "\tcasa\t");
+    EXPECT_EQ(pagivox::search::recortaEspacios("   "), "");
+    EXPECT_EQ(pagivox::search::recortaEspacios("a b"), "a b");
+}
+
+TEST(FileSize, OfExistingAndMissingFiles) {
+    EXPECT_EQ(pagivox::search::tamanoArchivo(kSearchBook + "p3.htm"), 4);
+    EXPECT_EQ(pagivox::search::tamanoArchivo(kSearchBook + "P5.HTM"), -1);
+}
+
+SearchOutcome Search(const std::string& word, const char* p1, const char* p2, SearchOptions options = kAny) {
+    SearchInput input;
+    input.word = word;
+    input.p1 = p1;
+    input.p2 = p2;
+    input.options = options;
+    return pagivox::search::BuscarClick(input, kSearchBook);
+}
+
+TEST(BookSearch, SearchesEveryPageOfTheRange) {
+    pagivox::shell::SetLanguage(pagivox::shell::Language::English);
+    struct Case {
+        const char* name;
+        std::string word;
+        const char* p1;
+        const char* p2;
+        SearchOptions options;
+        std::string searchWord;
+        std::vector<Hit> hits;
+        std::vector<int> refused;  // file numbers that beep
+    } cases[] = {
+        // P0: casa 0, Casa 25, CASA 31, casamiento 37, ocasa 50, (casa) 57; P2: the link text.
+        {"whole book", "casa", "1", "8", kAny, "casa", {{0, 0}, {0, 25}, {0, 31}, {0, 37}, {0, 50}, {0, 57}, {2, 26}}, {5}},
+        {"whole words, case", "casa", "1", "8", kCaseWhole, "casa", {{0, 0}, {0, 57}, {2, 26}}, {5}},
+        {"spaces trimmed", "  casa ", "3", "3", kAny, "casa", {{2, 26}}, {}},
+        {"overlaps, lower-case file name", "aa", "4", "4", kAny, "aa", {{3, 0}, {3, 1}, {3, 2}}, {}},
+        // A single ampersand becomes "&amp;" and is accepted.
+        {"ampersand", "&", "1", "8", kAny, "&amp;", {{4, 7}, {7, 57}}, {5}},
+        {"less-than b greater-than", "<b>", "5", "5", kAny, "&lt;b&gt;", {{4, 19}}, {}},
+        {"two characters accepted", "ne", "7", "7", kAny, "ne", {{6, 40803}}, {}},
+        // A 40 KB page is searched whole: the hit is 3 + 12 × 3400 bytes in.
+        {"large page", "needle", "7", "7", kAny, "needle", {{6, 40803}}, {}},
+        {"missing page beeps, others searched", "caf", "6", "8", kAny, "caf", {{7, 3}}, {5}},
+        {"first after last", "casa", "5", "3", kAny, "casa", {}, {}},
+        {"pages beyond the book beep", "casa", "9", "10", kAny, "casa", {}, {8, 9}},
+    };
+    for (const auto& c : cases) {
+        SearchOutcome out = Search(c.word, c.p1, c.p2, c.options);
+        ASSERT_EQ(out.kind, SearchOutcome::Kind::Searched) << c.name;
+        EXPECT_EQ(out.word, c.searchWord) << c.name;
+        EXPECT_EQ(out.hits, c.hits) << c.name;
+        EXPECT_EQ(out.refusedPages, c.refused) << c.name;
+        std::string status = c.hits.empty() ? "Not Found" : "Founds: " + std::to_string(c.hits.size());
+        EXPECT_EQ(out.status, status) << c.name;
+    }
+}
+
+TEST(BookSearch, RefusesShortWordsAndEmptyBoxes) {
+    pagivox::shell::SetLanguage(pagivox::shell::Language::English);
+    for (const char* word : {"a", "", "   ", " b ", "\xE9"})
+        EXPECT_EQ(Search(word, "1", "8").kind, SearchOutcome::Kind::WordRefused) << word;
+    EXPECT_EQ(Search("casa", "", "8").kind, SearchOutcome::Kind::FocusFirst);
+    EXPECT_EQ(Search("casa", "1", "").kind, SearchOutcome::Kind::FocusSecond);
+    EXPECT_EQ(Search("casa", "", "").kind, SearchOutcome::Kind::FocusFirst);
+}
+
+TEST(BookSearch, WordBoxHoldsEightyCharacters) {
+    SearchOutcome out = Search(std::string(90, 'q'), "1", "1");
+    EXPECT_EQ(out.word, std::string(80, 'q'));
+    // 50 no-break spaces convert to 300 characters, cut to 255.
+    EXPECT_EQ(Search(std::string(50, '\xA0'), "1", "1").word.size(), 255u);
+}
+
+TEST(HitList, LinesAsTheWindowListsThem) {
+    pagivox::shell::SetLanguage(pagivox::shell::Language::English);
+    std::vector<std::string> titles = {"Book", "Cover", " Starts with a space", "Cap\xEDtulo 2"};
+    std::vector<Hit> hits = {{0, 5}, {0, 17}, {1, 0}, {2, 123}};
+    EXPECT_EQ(pagivox::search::HitListLines(hits, titles),
+              (std::vector<std::string>{"Cover / Page N\xBA 1", "    5", "    17", " Starts with a space / Page N\xBA 2",
+                                        "    0", "Cap\xEDtulo 2 / Page N\xBA 3", "    123"}));
+    pagivox::shell::SetLanguage(pagivox::shell::Language::Spanish);
+    EXPECT_EQ(pagivox::search::HitListLines({{2, 9}}, titles)[0], "Cap\xEDtulo 2 / P\xE1g. N\xBA 3");
+    pagivox::shell::SetLanguage(pagivox::shell::Language::English);
+    EXPECT_TRUE(pagivox::search::HitListLines({}, titles).empty());
+}
+
+TEST(RangeCheck, CorrectsThePageBoxes) {
+    using pagivox::search::PageRange;
+    // Last page file 7: the user sees pages 1 to 8.
+    struct Case {
+        PageRange in;
+        PageRange once;     // one run of pagChange
+        PageRange settled;  // after the boxes' change events ran it again
+    } cases[] = {
+        {{"1", "8"}, {"1", "8", true, 0}, {"1", "8", true, 0}},
+        {{"2", "8"}, {"2", "8", false, 0}, {"2", "8", false, 0}},
+        {{"1", "7"}, {"1", "7", false, 0}, {"1", "7", false, 0}},
+        {{"5", "3"}, {"5", "3", false, 0}, {"5", "3", false, 0}},  // accepted, finds nothing
+        {{"1", "9"}, {"1", "8", false, 2}, {"1", "8", true, 2}},
+        {{"3", "0"}, {"3", "8", false, 2}, {"3", "8", false, 2}},
+        {{"0", "5"}, {"1", "5", false, 1}, {"1", "5", false, 1}},
+        {{"9", "8"}, {"1", "8", false, 1}, {"1", "8", true, 1}},
+        {{"0", "99"}, {"0", "8", false, 2}, {"1", "8", true, 1}},
+        {{"1", "99999999999"}, {"1", "8", false, 2}, {"1", "8", true, 2}},
+    };
+    for (const auto& c : cases) {
+        PageRange once = pagivox::search::pagChange(c.in, 7);
+        EXPECT_EQ(once.p1, c.once.p1) << c.in.p1 << "-" << c.in.p2;
+        EXPECT_EQ(once.p2, c.once.p2) << c.in.p1 << "-" << c.in.p2;
+        EXPECT_EQ(once.all, c.once.all) << c.in.p1 << "-" << c.in.p2;
+        EXPECT_EQ(once.focus, c.once.focus) << c.in.p1 << "-" << c.in.p2;
+        PageRange settled = pagivox::search::CorrectRange(c.in, 7);
+        EXPECT_EQ(settled.p1, c.settled.p1) << c.in.p1 << "-" << c.in.p2;
+        EXPECT_EQ(settled.p2, c.settled.p2) << c.in.p1 << "-" << c.in.p2;
+        EXPECT_EQ(settled.all, c.settled.all) << c.in.p1 << "-" << c.in.p2;
+        EXPECT_EQ(settled.focus, c.settled.focus) << c.in.p1 << "-" << c.in.p2;
+    }
+}
+
+}  // namespace
