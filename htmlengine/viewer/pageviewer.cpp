@@ -182,8 +182,9 @@ platform::Canvas& TPageViewer::MeasureCanvas() {
 void TPageViewer::SetFixedMetrics(bool Fixed) {
     if (Fixed == fixedMetrics_) return;
     fixedMetrics_ = Fixed;
+    const TPosition p = Position();
     measure_.reset();
-    Relayout();
+    Relayout(p);
 }
 
 int TPageViewer::VertPosition() const { return scrollBox_->verticalScrollBar()->value(); }
@@ -304,8 +305,11 @@ void TPageViewer::ScrollBoxResize() {
     SetPosition(p);
 }
 
-void TPageViewer::Relayout() {
-    if (sectionList_->Count() > 0) ScrollBoxResize();
+void TPageViewer::Relayout(TPosition P) {
+    if (sectionList_->Count() > 0 && !busy_ && !formatting_) {
+        FormatDocument();
+        SetPosition(P);
+    }
     scrollBox_->viewport()->update();
 }
 
@@ -490,18 +494,21 @@ void TPageViewer::SetBorderStyle(TBorderStyle B) {
 void TPageViewer::SetDefFontName(const std::string& N) {
     const std::string name = N.substr(0, std::min(N.size(), kMaxFontName));
     if (SameText(name, sectionList_->FontName)) return;
+    // The place is read before the fonts change: gaps take their height from the font size.
+    const TPosition p = Position();
     defFontName_ = name;
     sectionList_->FontName = name;
     sectionList_->UpdateFonts();
-    Relayout();
+    Relayout(p);
 }
 
 void TPageViewer::SetDefFontSize(int S) {
     S = std::max(S, 6);
+    const TPosition p = Position();
     defFontSize_ = S;
     sectionList_->FontSize = S;
     sectionList_->UpdateFonts();
-    Relayout();
+    Relayout(p);
 }
 
 void TPageViewer::SetDefFontColor(platform::TColor C) {

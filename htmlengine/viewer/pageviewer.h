@@ -185,7 +185,7 @@ private:
     void BackgroundChanged(TSectionList* Sender);
     bool HotSpotClickHandled();
     void PrepareDocument();
-    void Relayout();
+    void Relayout(TPosition P);
     platform::Canvas& MeasureCanvas();
 
     std::unique_ptr<TSectionList> sectionList_;
