@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/qt/qt_canvas.h"
+
+namespace platform::qt {
+namespace {
+
+FontSpec Font(const char* face, int size, bool bold = false) {
+    FontSpec f;
+    f.face = face;
+    f.size = size;
+    f.bold = bold;
+    return f;
+}
+
+TEST(QtCanvasMetrics, FontsAreSizedByTheirEmInPixels) {
+    // Liberation fonts stand in for the classic faces under their names.
+    EXPECT_EQ(QFontInfo(QtCanvas::MakeFont(Font("Times New Roman", 12))).family(), "Liberation Serif");
+    EXPECT_EQ(QFontInfo(QtCanvas::MakeFont(Font("Courier New", 12))).family(), "Liberation Mono");
+    EXPECT_EQ(QtCanvas::MakeFont(Font("Arial", 12)).pixelSize(), 16);  // 12 × 96 / 72
+    EXPECT_EQ(QtCanvas::MakeFont(Font("Arial", 10)).pixelSize(), 13);  // 13.33 rounded
+
+    QtCanvas canvas;
+    for (int size : {8, 12, 24}) {
+        SCOPED_TRACE(size);
+        canvas.SelectFont(Font("Times New Roman", size));
+        const TextMetrics m = canvas.GetTextMetrics();
+        const int em = (size * 4 + 1) / 3;
+        EXPECT_EQ(m.height, m.ascent + m.descent);
+        EXPECT_GE(m.ascent, em * 3 / 4);
+        EXPECT_LE(m.ascent, em + 1);
+        EXPECT_GE(m.descent, 1);
+        EXPECT_LE(m.descent, em / 2);
+        EXPECT_GE(m.externalLeading, 0);
+        EXPECT_EQ(m.overhang, 0);
+    }
+    EXPECT_EQ(canvas.PixelsPerInchX(), 96);
+}
+
+TEST(QtCanvasMetrics, ExtentsAreSumsOfAdvances) {
+    QtCanvas canvas;
+    canvas.SelectFont(Font("Courier New", 12));
+    const int i = canvas.TextExtent("i", 1);
+    EXPECT_GE(i, 9);  // 0.6 em of 16 pixels
+    EXPECT_LE(i, 10);
+    EXPECT_EQ(canvas.TextExtent("WWWW", 4), 4 * i);
+    EXPECT_EQ(canvas.TextExtent("i.\xE9\x80", 4), 4 * i);
+
+    canvas.SelectFont(Font("Times New Roman", 12));
+    EXPECT_GT(canvas.TextExtent("W", 1), canvas.TextExtent("i", 1));
+    const std::string word = "AVAWAY To";  // kerning pairs: measured without kerning
+    int sum = 0;
+    for (char c : word) sum += canvas.TextExtent(&c, 1);
+    EXPECT_EQ(canvas.TextExtent(word), sum);
+    EXPECT_EQ(canvas.TextExtent("abc", 0), 0);
+
+    canvas.SelectFont(Font("Arial", 12));
+    const int plain = canvas.TextExtent("Hello world");
+    canvas.SelectFont(Font("Arial", 12, true));
+    EXPECT_GT(canvas.TextExtent("Hello world"), plain);
+    canvas.SelectFont(Font("Arial", 24));
+    EXPECT_GT(canvas.TextExtent("Hello world"), plain * 3 / 2);
+}
+
+class QtCanvasDrawing : public ::testing::Test {
+protected:
+    QtCanvasDrawing() : image(100, 60, QImage::Format_RGB32) { image.fill(Qt::white); }
+    QRgb At(int x, int y) const { return image.pixel(x, y) & 0xFFFFFF; }
+    QImage image;
+};
+
+TEST_F(QtCanvasDrawing, RectanglesOutlineInsideTheirEdges) {
+    {
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        canvas.SetPen(clBlack);
+        canvas.SetBrush(clYellow);
+        canvas.Rectangle({10, 10, 20, 16});
+        canvas.SetPen(clBlack, PenStyle::Clear);
+        canvas.SetBrush(clBtnFace);  // system colours take their classic values
+        canvas.Rectangle({30, 10, 40, 16});
+        canvas.SetBrush(clRed, BrushStyle::Clear);
+        canvas.FillRect({50, 10, 60, 16});  // a clear brush fills nothing
+        canvas.SetBrush(clBlue);
+        canvas.FillRect({60, 10, 70, 16});
+    }
+    EXPECT_EQ(At(10, 10), 0x000000u);
+    EXPECT_EQ(At(19, 15), 0x000000u);
+    EXPECT_EQ(At(15, 13), 0xFFFF00u);  // yellow inside
+    EXPECT_EQ(At(20, 13), 0xFFFFFFu);  // right and bottom are outside
+    EXPECT_EQ(At(15, 16), 0xFFFFFFu);
+    // Without a pen the fill is one pixel narrower and lower.
+    EXPECT_EQ(At(30, 10), 0xC0C0C0u);
+    EXPECT_EQ(At(38, 14), 0xC0C0C0u);
+    EXPECT_EQ(At(39, 14), 0xFFFFFFu);
+    EXPECT_EQ(At(38, 15), 0xFFFFFFu);
+    EXPECT_EQ(At(55, 13), 0xFFFFFFu);
+    EXPECT_EQ(At(60, 10), 0x0000FFu);
+    EXPECT_EQ(At(69, 15), 0x0000FFu);
+    EXPECT_EQ(At(70, 15), 0xFFFFFFu);
+}
+
+TEST_F(QtCanvasDrawing, LinesStopBeforeTheirEndPoint) {
+    {
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        canvas.SetPen(clRed);
+        canvas.MoveTo(10, 40);
+        canvas.LineTo(20, 40);
+        canvas.LineTo(20, 50);
+        canvas.MoveTo(40, 50);
+        canvas.LineTo(30, 50);  // leftwards
+    }
+    EXPECT_EQ(At(10, 40), 0xFF0000u);
+    EXPECT_EQ(At(19, 40), 0xFF0000u);
+    EXPECT_EQ(At(20, 40), 0xFF0000u);  // drawn by the second line, which starts there
+    EXPECT_EQ(At(20, 49), 0xFF0000u);
+    EXPECT_EQ(At(20, 50), 0xFFFFFFu);
+    EXPECT_EQ(At(40, 50), 0xFF0000u);
+    EXPECT_EQ(At(31, 50), 0xFF0000u);
+    EXPECT_EQ(At(30, 50), 0xFFFFFFu);
+}
+
+TEST_F(QtCanvasDrawing, TextStaysInsideItsClip) {
+    {
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        FontSpec f = Font("Arial", 24, true);
+        f.color = clBlack;
+        canvas.SelectFont(f);
+        const Rect clip{0, 0, 12, 60};
+        canvas.TextOut(2, 30, "WWWWW", 5, &clip);
+    }
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (qGray(image.pixel(x, y)) < 128) (x < 12 ? inside : outside)++;
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(QtCanvasDrawing, BitmapsDrawAtTheirSizeOrStretched) {
+    // 2 × 2: red, green / blue, white.
+    const Bitmap bmp(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+    {
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        canvas.Draw(5, 5, bmp);
+        canvas.StretchDraw({20, 20, 28, 28}, bmp);
+    }
+    EXPECT_EQ(At(5, 5), 0xFF0000u);
+    EXPECT_EQ(At(6, 5), 0x00FF00u);
+    EXPECT_EQ(At(5, 6), 0x0000FFu);
+    EXPECT_EQ(At(7, 7), 0xFFFFFFu);
+    EXPECT_EQ(At(21, 21), 0xFF0000u);
+    EXPECT_EQ(At(26, 21), 0x00FF00u);
+    EXPECT_EQ(At(21, 26), 0x0000FFu);
+}
+
+TEST(QtCanvasDevice, DocumentPixelsScaleWithTheDeviceResolution) {
+    // 192 pixels per inch: one document pixel is two device pixels.
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(7559);
+    image.setDotsPerMeterY(7559);
+    int measured192 = 0;
+    {
+        QtCanvas canvas(&image);
+        EXPECT_EQ(canvas.PixelsPerInchX(), 192);
+        EXPECT_EQ(canvas.PixelsPerInchY(), 192);
+        canvas.SetBrush(clNavy);
+        canvas.FillRect({0, 0, 10, 10});
+        canvas.SelectFont(Font("Times New Roman", 12));
+        measured192 = canvas.TextExtent("Hello world");
+    }
+    EXPECT_EQ(image.pixel(19, 19) & 0xFFFFFF, 0x000080u);
+    EXPECT_EQ(image.pixel(20, 20) & 0xFFFFFF, 0xFFFFFFu);
+    // Measures are document pixels whatever the device.
+    QtCanvas screen;
+    screen.SelectFont(Font("Times New Roman", 12));
+    EXPECT_EQ(measured192, screen.TextExtent("Hello world"));
+    EXPECT_DOUBLE_EQ(QtCanvas::DeviceScaleX(&image), 2.0);
+}
+
+}  // namespace
+}  // namespace platform::qt

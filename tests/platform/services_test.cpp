@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
+
+#include "platform/qt/qt_services.h"
+#include "platform/recording_services.h"
+
+namespace platform {
+namespace {
+
+TEST(RecordingServices, MessageBoxesAnswerFromTheScriptThenTheFirstButton) {
+    RecordingServices rec;
+    rec.messageAnswers = {mbCancel};
+    EXPECT_EQ(rec.MessageDlg("Sure?", MsgType::Warning, mbYes | mbCancel), mbCancel);  // scripted
+    EXPECT_EQ(rec.MessageDlg("Sure?", MsgType::Warning, mbYes | mbCancel), mbYes);     // first button
+    EXPECT_EQ(rec.MessageDlg("Oops", MsgType::Warning, mbOK), mbOK);
+    EXPECT_EQ(rec.MessageDlg("Which", MsgType::Confirmation, mbNo | mbCancel), mbNo);
+    ASSERT_EQ(rec.messages.size(), 4u);
+    EXPECT_EQ(rec.messages[2].text, "Oops");
+    EXPECT_EQ(rec.messages[2].type, MsgType::Warning);
+    EXPECT_EQ(rec.messages[0].buttons, mbYes | mbCancel);
+}
+
+TEST(RecordingServices, ColourDialogAnswersFromTheScript) {
+    RecordingServices rec;
+    rec.colorAnswers = {clRed, std::nullopt};
+    TColor c = clWhite;
+    EXPECT_TRUE(rec.ChooseColor(c));
+    EXPECT_EQ(c, clRed);
+    EXPECT_FALSE(rec.ChooseColor(c));  // cancelled by the script
+    EXPECT_EQ(c, clRed);
+    EXPECT_FALSE(rec.ChooseColor(c));  // an empty script cancels
+    EXPECT_EQ(rec.colorRequests, (std::vector<TColor>{clWhite, clRed, clRed}));
+}
+
+TEST(RecordingServices, RecordsEveryCallInOrderAndIsInstalledForAScope) {
+    RecordingServices rec;
+    {
+        ScopedServices scope(rec);
+        services().Beep();
+        {
+            Hourglass outer;
+            Hourglass inner;
+            services().StartProgram("VIEWER.EXE", {"a b", "c"});
+        }
+        services().OpenDocument("/book/help.hlp");
+    }
+    services().Beep();  // the silent default again
+    using K = RecordingServices::CallKind;
+    EXPECT_EQ(rec.calls, (std::vector<K>{K::Beep, K::BeginHourglass, K::BeginHourglass, K::StartProgram,
+                                         K::EndHourglass, K::EndHourglass, K::OpenDocument}));
+    EXPECT_EQ(rec.beeps, 1);
+    EXPECT_EQ(rec.hourglassDepth, 0);
+    EXPECT_EQ(rec.deepestHourglass, 2);
+    ASSERT_EQ(rec.programs.size(), 1u);
+    EXPECT_EQ(rec.programs[0].program, "VIEWER.EXE");
+    EXPECT_EQ(rec.programs[0].args, (std::vector<std::string>{"a b", "c"}));
+    EXPECT_EQ(rec.documents, (std::vector<std::string>{"/book/help.hlp"}));
+    rec.ClearRecord();
+    EXPECT_TRUE(rec.calls.empty());
+    EXPECT_EQ(rec.beeps, 0);
+}
+
+TEST(QtServices, MessageBoxesShowPageTextAsPlainText) {
+    std::unique_ptr<QMessageBox> box(
+        qt::MakeMessageBox("<b>Caf\xE9</b> & co", MsgType::Warning, mbYes | mbCancel, nullptr));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), QString::fromUtf8("<b>Café</b> & co"));
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+    EXPECT_EQ(qt::ResultOf(*box), mbCancel);  // closed without a button
+    box->button(QMessageBox::Yes)->click();
+    EXPECT_EQ(qt::ResultOf(*box), mbYes);
+
+    std::unique_ptr<QMessageBox> ok(qt::MakeMessageBox("x", MsgType::Information, mbOK, nullptr));
+    EXPECT_EQ(ok->standardButtons(), QMessageBox::Ok);
+    ok->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(qt::ResultOf(*ok), mbOK);
+}
+
+}  // namespace
+}  // namespace platform
