@@ -2,11 +2,17 @@
 // the search over a fixture book, the range check and the hit list lines.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "search/core/word_search.h"
 #include "shell/core/strings.h"
+
+namespace pagivox::search {
+// Readable hits in failure messages.
+inline void PrintTo(const Hit& hit, std::ostream* os) { *os << "{page " << hit.page << ", offset " << hit.offset << "}"; }
+}  // namespace pagivox::search
 
 namespace {
 
