@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "installer/core/banner.h"
 #include "installer/core/file_list.h"
 #include "installer/core/freedesktop_menu.h"
 #include "installer/core/installer.h"
@@ -162,6 +163,25 @@ TEST(InstallerMode, SetupArguments) {
     EXPECT_FALSE(b.unattended);
     EXPECT_EQ(b.target, "/x y");
     EXPECT_EQ(b.bookDir, "/media/disk");
+}
+
+TEST(InstallerBackdrop, BannerIsCentredASeventhDown) {
+    struct Case {
+        int width, height;
+        int left, top;
+    } cases[] = {
+        {1024, 768, 256, 110},  // 768 / 7 = 109.71; 512 - 256
+        {800, 600, 144, 86},    // 600 / 7 = 85.71
+        {1023, 703, 256, 100},  // 511.5 - 256 = 255.5, rounded away from zero; 703 / 7 = 100.43
+        {1, 4, -256, 1},        // 0.5 - 256 = -255.5 rounds to -256; 4 / 7 = 0.57
+        {300, 200, -106, 29},   // a frame narrower than the banner puts it off the left edge
+    };
+    for (const Case& c : cases) {
+        BannerPlace p = BannerPlaceFor(c.width, c.height);
+        EXPECT_EQ(p.left, c.left) << c.width;
+        EXPECT_EQ(p.top, c.top) << c.height;
+        EXPECT_EQ(p.width, 512);
+    }
 }
 
 // --- the file list --------------------------------------------------------------------------

@@ -1,0 +1,65 @@
+#pragma once
+// The installer window: the folder to install into, Setup and Exit, and one line telling how
+// the installation goes. The steps themselves are installer::Installer's.
+#include <QDialog>
+#include <memory>
+
+#include "installer/core/installer.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace pagivox::installer {
+
+class Tinstala : public QDialog {
+    Q_OBJECT
+
+public:
+    // `manager` and `io` default to the desktop's menu and the real file system; when given
+    // they must outlive the window.
+    Tinstala(QWidget* owner, InstallSource source, ProgramManager* manager = nullptr, TargetIo* io = nullptr);
+    ~Tinstala() override;
+
+    // Whether the book has been installed by this window.
+    bool Installed() const { return installed_; }
+
+    void InstalaClick();
+    void cerrar();
+    void Timer1Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void ShowProgress(int text, const QColor& color);
+    void CloseForFailure();
+
+    InstallSource source_;
+    std::unique_ptr<ProgramManager> ownManager_;
+    std::unique_ptr<TargetIo> ownIo_;
+    ProgramManager* manager_;
+    TargetIo* io_;
+    Installer* running_ = nullptr;  // the installation under way, for Cancel
+    bool installed_ = false;
+    bool closeWhenDone_ = false;
+
+    QFrame* panel_;
+    QLabel* Image1;
+    QLabel* informa;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QPushButton* Instala;
+    QPushButton* ButCerrar;
+    QLabel* infoCopy;
+    QPlainTextEdit* lista;
+    QTimer* Timer1;
+};
+
+}  // namespace pagivox::installer
