@@ -179,6 +179,16 @@ TEST_F(InstallerFormTest, CancelClickedBeforeTheCopyingStopsAfterTheFirstFile) {
     EXPECT_FALSE(form_->Installed());
 }
 
+TEST_F(InstallerFormTest, ClosingDuringTheCopyingCancelsThenCloses) {
+    QTimer::singleShot(0, form_.get(), [&] { form_->close(); });
+    edit_->setText(QString::fromStdString(Target().string()));
+    QTest::mouseClick(instala_, Qt::LeftButton);
+    EXPECT_THAT(Texts(), ElementsAre("Cancel by user", "The installation failed"));
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(form_->result(), QDialog::Rejected);
+    EXPECT_FALSE(fs::exists(Target() / "PAGIV_1.EXE"));
+}
+
 TEST_F(InstallerFormTest, MissingFileThenCorrectedAndStartedAgain) {
     fs::rename(root_ / "disk" / "dis1.bmp", root_ / "dis1.bmp");
     edit_->setText(QString::fromStdString(Target().string()));
