@@ -1,0 +1,120 @@
+// pagivox-tool titles, search and mark on the fixture books, output compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBooks = std::string(PAGIVOX_FIXTURES) + "/books/";
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;  // Qt's own start-up warnings removed
+};
+
+Result RunTool(const std::vector<std::string>& args) {
+    QProcess process;
+    QStringList list;
+    for (const auto& a : args) list << QString::fromStdString(a);
+    process.start(QStringLiteral(PAGIVOX_TOOL), list);
+    process.waitForFinished(60000);
+    Result r;
+    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput().toStdString();
+    for (const QByteArray& line : process.readAllStandardError().split('\n')) {
+        if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
+        r.err += line.toStdString() + "\n";
+    }
+    return r;
+}
+
+TEST(TitlesTool, PrintsTheDescriptor) {
+    Result r = RunTool({"titles", kBooks + "search"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "{\"titles\":[\"Search cases\",\"Start\",\"Case and whole words\",\"Links\",\"Overlaps\","
+              "\"References\",\"Missing page\",\"Big page\",\"Cap\xC3\xADtulo \xC3\x91" "and\xC3\xBA\"],"
+              "\"lastPageNumber\":7}\n");
+    r = RunTool({"titles", kBooks + "desc_one"});
+    EXPECT_EQ(r.out, "{\"titles\":[\"Only a title\"],\"lastPageNumber\":-1}\n");
+}
+
+TEST(TitlesTool, MissingDescriptorFails) {
+    Result r = RunTool({"titles", kBooks + "nodesc"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "File PUB1.PUB not found. Closing application\n");
+    EXPECT_EQ(RunTool({"titles"}).exitCode, 2);
+}
+
+TEST(SearchTool, PrintsTheHitListAndStatus) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"casa"},
+         "Start / Page N\xC2\xBA 1\n    0\n    25\n    31\n    37\n    50\n    57\nLinks / Page N\xC2\xBA 3\n    26\nFounds: 7\n",
+         "beep: p5.htm\n"},
+        {{"CASA", "--case", "--whole"}, "Start / Page N\xC2\xBA 1\n    31\nFounds: 1\n", "beep: p5.htm\n"},
+        {{"casa", "--whole", "--from", "3", "--to", "4"}, "Links / Page N\xC2\xBA 3\n    26\nFounds: 1\n", ""},
+        // The range is corrected as the page boxes are: 0 becomes 1, 99 the last page, 8.
+        {{"needle", "--from", "0", "--to", "99"}, "Big page / Page N\xC2\xBA 7\n    40803\nFounds: 1\n", "beep: p5.htm\n"},
+        {{"casa", "--from", "5", "--to", "3"}, "Not Found\n", ""},
+        // The word comes in UTF-8 and is looked for in Windows-1252.
+        {{"ni\xC3\xB1o", "--from", "2", "--to", "2"}, "Case and whole words / Page N\xC2\xBA 2\n    15\n    20\n    25\nFounds: 3\n", ""},
+        {{"<b>", "--from", "5", "--to", "5"}, "References / Page N\xC2\xBA 5\n    19\nFounds: 1\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"search", kBooks + "search"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = RunTool(args);
+        EXPECT_EQ(r.exitCode, 0) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+    }
+}
+
+TEST(SearchTool, RefusesAndFails) {
+    Result r = RunTool({"search", kBooks + "search", "a"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Type a word of more than 2 characters of length\n");
+    r = RunTool({"search", kBooks + "nodesc", "casa"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "File PUB1.PUB not found. Closing application\n");
+    EXPECT_EQ(RunTool({"search", kBooks + "search"}).exitCode, 2);
+    EXPECT_EQ(RunTool({"search", kBooks + "search", "casa", "--from"}).exitCode, 2);
+    EXPECT_EQ(RunTool({"search", kBooks + "search", "casa", "--from", "x"}).exitCode, 2);
+    EXPECT_EQ(RunTool({"search", kBooks + "search", "casa", "--bogus"}).exitCode, 2);
+}
+
+TEST(MarkTool, WritesTheMarkedCopy) {
+    Result r = RunTool({"mark", kBooks + "marks", "casa", "--page", "5"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "<p>La <a name=Found0><IMG SRC=\"wf_.BMP\"><B>CASA</B></A> grande.</p>\r\n"
+              "<p>Otra <a name=Found1><IMG SRC=\"wf_.BMP\"><B>casa</B></A>.</p>");
+    r = RunTool({"mark", kBooks + "search", "aa", "--page", "4"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "<a name=Found0><IMG SRC=\"wf_.BMP\"><B>aa</B></A><a name=Found1></a>"
+              "<a name=Found2><IMG SRC=\"wf_.BMP\"><B>aa</B></A>");
+    // The page keeps its Windows-1252 bytes.
+    r = RunTool({"mark", kBooks + "search", "ni\xC3\xB1o", "--page", "2"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("<B>ni\xF1o</B>"), std::string::npos);
+}
+
+TEST(MarkTool, FailsWithoutAHitOnThePage) {
+    EXPECT_EQ(RunTool({"mark", kBooks + "marks", "casa", "--page", "6"}).exitCode, 1);
+    EXPECT_EQ(RunTool({"mark", kBooks + "marks", "x", "--page", "5"}).exitCode, 1);
+    EXPECT_EQ(RunTool({"mark", kBooks + "marks", "casa"}).exitCode, 2);
+    EXPECT_EQ(RunTool({"mark", kBooks + "marks", "casa", "--page", "five"}).exitCode, 2);
+}
+
+}  // namespace
