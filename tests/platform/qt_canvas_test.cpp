@@ -3,6 +3,8 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include "platform/qt/qt_canvas.h"
 
@@ -184,6 +186,22 @@ TEST(QtCanvasDevice, DocumentPixelsScaleWithTheDeviceResolution) {
     screen.SelectFont(Font("Times New Roman", 12));
     EXPECT_EQ(measured192, screen.TextExtent("Hello world"));
     EXPECT_DOUBLE_EQ(QtCanvas::DeviceScaleX(&image), 2.0);
+}
+
+TEST(QtCanvasDevice, PrintersMapDocumentPixelsByTheirResolution) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("out.pdf"));
+    printer.setResolution(600);
+    QtCanvas canvas(&printer);
+    ASSERT_NE(canvas.Painter(), nullptr);
+    EXPECT_EQ(canvas.PixelsPerInchX(), 600);
+    EXPECT_DOUBLE_EQ(QtCanvas::DeviceScaleX(&printer), 6.25);  // 600 / 96
+    // A 96-pixel line of the document is an inch of paper.
+    const QTransform t = canvas.Painter()->worldTransform();
+    EXPECT_DOUBLE_EQ(t.map(QPointF(96, 96)).x(), 600.0);
+    EXPECT_DOUBLE_EQ(t.map(QPointF(96, 96)).y(), 600.0);
 }
 
 }  // namespace
