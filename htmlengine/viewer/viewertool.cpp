@@ -1,0 +1,141 @@
+#include "htmlengine/viewer/viewertool.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text1252.h"
+
+namespace htmlengine {
+
+std::optional<int> ToolNumber(const std::string& text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        v = v * 10 + (text[i] - '0');
+    }
+    if (text[0] == '-') v = -v;
+    if (v > 2147483647LL || v < -2147483647LL) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+std::optional<TViewerToolOptions> ReadViewerToolOptions(const std::vector<std::string>& args,
+                                                        const std::vector<std::string>& valued,
+                                                        const std::vector<std::string>& flags,
+                                                        bool allowFixedMetrics, std::string& error) {
+    TViewerToolOptions o;
+    bool pageGiven = false;
+    auto has = [](const std::vector<std::string>& list, const std::string& a) {
+        return std::find(list.begin(), list.end(), a) != list.end();
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--page" || a == "--font-size") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            const auto n = ToolNumber(*v);
+            if (!n || *n < 1) {
+                error = a + " needs a number of at least 1";
+                return std::nullopt;
+            }
+            if (a == "--page") {
+                o.page = *n;
+                pageGiven = true;
+            } else {
+                o.fontSize = *n;
+            }
+        } else if (a == "--file" || a == "--font") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            (a == "--file" ? o.file : o.font) = *v;
+        } else if (a == "--images") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (*v != "on" && *v != "off") {
+                error = "--images takes on or off";
+                return std::nullopt;
+            }
+            o.images = *v == "on";
+        } else if (a == "--fixed-metrics" && allowFixedMetrics) {
+            o.fixedMetrics = true;
+        } else if (has(valued, a)) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.extra.emplace_back(a, *v);
+        } else if (has(flags, a)) {
+            o.extra.emplace_back(a, "");
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else if (o.book.empty()) {
+            o.book = a;
+        } else {
+            error = "more than one BOOK";
+            return std::nullopt;
+        }
+    }
+    if (o.book.empty() == o.file.empty()) {
+        error = "give either BOOK or --file FILE";
+        return std::nullopt;
+    }
+    if (pageGiven && !o.file.empty()) {
+        error = "--page goes with BOOK, not with --file";
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::string ToolPageFile(const TViewerToolOptions& options) {
+    if (!options.file.empty()) return options.file;
+    const std::string name = "P" + std::to_string(options.page - 1) + ".HTM";
+    if (const auto found = platform::files::FindInFolder(options.book, name)) return *found;
+    std::string folder = options.book;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    throw platform::EInOutError("Can't locate file: " + platform::FromUtf8(folder + name));
+}
+
+void ApplyViewerToolOptions(TPageViewer& viewer, const TViewerToolOptions& options) {
+    viewer.SetFixedMetrics(options.fixedMetrics);
+    viewer.SetDefFontName(platform::FromUtf8(options.font));
+    viewer.SetDefFontSize(options.fontSize);
+    viewer.SetViewImages(options.images);
+}
+
+void SetViewerClientSize(TPageViewer& viewer, int width, int height) {
+    // The surface is smaller than the viewer by the scroll bars and the frame; a horizontal bar
+    // may come or go with the width, so the size is corrected until it holds.
+    viewer.SetBorderStyle(TBorderStyle::bsNone);
+    viewer.setAttribute(Qt::WA_DontShowOnScreen);
+    viewer.resize(width, height);
+    viewer.show();
+    for (int i = 0; i < 4; ++i) {
+        QApplication::processEvents();
+        TThumbScrollBox* box = viewer.ScrollBox();
+        const int dw = width - box->ClientWidth();
+        const int dh = height - box->ClientHeight();
+        if (dw == 0 && dh == 0) break;
+        viewer.resize(viewer.width() + dw, viewer.height() + dh);
+    }
+}
+
+platform::MsgResult TStderrServices::MessageDlg(const std::string& text, platform::MsgType, unsigned buttons) {
+    std::fprintf(stderr, "%s\n", platform::ToUtf8(text).c_str());
+    for (unsigned b : {platform::mbOK, platform::mbYes, platform::mbNo, platform::mbCancel})
+        if (buttons & b) return b;
+    return platform::mbCancel;
+}
+
+}  // namespace htmlengine
