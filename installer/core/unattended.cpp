@@ -5,6 +5,7 @@
 #include "installer/core/file_list.h"
 #include "installer/core/freedesktop_menu.h"
 #include "installer/core/installer.h"
+#include "installer/core/installer_mode.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "shell/core/strings.h"
@@ -65,6 +66,24 @@ int RunUnattendedInstall(const std::string& sourceDir, const std::string& progra
     FreedesktopProgramManager menu = FreedesktopProgramManager::FromEnvironment();
     TargetIo io;
     return RunUnattendedInstall(sourceDir, programPath, target, std::cout, menu, io);
+}
+
+int RunUnattendedFromCommandLine(const std::string& programPath, const std::vector<std::string>& args,
+                                 std::ostream& out, ProgramManager& manager, TargetIo& io) {
+    SetupArguments setup = ParseSetupArguments(args);
+    if (!setup.target || removeSpaces(*setup.target).empty()) {
+        std::cerr << "usage: pagivox [BOOKDIR] --setup --target DIR --unattended\n";
+        return 2;
+    }
+    std::string source = setup.bookDir ? *setup.bookDir : FolderOf(programPath);
+    if (source.back() != '/') source += '/';
+    return RunUnattendedInstall(source, programPath, *setup.target, out, manager, io);
+}
+
+int RunUnattendedFromCommandLine(const std::string& programPath, const std::vector<std::string>& args) {
+    FreedesktopProgramManager menu = FreedesktopProgramManager::FromEnvironment();
+    TargetIo io;
+    return RunUnattendedFromCommandLine(programPath, args, std::cout, menu, io);
 }
 
 }  // namespace pagivox::installer

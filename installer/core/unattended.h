@@ -2,6 +2,7 @@
 // The installation without a window, for scripts: `pagivox --setup --target DIR --unattended`.
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace pagivox::installer {
 
@@ -16,5 +17,12 @@ int RunUnattendedInstall(const std::string& sourceDir, const std::string& progra
 // The same, printing on `out`, with the given menu and file writer.
 int RunUnattendedInstall(const std::string& sourceDir, const std::string& programPath, const std::string& target,
                          std::ostream& out, ProgramManager& manager, TargetIo& io);
+
+// For main(): `pagivox [BOOKDIR] --setup --target DIR --unattended` installs the book of
+// BOOKDIR, or else of the program's own folder. Answers the exit status: 0, 1, or 2 with a
+// usage line on stderr when no target folder is given.
+int RunUnattendedFromCommandLine(const std::string& programPath, const std::vector<std::string>& args,
+                                 std::ostream& out, ProgramManager& manager, TargetIo& io);
+int RunUnattendedFromCommandLine(const std::string& programPath, const std::vector<std::string>& args);
 
 }  // namespace pagivox::installer

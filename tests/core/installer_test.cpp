@@ -646,6 +646,26 @@ TEST_F(InstallTest, UnattendedFailureExitsOne) {
     EXPECT_EQ(out.str(), "PUB1.PUB\nP0.HTM\nFile " + Disk() + "P1.HTM is missing\nThe installation failed\n");
 }
 
+TEST_F(InstallTest, UnattendedCommandLineFindsBookAndTarget) {
+    // The book is the program's own folder unless a folder is named first.
+    std::ostringstream out;
+    EXPECT_EQ(RunUnattendedFromCommandLine(Program(), {"--setup", "--target", Target().string(), "--unattended"},
+                                           out, menu_, io_),
+              0);
+    EXPECT_TRUE(fs::exists(Target() / "PUB1.PUB"));
+
+    fs::rename(root_ / "disk", root_ / "elsewhere");
+    std::string program = (root_ / "elsewhere" / "setup").string();
+    EXPECT_EQ(RunUnattendedFromCommandLine(program, {(root_ / "elsewhere").string(), "--setup", "--target",
+                                                     (Target() / "two").string(), "--unattended"},
+                                           out, menu_, io_),
+              0);
+    EXPECT_TRUE(fs::exists(Target() / "two" / "notes.txt"));
+    EXPECT_EQ(RunUnattendedFromCommandLine(program, {"--setup", "--unattended"}, out, menu_, io_), 2);
+    EXPECT_EQ(RunUnattendedFromCommandLine(program, {"--setup", "--target", " ", "--unattended"}, out, menu_, io_),
+              2);
+}
+
 TEST_F(InstallTest, UnattendedUsesTheEnvironmentsMenuFolders) {
     std::string dataHome = (root_ / "xdg data").string();
     std::string configHome = (root_ / "xdg config").string();
