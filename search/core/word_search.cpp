@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -232,18 +233,15 @@ std::vector<std::size_t> HitsInPage(std::string_view page, const TextMatcher& ma
     return hits;
 }
 
-bool ReadPageFile(const std::string& folder, int j, std::string& buffer) {
+bool ReadWholeFile(const std::string& nativePath, std::string& buffer) {
     buffer.clear();
-    auto path = platform::files::FindInFolder(folder, shell::PageFileName(j));
-    if (!path) return false;
-    int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
         // One read of the size the directory gives; a file that grew meanwhile is read to its end.
-        std::size_t size = static_cast<std::size_t>(st.st_size);
-        buffer.resize(size);
+        buffer.resize(static_cast<std::size_t>(st.st_size));
         std::size_t got = 0;
         for (;;) {
             if (got == buffer.size()) buffer.resize(buffer.size() + 4096);
@@ -261,9 +259,43 @@ bool ReadPageFile(const std::string& folder, int j, std::string& buffer) {
     return ok;
 }
 
-bool buscaEnPagina(const TextMatcher& matcher, const std::string& folder, int j, std::vector<Hit>& hits,
+bool ReadPageFile(const std::string& folder, int j, std::string& buffer) {
+    buffer.clear();
+    auto path = platform::files::FindInFolder(folder, shell::PageFileName(j));
+    return path && ReadWholeFile(*path, buffer);
+}
+
+PageFolder::PageFolder(const std::string& folder) {
+    auto resolved = platform::files::Resolve(folder);
+    if (!resolved) return;
+    folder_ = *resolved;
+    if (folder_.empty() || folder_.back() != '/') folder_ += '/';
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        names_.emplace_back(platform::AsciiLowerCase(name), name);
+    }
+    // The name written exactly as the system builds it comes first among names that differ in
+    // letter case only, as the single look-up prefers it.
+    std::sort(names_.begin(), names_.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        bool aExact = a.first == a.second, bExact = b.first == b.second;
+        if (aExact != bExact) return aExact;
+        return a.second < b.second;
+    });
+}
+
+std::optional<std::string> PageFolder::PathOf(int j) const {
+    const std::string name = shell::PageFileName(j);
+    auto it = std::lower_bound(names_.begin(), names_.end(), name,
+                               [](const auto& entry, const std::string& key) { return entry.first < key; });
+    if (it == names_.end() || it->first != name) return std::nullopt;
+    return folder_ + it->second;
+}
+
+bool buscaEnPagina(const TextMatcher& matcher, const std::string& path, int j, std::vector<Hit>& hits,
                    std::string& buffer) {
-    if (!ReadPageFile(folder, j, buffer)) return false;
+    if (!ReadWholeFile(path, buffer)) return false;
     for (std::size_t offset : HitsInPage(buffer, matcher)) hits.push_back({j, offset});
     return true;
 }
@@ -304,8 +336,10 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
     out.word = word;
     TextMatcher matcher(word, input.options);
     std::string buffer;
+    PageFolder pages(folder);
     for (long j = first; j <= last; ++j) {
-        if (!buscaEnPagina(matcher, folder, static_cast<int>(j), out.hits, buffer))
+        auto path = pages.PathOf(static_cast<int>(j));
+        if (!path || !buscaEnPagina(matcher, *path, static_cast<int>(j), out.hits, buffer))
             out.refusedPages.push_back(static_cast<int>(j));
     }
     out.status = out.hits.empty() ? shell::LoadText(kTextNotFound)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pagivox::search {
@@ -71,12 +72,29 @@ std::optional<std::size_t> buscaEnTexto(std::string_view buffer, std::size_t sta
 // after the "&" of a character reference that the tokenizer converts ("&amp;", "&#233;" ...).
 std::vector<std::size_t> HitsInPage(std::string_view page, const TextMatcher& matcher);
 
+// A whole file read into `buffer`; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& nativePath, std::string& buffer);
+
 // Page file j of the publication in `folder` (letter case ignored), read whole into `buffer`;
 // false when it is missing or cannot be read.
 bool ReadPageFile(const std::string& folder, int j, std::string& buffer);
 
-// Searches page file j and appends its hits; false when the page was refused (the caller beeps).
-bool buscaEnPagina(const TextMatcher& matcher, const std::string& folder, int j, std::vector<Hit>& hits,
+// The page files of one folder, listed once so that a search over many pages does not look each
+// name up in the folder again (names compared with letter case ignored).
+class PageFolder {
+public:
+    explicit PageFolder(const std::string& folder);
+    // The native path of page file j, or none when the folder holds no such file.
+    std::optional<std::string> PathOf(int j) const;
+
+private:
+    std::string folder_;  // resolved, ending in "/"
+    std::vector<std::pair<std::string, std::string>> names_;  // lower-cased name, name; sorted
+};
+
+// Searches the page file at `path` (file number j) and appends its hits; false when the page was
+// refused (missing or unreadable; the caller beeps). `buffer` is reused from page to page.
+bool buscaEnPagina(const TextMatcher& matcher, const std::string& path, int j, std::vector<Hit>& hits,
                    std::string& buffer);
 
 // What the search window holds in its boxes when its Find button is pressed.
