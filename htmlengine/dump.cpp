@@ -1,0 +1,366 @@
+#include "htmlengine/dump.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+
+#include "htmlengine/htmlparser.h"
+#include "htmlengine/imagefiles.h"
+#include "htmlengine/json.h"
+#include "htmlengine/sections.h"
+#include "htmlengine/tables.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/services.h"
+#include "platform/text1252.h"
+
+namespace htmlengine {
+namespace {
+
+// Layout reports a dropped block in a message box; here the message becomes an error entry.
+class CollectingServices : public platform::Services {
+public:
+    explicit CollectingServices(std::vector<std::string>& errors) : errors_(errors) {}
+    platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned) override {
+        errors_.push_back(text);
+        return platform::mbOK;
+    }
+    void Beep() override {}
+    void BeginHourglass() override {}
+    void EndHourglass() override {}
+    bool ChooseColor(platform::TColor&) override { return false; }
+    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
+    void OpenDocument(const std::string&) override {}
+
+private:
+    std::vector<std::string>& errors_;
+};
+
+class ScopedServices {
+public:
+    explicit ScopedServices(platform::Services& s) : previous_(&platform::services()) { platform::SetServices(&s); }
+    ~ScopedServices() { platform::SetServices(previous_); }
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+
+private:
+    platform::Services* previous_;
+};
+
+// Pictures of the page load from names relative to the page, as the viewer resolves them.
+class PageOwner : public TDocumentOwner {
+public:
+    explicit PageOwner(std::string pageFile) : pageFile_(std::move(pageFile)) {}
+    void SetBase(std::string base) { base_ = std::move(base); }
+    std::string ExpandLinkPath(const std::string& Name) override { return ExpandPagePath(pageFile_, base_, Name); }
+
+private:
+    std::string pageFile_;
+    std::string base_;
+};
+
+class JsonWriter {
+public:
+    std::string out;
+
+    void Key(const char* name) {
+        Separate();
+        out += '"';
+        out += name;
+        out += "\":";
+        needComma_ = false;
+    }
+    void Int(const char* name, long long v) {
+        Key(name);
+        out += std::to_string(v);
+        needComma_ = true;
+    }
+    void Bool(const char* name, bool v) {
+        Key(name);
+        out += v ? "true" : "false";
+        needComma_ = true;
+    }
+    void Text(const char* name, const std::string& v) {
+        Key(name);
+        json::AppendString(out, v);
+        needComma_ = true;
+    }
+    void OptText(const char* name, const std::optional<std::string>& v) {
+        if (v) {
+            Text(name, *v);
+        } else {
+            Key(name);
+            out += "null";
+            needComma_ = true;
+        }
+    }
+    void Open(char c) {
+        Separate();
+        out += c;
+        needComma_ = false;
+    }
+    void Close(char c) {
+        out += c;
+        needComma_ = true;
+    }
+
+private:
+    void Separate() {
+        if (needComma_) out += ',';
+    }
+    bool needComma_ = false;
+};
+
+// Colours are written as the signed 32-bit numbers they are (system colours are negative).
+long long ColorValue(platform::TColor c) { return static_cast<std::int32_t>(c); }
+
+void WriteBlocks(JsonWriter& w, const TCell& cell);
+
+const char* SectionKind(const TSection& s) {
+    if (dynamic_cast<const TPreFormated*>(&s)) return "pre";
+    if (dynamic_cast<const TOListItem*>(&s)) return "olitem";
+    if (dynamic_cast<const TDListItem*>(&s)) return "dlitem";
+    if (dynamic_cast<const TUListItem*>(&s)) return "ulitem";
+    return "section";
+}
+
+void WriteSection(JsonWriter& w, const TSection& s) {
+    const char* kind = SectionKind(s);
+    w.Text("kind", kind);
+    w.Int("height", s.SectionHeight);
+    w.Int("y", s.DrawY);
+    w.Text("text", s.Buff);
+    w.Int("level", s.ListLevel);
+    w.Int("indent", s.Indent);
+    w.Int("justify", s.Justify);
+    if (std::string(kind) == "olitem") w.Int("listNumber", s.ListNumber);
+    w.Key("runs");
+    w.Open('[');
+    for (const auto& run : s.Fonts->Items) {
+        w.Open('{');
+        const TMyFont& f = run->TheFont;
+        w.Int("pos", run->Pos);
+        w.Text("face", f.face);
+        w.Int("size", f.size);
+        w.Int("twelfths", f.NormalSize);
+        w.Bool("bold", f.bold);
+        w.Bool("italic", f.italic);
+        w.Bool("underline", f.underline);
+        w.Bool("fixed", f.FixedFace);
+        w.Int("color", ColorValue(f.color));
+        w.OptText("url", run->UrlTarget);
+        w.Int("fontHeight", run->FontHeight);
+        w.Int("descent", run->Descent);
+        w.Close('}');
+    }
+    w.Close(']');
+    w.Key("images");
+    w.Open('[');
+    for (const auto& image : s.Images->Items) {
+        w.Open('{');
+        w.Int("pos", image->Pos);
+        w.OptText("src", image->Source);
+        w.OptText("alt", image->Alt);
+        w.Int("align", image->ImageAlign);
+        w.Bool("noBorder", image->NoBorder);
+        w.Int("width", image->ImageWidth);
+        w.Int("height", image->ImageHeight);
+        w.Close('}');
+    }
+    w.Close(']');
+    w.Key("lines");
+    w.Open('[');
+    for (const LineRec& line : s.Lines) {
+        w.Open('{');
+        w.Int("start", line.Start);
+        w.Int("len", line.Ln);
+        w.Int("lineHt", line.LineHt);
+        w.Int("spaceBefore", line.SpaceBefore);
+        w.Int("spaceAfter", line.SpaceAfter);
+        w.Int("descent", line.Descent);
+        w.Int("indent", line.LineIndent);
+        w.Close('}');
+    }
+    w.Close(']');
+}
+
+void WriteCellContent(JsonWriter& w, const TCell* cell) {
+    w.Key("blocks");
+    w.Open('[');
+    if (cell != nullptr) WriteBlocks(w, *cell);
+    w.Close(']');
+}
+
+void WriteTable(JsonWriter& w, const ThtmlTable& t) {
+    w.Text("kind", "table");
+    w.Int("height", t.SectionHeight);
+    w.Int("y", t.DrawY);
+    w.Bool("border", t.Border);
+    w.Bool("captionOnTop", t.CaptionOnTop);
+    w.Int("justify", t.Justify);
+    w.Int("cellPadding", t.CellPadding);
+    w.Int("cellSpacing", t.CellSpacing);
+    w.Int("widthPercent", t.WidthPercent);
+    w.Int("numCols", t.NumCols);
+    w.Key("colWidths");
+    w.Open('[');
+    for (std::size_t i = 0; i < t.ColWidths.size(); ++i) {
+        if (i > 0) w.out += ',';
+        w.out += std::to_string(t.ColWidths[i]);
+    }
+    w.Close(']');
+    w.Int("totalWidth", t.TotalWidth);
+    w.Int("tableWidth", t.TableWidth);
+    w.Int("tableHeight", t.TableHeight);
+    w.Int("captionHeight", t.CaptionHeight);
+    w.Int("bodyX", t.BodyX);
+    w.Int("indent", t.Indent);
+    w.Key("caption");
+    w.Open('{');
+    WriteCellContent(w, t.Caption ? t.Caption->Cell.get() : nullptr);
+    w.Close('}');
+    w.Key("rows");
+    w.Open('[');
+    for (const auto& row : t.Rows) {
+        w.Open('{');
+        w.Int("rowHeight", row->RowHeight);
+        w.Key("cells");
+        w.Open('[');
+        for (const auto& c : row->Items) {
+            w.Open('{');
+            w.Int("colSpan", c->ColSpan);
+            w.Int("rowSpan", c->RowSpan);
+            w.Int("wd", c->Wd);
+            w.Int("ht", c->Ht);
+            w.Int("vSize", c->VSize);
+            w.Int("yIndent", c->YIndent);
+            w.Int("vAlign", c->VAlign);
+            w.Int("widthPercent", c->WidthPercent);
+            WriteCellContent(w, c->Cell.get());
+            w.Close('}');
+        }
+        w.Close(']');
+        w.Close('}');
+    }
+    w.Close(']');
+}
+
+void WriteBlock(JsonWriter& w, const TSectionBase& b) {
+    w.Open('{');
+    if (const auto* s = dynamic_cast<const TSection*>(&b)) {
+        WriteSection(w, *s);
+    } else if (const auto* t = dynamic_cast<const ThtmlTable*>(&b)) {
+        WriteTable(w, *t);
+    } else if (const auto* h = dynamic_cast<const THeadingSpace*>(&b)) {
+        w.Text("kind", "headingSpace");
+        w.Int("height", h->SectionHeight);
+        w.Int("level", h->HeadingLevel);
+    } else if (const auto* r = dynamic_cast<const THorzLine*>(&b)) {
+        w.Text("kind", "rule");
+        w.Int("height", r->SectionHeight);
+        w.Int("lineWidth", r->LineWidth);
+    } else {
+        w.Text("kind", "paragraphSpace");
+        w.Int("height", b.SectionHeight);
+    }
+    w.Close('}');
+}
+
+void WriteBlocks(JsonWriter& w, const TCell& cell) {
+    for (const auto& block : cell.Items) WriteBlock(w, *block);
+}
+
+void CollectSections(const TCell& cell, std::unordered_set<const TSection*>& found) {
+    for (const auto& block : cell.Items) {
+        if (const auto* s = dynamic_cast<const TSection*>(block.get())) {
+            found.insert(s);
+        } else if (const auto* t = dynamic_cast<const ThtmlTable*>(block.get())) {
+            if (t->Caption && t->Caption->Cell) CollectSections(*t->Caption->Cell, found);
+            for (const auto& row : t->Rows)
+                for (const auto& c : row->Items)
+                    if (c->Cell) CollectSections(*c->Cell, found);
+        }
+    }
+}
+
+}  // namespace
+
+std::string ExpandPagePath(const std::string& PageFile, const std::string& Base, const std::string& Name) {
+    const std::string s = ConvertDosPath(Name);
+    if (s.size() >= 2 && s[1] == ':') return s;
+    if (!s.empty() && (s[0] == '\\' || s[0] == '/')) return s;
+    if (platform::AsciiUpperCase(Base) == "DOSPATH") return s;
+    if (!Base.empty()) return ConvertDosPath(Base) + s;
+    const std::string page = platform::FromUtf8(PageFile);
+    const auto sep = page.find_last_of(":\\/");
+    return (sep == std::string::npos ? std::string() : page.substr(0, sep + 1)) + s;
+}
+
+std::string DumpDocument(const TSectionList& Document, const TNameList& Names, const DumpHeader& Header) {
+    JsonWriter w;
+    w.Open('{');
+    w.Text("title", Header.Title);
+    w.Text("base", Header.Base);
+    w.Int("background", ColorValue(Document.Background));
+    w.Int("fontColor", ColorValue(Document.FontColor));
+    w.Int("hotSpotColor", ColorValue(Document.HotSpotColor));
+    w.OptText("backgroundBitmap",
+              Header.BackgroundBitmap ? std::optional<std::string>(*Header.BackgroundBitmap) : std::nullopt);
+    w.Int("height", Header.Height);
+    w.Int("maxWidth", Header.MaxWidth);
+
+    std::unordered_set<const TSection*> sections;
+    CollectSections(Document, sections);
+    w.Key("anchors");
+    w.Open('[');
+    for (const auto& [name, section] : Names) {  // the map keeps them sorted by name
+        if (sections.count(section) == 0) continue;
+        w.Open('{');
+        w.Text("name", name);
+        w.Int("y", section->DrawY);
+        w.Close('}');
+    }
+    w.Close(']');
+    w.Key("errors");
+    w.Open('[');
+    for (std::size_t i = 0; i < Header.Errors.size(); ++i) {
+        if (i > 0) w.out += ',';
+        json::AppendString(w.out, Header.Errors[i]);
+    }
+    w.Close(']');
+    w.Key("blocks");
+    w.Open('[');
+    WriteBlocks(w, Document);
+    w.Close(']');
+    w.Close('}');
+    return std::move(w.out);
+}
+
+std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, const DumpOptions& Options) {
+    PageOwner owner(NativePath);
+    TSectionList document(&owner);
+    document.ShowImages = Options.ShowImages;
+    // The viewer's defaults for a page that sets no colours of its own.
+    document.SetFonts(Options.FontName, Options.FontSize, platform::clBtnText, platform::clBlue, platform::clBtnFace);
+    TNameList names;
+    DumpHeader header;
+    try {
+        ParseFile(document, names, NativePath, header.Title, header.Base);
+    } catch (const platform::EParseError& e) {
+        header.Errors.push_back(e.Message());
+    }
+    owner.SetBase(header.Base);
+    // Picture loading drops the pending name, so it is kept before layout.
+    std::optional<std::string> background = document.BackgroundBitmapName;
+    if (background) header.BackgroundBitmap = &*background;
+
+    CollectingServices collector(header.Errors);
+    {
+        ScopedServices scoped(collector);
+        header.Height = document.DoLayOut(Canvas, 0, Options.Width, header.MaxWidth);
+    }
+    return DumpDocument(document, names, header);
+}
+
+}  // namespace htmlengine

@@ -1,0 +1,45 @@
+#pragma once
+// A page as data: parse a file, lay it out for a width and describe the document — blocks by
+// kind with their runs, pictures and lines, tables with their cells, anchors and errors — as
+// compact JSON (UTF-8). pagivox-tool dump prints it; tests compare its numbers with hand-worked
+// layouts.
+#include <string>
+#include <vector>
+
+#include "htmlengine/document.h"
+#include "platform/canvas.h"
+
+namespace htmlengine {
+
+struct DumpOptions {
+    int Width = 600;  // the width given to DoLayOut
+    std::string FontName = "Times New Roman";
+    int FontSize = 12;
+    bool ShowImages = true;
+};
+
+// Parses the file at the native path, lays it out on Canvas and answers the JSON document.
+// Throws platform::EInOutError when the file cannot be read; a parse error and layout errors are
+// part of the answer ("errors").
+std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, const DumpOptions& Options);
+
+// A picture or link name of a page as the path the picture loader opens, the way the viewer
+// expands it: drive and absolute names as they stand, a BASE of "DosPath" uses names as written,
+// another BASE is put in front, else the folder of the page. PageFile is a native path.
+std::string ExpandPagePath(const std::string& PageFile, const std::string& Base, const std::string& Name);
+
+// What DumpDocument describes besides the blocks.
+struct DumpHeader {
+    std::string Title;
+    std::string Base;
+    const std::string* BackgroundBitmap = nullptr;  // the BACKGROUND name; none: null
+    int Height = 0;
+    int MaxWidth = 0;
+    std::vector<std::string> Errors;  // in the order they happened
+};
+
+// The JSON of a laid-out document. Anchors whose section is no longer in the document (a block
+// dropped by a layout error) are left out.
+std::string DumpDocument(const TSectionList& Document, const TNameList& Names, const DumpHeader& Header);
+
+}  // namespace htmlengine
