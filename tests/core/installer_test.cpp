@@ -381,7 +381,8 @@ TEST_F(InstallTest, MissingProgramFails) {
 
 TEST_F(InstallTest, EntriesLeavingTheFolderFailLikeMissingFiles) {
     Spit(root_ / "secret.txt", "outside the disk");
-    for (std::string entry : {std::string("../secret.txt"), (root_ / "secret.txt").string(), std::string("pics/../../secret.txt")}) {
+    std::vector<std::string> entries = {"../secret.txt", (root_ / "secret.txt").string(), "pics/../../secret.txt"};
+    for (const std::string& entry : entries) {
         services_->ClearRecord();
         Spit(root_ / "disk" / "SETUP.LST", "PUB1.PUB\n" + entry + "\nP0.HTM\n");
         fs::remove_all(Target());
