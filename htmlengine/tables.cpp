@@ -288,17 +288,20 @@ void ThtmlTable::Initialize() {
     for (auto& row : Rows) {
         std::vector<std::unique_ptr<TCellObj>> expanded;
         expanded.reserve(row->Items.size());
+        bool tooWide = false;
         for (auto& cell : row->Items) {
             const int span = cell->ColSpan;
             const int rowSpan = cell->RowSpan;
             expanded.push_back(std::move(cell));
-            for (int k = 1; k < span; ++k) {
+            for (int k = 1; k < span && !tooWide; ++k) {
                 expanded.push_back(TCellObj::CreatePlaceholder(rowSpan));
-                if (expanded.size() > static_cast<std::size_t>(MaxTableColumns)) fail();
+                tooWide = expanded.size() > static_cast<std::size_t>(MaxTableColumns);
             }
-            if (expanded.size() > static_cast<std::size_t>(MaxTableColumns)) fail();
+            tooWide = tooWide || expanded.size() > static_cast<std::size_t>(MaxTableColumns);
         }
+        // The cells move back into the row also when it is too wide: nothing is lost.
         row->Items = std::move(expanded);
+        if (tooWide) fail();
     }
 
     // Row spans, cut to the rows that exist: a placeholder at the cell's column in every row it
