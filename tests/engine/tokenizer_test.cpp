@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "htmlengine/json.h"
 #include "platform/errors.h"
 
 using namespace htmlengine;
@@ -379,6 +380,22 @@ TEST_F(TokenizerFile, MissingFileOrFolderCannotBeLocated) {
             EXPECT_EQ(e.Message(), "Can't locate file: " + path);
         }
     }
+}
+
+// The JSON strings the tool prints: only quotes, backslashes and control characters are escaped.
+TEST(JsonString, EscapesOnlyQuotesBackslashesAndControls) {
+    struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain / text", "\"plain / text\""},
+        {"\"\\", "\"\\\"\\\\\""},
+        {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
+        {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},  // DEL stays as it is
+        {"\xe9\x80\x81\x9f\xff", "\"\xC3\xA9\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF\""},  // é € U+0081 Ÿ ÿ
+        {"", "\"\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json::Quote(c.in), c.out) << Show(c.in);
+    EXPECT_EQ(json::QuoteUtf8("\xC3\xA9\n\""), "\"\xC3\xA9\\n\\\"\"");
 }
 
 }  // namespace
