@@ -104,7 +104,7 @@ TEST_F(InstallerFormTest, CreatedWithItsTextsDefaultFolderAndList) {
     EXPECT_FALSE(lista->isVisible());
     EXPECT_EQ(lista->toPlainText(), "PUB1.PUB\nP0.HTM\np1.htm\nWeb.bmp\ndis1.bmp\nnotes.txt");
     EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
-    EXPECT_NE(Find<QLabel>("Image1")->pixmap().isNull(), true);
+    EXPECT_FALSE(Find<QLabel>("Image1")->pixmap().isNull());
     ExpectWaiting("Exit");
 }
 
@@ -228,7 +228,12 @@ TEST_F(InstallerFormTest, BackdropShowsTheBannerAndRunsTheWindowModally) {
     frame.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool sawWindow = false;
-    QTimer::singleShot(0, [&] {
+    // Should the window not be found, the guard ends the modal loop so that the test fails
+    // instead of waiting for ever.
+    QTimer::singleShot(5000, &frame, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    QTimer::singleShot(0, &frame, [&] {
         auto* window = qobject_cast<Tinstala*>(QApplication::activeModalWidget());
         sawWindow = window != nullptr && window->isModal();
         if (window) QTest::keyClick(window->findChild<QLineEdit*>("Edit1"), Qt::Key_Escape);
