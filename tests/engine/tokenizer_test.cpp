@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ struct SymbolCase {
     std::string html;
     std::string expected;
 };
+
+void PrintTo(const SymbolCase& c, std::ostream* os) { *os << c.name; }
 
 class TokenizerSymbols : public ::testing::TestWithParam<SymbolCase> {};
 
