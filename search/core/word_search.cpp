@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/services.h"
 #include "platform/text1252.h"
 #include "shell/core/descriptor.h"
 #include "shell/core/entities.h"
@@ -334,6 +335,7 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
         return out;
     }
     out.word = word;
+    platform::Hourglass hourglass;
     TextMatcher matcher(word, input.options);
     std::string buffer;
     PageFolder pages(folder);

@@ -118,7 +118,9 @@ struct SearchOutcome {
     std::string status;            // what the status line reads at the end
 };
 
-// The search of the Find button over the page files in `folder`.
+// The search of the Find button over the page files in `folder`, with the hourglass shown while
+// pages are read. The window empties its active page window's LoadedFile first, beeps once for
+// each refused page, shows text 262 for a refused word and then shows the first hit.
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder);
 
 // The page boxes after the range check of a text change; focus 0 none, 1 p1, 2 p2.
