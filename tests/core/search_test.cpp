@@ -68,6 +68,8 @@ TEST(HitsInPage, FollowTheSearchRules) {
         {"overlapping", "aaaa", "aa", kAny, {0, 1, 2}},
         {"overlapping whole words", "aa aa", "aa", kWhole, {0, 3}},
         {"ampersand", "Tom &amp; Jerry", "&amp;", kAny, {4}},
+        {"whole word starting with a delimiter", "Tom &amp; Jerry", "&amp;", kWhole, {4}},
+        {"delimiter word inside a word", "x&amp;y &amp;", "&amp;", kWhole, {8}},
         {"less-than b greater-than", "&lt;b&gt; is <b>bold</b>", "&lt;b&gt;", kAny, {0}},
         // Inside a reference the tokenizer converts: not a hit; at its "&" it is the reference.
         {"inside &amp;", "&amp; amp", "amp", kAny, {6}},
