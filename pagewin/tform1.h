@@ -1,0 +1,178 @@
+#pragma once
+// TForm1: the page window. One page of the book in its own viewer, the bottom bar with the page
+// navigation, the history button and panel, the about, search, colour, print and quit buttons
+// and the status panel; the context menu; links, pop-up notes and printing.
+//
+// The window never reaches into the frame: what it asks of the frame goes through TPageFrame
+// (pagewin/tpageframe.h), installed once with SetPageFrame. The frame reaches the window through
+// the public members below (the controls carry the same names as their objectName).
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPrinter;
+class QTimer;
+class QToolButton;
+class QFrame;
+
+namespace htmlengine {
+class TPageViewer;
+}
+
+namespace pagivox::pagewin {
+
+class TpopUpForm;
+class THistoryTitle;
+
+// --- program-wide state shared by every page window ---
+
+// Set after a link's status text has been written, so the status timer keeps it one more tick.
+extern bool StatusHold;
+// Whether a pop-up note is open, and the note itself (nullptr when none).
+extern bool PopUpOpen;
+extern QPointer<TpopUpForm> popUpForm;
+// Closes the open pop-up note, if any. Every command that changes the page or opens another
+// window calls it first.
+void ClosePopUp();
+
+// The print dialog: answers false when cancelled. The default is Qt's print dialog (pages 1 to
+// 9999, from and to page 1, no page range or selection choice); tests install one that answers
+// at once. An empty hook restores the default.
+using PrintDialogHook = std::function<bool(QPrinter& printer)>;
+void SetPrintDialog(PrintDialogHook hook);
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- data ---
+    int CurrentPage = 0;
+    // The name last loaded by cargarFileHTML, upper-cased (Windows-1252). The search sets and
+    // clears it too.
+    std::string LoadedFile;
+    htmlengine::TPageViewer* Viewer = nullptr;
+    int LastPageNumber = 0;
+
+    // --- operations ---
+    // Loads the presentation page when the frame's LoadFirstPage is set.
+    void cargaInicial();
+    // Loads a file (Windows-1252 name) into the viewer. An unreadable file beeps; a missing one
+    // raises the viewer's EInOutError to the caller.
+    void cargarFileHTML(const std::string& name);
+    // The title of CurrentPage from the title list (warning 106 and the page's own title when
+    // the list has none).
+    std::string titulo();
+    // The page command of FirstPage, ButPrevPag, ButNextPag and LastPage; with any other sender
+    // (the window itself, nullptr) it shows CurrentPage as the caller set it.
+    void movePage(QObject* Sender);
+    // CurrentPage := n; page box, buttons and caption follow, nothing is loaded.
+    void actualizaNFile(int n);
+    // Shows or hides the controls of an ordinary page window (hidden in an about window).
+    // The frame's cambiaBotones does this.
+    void ShowPageControls(bool visible);
+    // Whether this is an about window (its page box hidden).
+    bool IsAboutWindow() const;
+
+    // --- status panel (Windows-1252 text) ---
+    void SetStatus(const std::string& text);
+    std::string StatusText() const;
+
+    // --- handlers ---
+    void gotoPageKeyPress(int key);
+    void HistChange();
+    void Timer1Timer();
+    void Panel1MouseMove();
+    void FormActivate();
+    void salirClick();
+    void HelpBtnClick();
+    void ButBuscarClick();
+
+    void HotSpotChange(const std::string& SRC);
+    void HotSpotClick(const std::string& SRC, bool& Handled);
+
+    void navBtnMouseUp(Qt::KeyboardModifiers Shift);
+    void construyeHistoria();
+    void saltoHistoria();
+    void cLOSE2bTNClick();
+    void LhistoryMouseDown(int x, int y);
+    void LhistoryMouseMove(int x, int y);
+    void LhistoryMouseUp();
+
+    void FormResize();
+    void PopupMenu1Popup();
+    void MNewClick();
+    void MDuplicateClick();
+    void MCascadeClick();
+    void MTileClick();
+    void MiconsClick();
+    void MCloseClick();
+    void PrintBtnClick();
+    void FontColorsClick();
+    void ReloadClick();
+
+    // --- controls (objectName = member name) ---
+    QFrame* barra = nullptr;
+    QToolButton* FirstPage = nullptr;
+    QToolButton* ButPrevPag = nullptr;
+    QLineEdit* gotoPage = nullptr;
+    QToolButton* ButNextPag = nullptr;
+    QToolButton* LastPage = nullptr;
+    QToolButton* navBtn = nullptr;
+    QToolButton* HelpBtn = nullptr;
+    QToolButton* ButBuscar = nullptr;
+    QToolButton* ColorBtn = nullptr;
+    QToolButton* PrintBtn = nullptr;
+    QLabel* Panel1 = nullptr;
+    QToolButton* salir = nullptr;
+    QWidget* Panel2 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    QFrame* histWin = nullptr;
+    THistoryTitle* Lhistory = nullptr;
+    QToolButton* cLOSE2bTN = nullptr;
+    QListWidget* LHist = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MNew = nullptr;
+    QAction* MDuplicate = nullptr;
+    QAction* MCascade = nullptr;
+    QAction* MTile = nullptr;
+    QAction* Micons = nullptr;
+    QAction* MClose = nullptr;
+
+    // The window's place for the frame (its QMdiSubWindow when it has one, else itself).
+    QWidget* Frame();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void FormCreate();
+    void obtieneCadenas();
+    void SetButtonStates();
+    void ShowPageNumber();
+    void SetCaption(const std::string& text);
+    void CentreHistory();
+    bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void AddHistoryLine(const std::string& entry);
+
+    bool dragging_ = false;
+    int dragX_ = 0;
+    int dragY_ = 0;
+    int dragMaxTop_ = 0;
+    std::string lastWarnedLink_;  // the link whose invalid-number warning has been shown
+};
+
+}  // namespace pagivox::pagewin
