@@ -120,7 +120,11 @@ void TThumbScrollBox::UpdateRanges() {
 void TThumbScrollBox::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateRanges();
-    viewer_->ScrollBoxResize();
+    try {
+        viewer_->ScrollBoxResize();
+    } catch (const std::exception&) {
+        // Layout reports its own errors; a resize has no one to hand anything else to.
+    }
 }
 
 void TThumbScrollBox::scrollContentsBy(int, int) { viewport()->update(); }

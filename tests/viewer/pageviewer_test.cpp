@@ -376,6 +376,12 @@ TEST_F(ViewerTest, PositionKeepsTheOffsetInsideABlockTallerThan65535Pixels) {
     viewer->SetPosition({index, 70000});
     EXPECT_EQ(V(), top + 70000);
     EXPECT_EQ(viewer->Position(), (TPosition{index, 70000}));
+    // Far beyond 32767 pixels, and the whole of it can be scrolled to without a warning.
+    EXPECT_EQ(viewer->ScrollBox()->PaintBoxHeight(), viewer->SectionList().HeightBefore(1 << 30) +
+                                                         viewer->SectionList()[viewer->SectionList().Count() - 1]->SectionHeight);
+    viewer->SetVertPosition(VMax());
+    EXPECT_EQ(V(), viewer->ScrollBox()->PaintBoxHeight() - viewer->ScrollBox()->ClientHeight());
+    EXPECT_TRUE(services.messages.empty());
 }
 
 TEST_F(ViewerTest, KeysScrollAndStopAtBothEnds) {

@@ -1,0 +1,136 @@
+// The page viewer: loading a page and painting its first screen, repainting after a scroll in a
+// very long page, and printing that page to PDF.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "platform/qt/qt_platform.h"
+
+namespace {
+
+// A page in the style of a book page: headings, paragraphs with bold, italic and links, a list
+// and a small table, repeated until it holds about `bytes` bytes.
+std::string MakePage(std::size_t bytes) {
+    std::string page = "<html><head><title>Benchmark page</title></head><body bgcolor=\"#FFFFF0\">\n";
+    for (int n = 0; page.size() < bytes; ++n) {
+        page += "<h2><a name=\"s" + std::to_string(n) + "\">Section " + std::to_string(n) + "</a></h2>\n";
+        page += "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
+                "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong with the "
+                "clockwork. A <a href=\"p2.htm\">page about the lamps</a> tells more of it.</p>\n";
+        page += "<ul><li>trim the wicks<li>polish the lens<li>wind the clockwork</ul>\n";
+        if (n % 4 == 0)
+            page += "<table border=1 cellpadding=3><tr><td>Hour<td>Oil<td>Weather</tr>"
+                    "<tr><td>20:00<td>1.5<td>fair</tr><tr><td>24:00<td>1.5<td>rain</tr></table>\n";
+        page += "<p>Paragraph " + std::to_string(n) +
+                " closes the section with a last line of ordinary text and &amp; an entity.</p>\n";
+    }
+    return page + "</body></html>\n";
+}
+
+struct Files {
+    QTemporaryDir dir;
+    std::string typical;
+    std::string huge;
+    Files() {
+        typical = dir.path().toStdString() + "/typical.htm";
+        huge = dir.path().toStdString() + "/huge.htm";
+        std::ofstream(typical) << MakePage(20 * 1024);
+        std::ofstream(huge) << MakePage(1024 * 1024);
+    }
+};
+
+Files& TheFiles() {
+    static Files files;
+    return files;
+}
+
+void Show(htmlengine::TPageViewer& viewer) {
+    viewer.setAttribute(Qt::WA_DontShowOnScreen);
+    viewer.resize(800, 600);
+    viewer.show();
+    QApplication::processEvents();
+}
+
+void PaintScreen(htmlengine::TPageViewer& viewer, QImage& image) {
+    QPainter painter(&image);
+    viewer.PaintDocument(painter);
+}
+
+void BM_LoadAndPaintFirstScreen(benchmark::State& state) {
+    htmlengine::TPageViewer viewer;
+    Show(viewer);
+    viewer.SetViewImages(true);
+    const std::string file = TheFiles().typical;
+    QImage image(viewer.ScrollBox()->ClientWidth(), viewer.ScrollBox()->ClientHeight(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        viewer.LoadFromFile(file);
+        PaintScreen(viewer, image);
+    }
+    state.counters["blocks"] = viewer.SectionList().Count();
+}
+BENCHMARK(BM_LoadAndPaintFirstScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Scrolls one screen down from 0 (top), the middle or the last screen but one (end), and
+// repaints the view, as a Page Down does.
+void BM_ScrollOneScreenInAHugePage(benchmark::State& state) {
+    static htmlengine::TPageViewer* viewer = [] {
+        auto* v = new htmlengine::TPageViewer;
+        Show(*v);
+        v->LoadFromFile(TheFiles().huge);
+        return v;
+    }();
+    const int screen = viewer->ScrollBox()->ClientHeight();
+    const int range = viewer->ScrollBox()->verticalScrollBar()->maximum();
+    const int from = state.range(0) == 0 ? 0 : state.range(0) == 1 ? range / 2 : range - screen;
+    QImage image(viewer->ScrollBox()->ClientWidth(), screen, QImage::Format_RGB32);
+    for (auto _ : state) {
+        viewer->SetVertPosition(from);
+        viewer->SetVertPosition(from + screen);
+        PaintScreen(*viewer, image);
+    }
+    state.counters["height"] = viewer->ScrollBox()->PaintBoxHeight();
+}
+BENCHMARK(BM_ScrollOneScreenInAHugePage)
+    ->ArgName("top0_middle1_end2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_PrintHugePageToPdf(benchmark::State& state) {
+    htmlengine::TPageViewer viewer;
+    Show(viewer);
+    viewer.LoadFromFile(TheFiles().huge);
+    const QString pdf = TheFiles().dir.path() + "/huge.pdf";
+    int pages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        pages = viewer.Print(1, 1000000, printer);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintHugePageToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::qt::InstallImageDecoder();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
