@@ -1,9 +1,8 @@
 #pragma once
-// Implementation of layout, painting and pictures follows in document.cpp, sections.cpp,
-// fonts.cpp and images.cpp.
 // The document model: TCell (a sequence of blocks — a table cell's body and the base of the
 // document) and TSectionList (the whole page with its document-wide settings), plus everything
-// the blocks are made of (sections.h, fonts.h, images.h).
+// the blocks are made of (sections.h, fonts.h, images.h). Text layout, painting and hit testing
+// of sections live in sections.cpp, the fixed-height blocks in blocks.cpp, pictures in images.cpp.
 //
 // Ownership: the viewer owns the TSectionList; a cell owns its blocks; a section owns its text,
 // runs, pictures and lines. Back links (ParentSectionList, MasterList) are plain pointers.
