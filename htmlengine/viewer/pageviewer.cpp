@@ -224,6 +224,7 @@ void TPageViewer::ReadDocument(const std::string& FileName) {
         parseError = std::current_exception();
     }
     currentFile_ = *path;
+    lastFile_ = *path;
     LayoutDocument();
     ScrollToAnchor(anchor);
     scrollBox_->viewport()->update();
@@ -416,8 +417,13 @@ std::string TPageViewer::ExpandLinkPath(const std::string& Name) {
     if (!s.empty() && (s[0] == '\\' || s[0] == '/')) return s;
     if (SameText(documentBase_, "DosPath")) return s;
     if (!documentBase_.empty()) return ConvertDosPath(documentBase_) + s;
-    // The folder of the shown file, in the engine's own text form.
-    const std::string current = platform::FromUtf8(currentFile_);
+    // The folder of the shown file, in the engine's own text form. A page shown from memory
+    // keeps the folder of the file shown before it (its pictures are laid out while that file
+    // is still current, and a later layout or the background picture must find them too); a
+    // viewer that never read a file uses the book's folder.
+    const std::string& file = currentFile_.empty() ? lastFile_ : currentFile_;
+    if (file.empty()) return platform::FromUtf8(platform::files::ProgramDir()) + s;
+    const std::string current = platform::FromUtf8(file);
     const auto sep = current.find_last_of(":\\/");
     return (sep == std::string::npos ? std::string() : current.substr(0, sep + 1)) + s;
 }

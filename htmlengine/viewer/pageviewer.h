@@ -203,6 +203,7 @@ private:
     std::string hotSpotURL_;
     std::string documentBase_;
     std::string currentFile_;
+    std::string lastFile_;  // the last file read, kept while a page from memory is shown
     int historyMaxCount_ = 0;
     std::string defFontName_;
     platform::TColor defFontColor_ = platform::clBtnText;

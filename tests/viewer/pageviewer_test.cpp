@@ -336,6 +336,9 @@ TEST_F(ViewerTest, LoadingFromMemoryEmptiesTheHistory) {
     EXPECT_EQ(viewer->HistoryIndex(), 0);
     EXPECT_EQ(historyChanges, changes + 1);
     EXPECT_TRUE(viewer->ScrollToAnchor("here"));
+    // Pictures of a page from memory are still looked up beside the file shown before it.
+    const std::string folder = fs::path(Fixture("p2.htm")).parent_path().string() + "/";
+    EXPECT_EQ(viewer->ExpandLinkPath("wf_.bmp"), folder + "wf_.bmp");
 }
 
 TEST_F(ViewerTest, PositionSurvivesAResizeAndAFontChange) {
