@@ -1,0 +1,67 @@
+// Parser, layout, painting and hit testing on any bytes: the page is parsed from memory, laid out
+// at a few widths on the fixed-metrics canvas, painted, probed for links on a grid, dumped, and
+// copied for printing. Nothing may crash, hang or read freed memory.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "htmlengine/document.h"
+#include "htmlengine/dump.h"
+#include "htmlengine/htmlparser.h"
+#include "platform/bitmap.h"
+#include "platform/errors.h"
+#include "platform/fixed_canvas.h"
+
+namespace {
+
+using namespace htmlengine;
+
+// Pictures come from memory: names starting with "a" load a small bitmap, others fail, so both
+// the picture and the error-picture paths run without touching files.
+void SupplyBitmap(TDocumentOwner*, const std::string& src, std::optional<platform::Bitmap>& bitmap) {
+    if (!src.empty() && (src[0] == 'a' || src[0] == 'A'))
+        bitmap = platform::Bitmap(7, 5, std::vector<std::uint32_t>(35, 0xFF808080));
+}
+
+void Exercise(TSectionList& doc, platform::FixedMetricsCanvas& canvas, int width) {
+    int maxWidth = 0;
+    const int height = doc.DoLayOut(canvas, 0, width, maxWidth);
+    const int band = std::min(height, 3000);
+    doc.Paint(canvas, platform::Rect{10, 0, std::max(width, 1) + 10, band}, 1000, 10, 0);
+    canvas.Clear();
+    const int stepY = std::max(1, band / 12);
+    const int stepX = std::max(1, (std::max(width, maxWidth) + 20) / 8);
+    std::string url;
+    for (int y = -1; y <= band + 1; y += stepY)
+        for (int x = -5; x <= std::max(width, maxWidth) + 20; x += stepX) doc.UrlAt(canvas, x, y, url);
+    int top = 0, index = 0;
+    doc.FindLineTop(height / 2, top, index);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    TSectionList doc(nullptr);
+    doc.ShowImages = size > 0 && (data[0] & 1) != 0;
+    doc.OnBitmapRequest = &SupplyBitmap;
+    doc.SetFonts("Times New Roman", 12, platform::clBtnText, platform::clBlue, platform::clBtnFace);
+    TNameList names;
+    DumpHeader header;
+    try {
+        ParseBuffer(doc, names, reinterpret_cast<const char*>(data), size, header.Title, header.Base);
+    } catch (const platform::EParseError& e) {
+        header.Errors.push_back(e.Message());
+    }
+
+    platform::FixedMetricsCanvas canvas;
+    for (int width : {0, 37, 600}) Exercise(doc, canvas, width);
+    header.Height = doc.DoLayOut(canvas, 0, 600, header.MaxWidth);
+    const std::string json = DumpDocument(doc, names, header);
+    if (json.empty() || json.front() != '{') __builtin_trap();
+
+    std::unique_ptr<TSectionList> copy = doc.CreateCopy();
+    Exercise(*copy, canvas, 300);
+    return 0;
+}

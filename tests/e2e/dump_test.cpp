@@ -1,0 +1,229 @@
+// pagivox-tool dump on fixture pages, with the fixed metrics: every number below is worked out
+// by hand from the layout rules.
+//
+// Fixed metrics, 12 points Times New Roman: height 20, descent 4, advance 8 (bold 9); 10 points
+// Courier New: height 16, descent 3, advance 8.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <string>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun RunTool(const QStringList& args) {
+    QProcess p;
+    p.start(PAGIVOX_TOOL, args);
+    ToolRun r;
+    if (!p.waitForFinished(60000)) return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString Page(const char* name) { return QString(PAGIVOX_FIXTURES) + "/pages/" + name; }
+
+// The parsed output, and the raw text for what depends on the order of keys (Qt's objects
+// sort their keys).
+QJsonObject Dump(const char* page, QStringList extra = {}, QByteArray* raw = nullptr) {
+    ToolRun r = RunTool(QStringList{"dump", Page(page), "--fixed-metrics"} + extra);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.left(200).toStdString();
+    // One compact line.
+    EXPECT_TRUE(r.out.endsWith("}\n"));
+    EXPECT_EQ(r.out.count('\n'), 1);
+    EXPECT_FALSE(r.out.contains("\": ")) << "not compact";
+    if (raw) *raw = r.out;
+    return doc.object();
+}
+
+std::string Kinds(const QJsonArray& blocks) {
+    std::string o;
+    for (const auto& b : blocks) o += b.toObject()["kind"].toString().toStdString() + " ";
+    return o;
+}
+
+// dump.htm at width 200:
+//   0 section "Hello bold "  y 0, one line of 6×8 + 4×9 + 8 = 92 px, height 20
+//   1 paragraphSpace          14 × 12 / 12 = 14
+//   2 section "code "        y 34: a Courier run (16 high) and a Times run (20): line 20, descent 4
+//   3 ulitem "item"          y 54, level 1, indent 35
+//   4 section ""             y 74, the line end after </UL>: no text, height 0
+//   5 table                  y 74: cell pad 7 (2 × 2 + 3); columns 8 + 7 = 15 and 16 + 7 = 23;
+//                            total 3 + 38 = 41; row 20 + 7 = 27; caption gap 4; height
+//                            4 + 3 + 27 + 3 = 37; body 33; cell text at 74 + 4 + 3 + 2 = 83
+//   6 rule                   20 × 12 / 12 = 20, line width 200
+//   7 section ""             y 131 (74 + 37 + 20)
+TEST(DumpTool, FixturePageNumbersWorkedOutByHand) {
+    QByteArray raw;
+    const QJsonObject d = Dump("dump.htm", {"--width", "200"}, &raw);
+    EXPECT_TRUE(raw.startsWith(R"({"title":"Dump page","base":"","background":16777215,"fontColor":-2147483630,)"
+                               R"("hotSpotColor":16711680,"backgroundBitmap":null,"height":131,"maxWidth":200,)"
+                               R"("anchors":[{"name":"CELL","y":83},{"name":"TOP","y":0}],"errors":[],"blocks":[)"))
+        << raw.left(300).toStdString();
+    EXPECT_EQ(d.keys().size(), 11);
+    EXPECT_EQ(d["title"].toString(), "Dump page");
+    EXPECT_EQ(d["base"].toString(), "");
+    EXPECT_EQ(d["background"].toInteger(), 0xFFFFFF);
+    EXPECT_EQ(d["fontColor"].toInteger(), -2147483630);   // clBtnText, the viewer's default
+    EXPECT_EQ(d["hotSpotColor"].toInteger(), 0xFF0000);   // clBlue as 00BBGGRR
+    EXPECT_TRUE(d["backgroundBitmap"].isNull());
+    EXPECT_EQ(d["height"].toInt(), 131);
+    EXPECT_EQ(d["maxWidth"].toInt(), 200);
+    EXPECT_EQ(QJsonDocument(d["anchors"].toArray()).toJson(QJsonDocument::Compact),
+              R"([{"name":"CELL","y":83},{"name":"TOP","y":0}])");
+    EXPECT_TRUE(d["errors"].toArray().isEmpty());
+
+    const QJsonArray blocks = d["blocks"].toArray();
+    EXPECT_EQ(Kinds(blocks), "section paragraphSpace section ulitem section table rule section ");
+    ASSERT_EQ(blocks.size(), 8);
+
+    const QJsonObject first = blocks[0].toObject();
+    EXPECT_EQ(first["text"].toString(), "Hello bold ");
+    EXPECT_EQ(first["height"].toInt(), 20);
+    const QJsonArray runs = first["runs"].toArray();
+    ASSERT_EQ(runs.size(), 4);  // the text, after </A>, bold, after </B>
+    EXPECT_EQ(runs[1].toObject()["pos"].toInt(), 5);
+    EXPECT_TRUE(runs[2].toObject()["bold"].toBool());
+    EXPECT_EQ(runs[2].toObject()["pos"].toInt(), 6);
+    EXPECT_TRUE(raw.contains(R"("text":"Hello bold ","level":0,"indent":0,"justify":1,"runs":[)"));
+    EXPECT_TRUE(raw.contains(
+        R"("lines":[{"start":0,"len":11,"lineHt":20,"spaceBefore":0,"spaceAfter":0,"descent":4,"indent":0}]})"));
+
+    EXPECT_EQ(blocks[1].toObject()["height"].toInt(), 14);
+
+    const QJsonObject code = blocks[2].toObject();
+    EXPECT_EQ(code["y"].toInt(), 34);
+    const QJsonObject courier = code["runs"].toArray()[0].toObject();
+    EXPECT_EQ(courier["fontHeight"].toInt(), 16);
+    EXPECT_TRUE(raw.contains(R"({"kind":"section","height":20,"y":34,"text":"code ",)"));
+    EXPECT_TRUE(raw.contains(R"({"pos":0,"face":"Courier New","size":10,"twelfths":10,"bold":false,"italic":false,)"
+                             R"("underline":false,"fixed":true,"color":-2147483630,"url":null,"fontHeight":16,"descent":3})"));
+    EXPECT_EQ(code["lines"].toArray()[0].toObject()["lineHt"].toInt(), 20);
+
+    const QJsonObject item = blocks[3].toObject();
+    EXPECT_EQ(item["y"].toInt(), 54);
+    EXPECT_EQ(item["level"].toInt(), 1);
+    EXPECT_EQ(item["indent"].toInt(), 35);
+    EXPECT_EQ(item["lines"].toArray()[0].toObject()["indent"].toInt(), 35);
+    EXPECT_FALSE(item.contains("listNumber"));
+
+    EXPECT_TRUE(raw.contains(R"({"kind":"table","height":37,"y":74,"border":true,"captionOnTop":true,"justify":1,)"
+                             R"("cellPadding":2,"cellSpacing":3,"widthPercent":0,"numCols":2,"colWidths":[15,23],)"
+                             R"("totalWidth":41,"tableWidth":41,"tableHeight":33,"captionHeight":4,"bodyX":0,"indent":0,)"
+                             R"("caption":{"blocks":[{"kind":"headingSpace","height":4,"level":6}]},"rows":[{"rowHeight":27,)"
+                             R"("cells":[{"colSpan":1,"rowSpan":1,"wd":15,"ht":27,"vSize":20,"yIndent":0,"vAlign":1,)"
+                             R"("widthPercent":0,"blocks":[{"kind":"section","height":20,"y":83,)"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":20,"lineWidth":200})"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"paragraphSpace","height":14})"));
+    const QJsonObject table = blocks[5].toObject();
+    EXPECT_EQ(table["y"].toInt(), 74);
+    EXPECT_EQ(table["height"].toInt(), 37);
+    EXPECT_TRUE(table["border"].toBool());
+    EXPECT_EQ(table["numCols"].toInt(), 2);
+    EXPECT_EQ(QJsonDocument(table["colWidths"].toArray()).toJson(QJsonDocument::Compact), "[15,23]");
+    EXPECT_EQ(table["totalWidth"].toInt(), 41);
+    EXPECT_EQ(table["tableWidth"].toInt(), 41);
+    EXPECT_EQ(table["tableHeight"].toInt(), 33);
+    EXPECT_EQ(table["captionHeight"].toInt(), 4);
+    const QJsonObject row = table["rows"].toArray()[0].toObject();
+    EXPECT_EQ(row["rowHeight"].toInt(), 27);
+    const QJsonObject cellA = row["cells"].toArray()[0].toObject();
+    EXPECT_EQ(cellA["wd"].toInt(), 15);
+    EXPECT_EQ(cellA["ht"].toInt(), 27);
+    EXPECT_EQ(cellA["vSize"].toInt(), 20);
+    EXPECT_EQ(cellA["vAlign"].toInt(), 1);
+    EXPECT_EQ(cellA["blocks"].toArray()[0].toObject()["y"].toInt(), 83);
+    EXPECT_EQ(Kinds(table["caption"].toObject()["blocks"].toArray()), "headingSpace ");
+
+    const QJsonObject rule = blocks[6].toObject();
+    EXPECT_EQ(rule["height"].toInt(), 20);
+    EXPECT_EQ(rule["lineWidth"].toInt(), 200);
+    EXPECT_EQ(blocks[7].toObject()["y"].toInt(), 131);
+}
+
+TEST(DumpTool, ErrorsAndPlaceholders) {
+    // A page broken off inside a comment keeps the text and the table read before it.
+    const QJsonObject broken = Dump("opencomment.htm");
+    EXPECT_EQ(QJsonDocument(broken["errors"].toArray()).toJson(QJsonDocument::Compact),
+              R"(["Open Comment at End of HTML File"])");
+    EXPECT_EQ(broken["title"].toString(), "Broken");
+    const QJsonArray blocks = broken["blocks"].toArray();
+    EXPECT_EQ(Kinds(blocks), "section table ");
+    EXPECT_EQ(blocks[0].toObject()["text"].toString(), "Text before the comment");
+
+    // Two cells of 1000 columns make a table that layout drops with its message; the second
+    // table's spanning cell gets one placeholder (colSpan 0, its rowSpan, no blocks).
+    QByteArray raw;
+    const QJsonObject spans = Dump("spans.htm", {}, &raw);
+    EXPECT_EQ(QJsonDocument(spans["errors"].toArray()).toJson(QJsonDocument::Compact),
+              R"(["Table has too many Columns"])");
+    const QJsonArray sb = spans["blocks"].toArray();
+    EXPECT_EQ(Kinds(sb), "section section table section ");
+    EXPECT_EQ(sb[1].toObject()["text"].toString(), "after ");
+    const QJsonArray cells = sb[2].toObject()["rows"].toArray()[0].toObject()["cells"].toArray();
+    ASSERT_EQ(cells.size(), 2);
+    EXPECT_TRUE(raw.contains(
+        R"({"colSpan":0,"rowSpan":1,"wd":0,"ht":0,"vSize":0,"yIndent":0,"vAlign":0,"widthPercent":0,"blocks":[]})"));
+    EXPECT_EQ(cells[1].toObject()["colSpan"].toInt(), 0);
+}
+
+TEST(DumpTool, OptionsAndArguments) {
+    // --font-size 24 doubles every height of the first line: 32 + 8 = 40.
+    const QJsonObject big = Dump("dump.htm", {"--font-size", "24", "--width", "400"});
+    EXPECT_EQ(big["blocks"].toArray()[0].toObject()["height"].toInt(), 40);
+    EXPECT_EQ(big["blocks"].toArray()[1].toObject()["height"].toInt(), 28);  // 14 × 24 / 12
+
+    // Courier New as the page font: 8 px a character, 16 high.
+    const QJsonObject courier = Dump("simple.htm", {"--font", "Courier New", "--images", "off"});
+    const QJsonObject run = courier["blocks"].toArray()[4].toObject()["runs"].toArray()[0].toObject();
+    EXPECT_EQ(run["face"].toString(), "Courier New");
+
+    struct Case {
+        QStringList args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"dump"}, 2},
+        {{"dump", Page("dump.htm"), "--width"}, 2},
+        {{"dump", Page("dump.htm"), "--width", "wide"}, 2},
+        {{"dump", Page("dump.htm"), "--images", "maybe"}, 2},
+        {{"dump", Page("dump.htm"), "--bogus"}, 2},
+        {{"dump", Page("dump.htm"), Page("simple.htm")}, 2},
+        {{"dump", Page("no-such-page.htm")}, 1},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = RunTool(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        if (c.exitCode != 0) EXPECT_TRUE(r.out.isEmpty());
+    }
+    const ToolRun missing = RunTool({"dump", Page("no-such-page.htm")});
+    EXPECT_TRUE(missing.err.contains("Can't locate file: ")) << missing.err.toStdString();
+}
+
+// Without --fixed-metrics the real fonts measure; the structure stays the same.
+TEST(DumpTool, RealMetricsKeepTheStructure) {
+    ToolRun r = RunTool({"dump", Page("mixed.htm")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject d = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(d["title"].toString(), "Mixed page");
+    EXPECT_EQ(d["base"].toString(), "book\\");
+    EXPECT_GT(d["height"].toInt(), 0);
+    EXPECT_NE(Kinds(d["blocks"].toArray()).find("table"), std::string::npos);
+    // Output is UTF-8: &eacute; comes out as é.
+    EXPECT_TRUE(r.out.contains("\xc3\xa9"));
+}
+
+}  // namespace
