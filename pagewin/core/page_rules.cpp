@@ -1,0 +1,191 @@
+#include "pagewin/core/page_rules.h"
+
+#include <algorithm>
+
+#include "platform/errors.h"
+#include "platform/text1252.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/strings.h"
+
+namespace pagivox::pagewin {
+
+namespace {
+
+bool ContainsNoCase(std::string_view text, std::string_view upperWord) {
+    return platform::AsciiUpperCase(text).find(upperWord) != std::string::npos;
+}
+
+// The part of a name after its last ":" or folder separator.
+std::string FileNamePart(std::string_view name) {
+    const auto sep = name.find_last_of(":\\/");
+    return std::string(sep == std::string_view::npos ? name : name.substr(sep + 1));
+}
+
+// The extension of a name (from its last "." after the last ":" or separator, the dot
+// included), upper-cased and at most five characters.
+std::string Extension(std::string_view name) {
+    const std::string file = FileNamePart(name);
+    const auto dot = file.rfind('.');
+    if (dot == std::string::npos) return {};
+    return platform::AsciiUpperCase(std::string_view(file).substr(dot, 5));
+}
+
+std::vector<std::string> SplitAtSpaces(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ') ++i;
+        if (i > start) words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view upperTail) {
+    return text.size() >= upperTail.size() &&
+           platform::AsciiUpperCase(text.substr(text.size() - upperTail.size())) == upperTail;
+}
+
+}  // namespace
+
+PageButtons PageButtonStates(int currentPage, int lastPageNumber) {
+    return {currentPage != 0, currentPage != lastPageNumber};
+}
+
+bool PageBoxAcceptsKey(int key) { return key == kKeyEnter || key == kKeyBack || (key >= '0' && key <= '9'); }
+
+std::optional<int> PageFromBox(std::string_view boxText, int lastPageNumber) {
+    int shown = 0;
+    try {
+        shown = shell::StrToInt(boxText);
+    } catch (const platform::EConvertError&) {
+        return std::nullopt;
+    }
+    const int m = shown - 1;
+    if (m < 0 || m > lastPageNumber) return std::nullopt;
+    return m;
+}
+
+WindowKeyCommand KeyCommand(int key, const WindowKeyState& s) {
+    if (key == kKeyBack) return WindowKeyCommand::HistoryBack;
+    if (key == kKeyEscape) return WindowKeyCommand::HideHistory;
+    if (!s.ctrl || s.shift || s.alt) return WindowKeyCommand::None;
+    if ((key == 'F' || key == kKeyDelete) && s.pageBoxVisible) return WindowKeyCommand::Search;
+    if (key == 'P' || key == '2') return WindowKeyCommand::Print;
+    if (key == 'H' && s.pageBoxVisible && s.navEnabled) return WindowKeyCommand::HistoryButton;
+    if (key == kKeyRight && s.pageBoxVisible && s.nextEnabled) return WindowKeyCommand::NextPage;
+    if (key == kKeyLeft && s.pageBoxVisible && s.prevEnabled) return WindowKeyCommand::PrevPage;
+    return WindowKeyCommand::None;
+}
+
+StatusTick StatusTimerRule(const std::string& caption, bool statusHold) {
+    if (statusHold) return StatusTick::ReleaseHold;
+    if (caption == shell::LoadText(113)) return StatusTick::Keep;
+    for (int n = 1; n <= 14; ++n)
+        if (caption == shell::LoadText(n)) return StatusTick::Keep;
+    for (int n = 258; n <= 270; ++n)
+        if (caption == shell::LoadText(n)) return StatusTick::Keep;
+    return StatusTick::Clear;
+}
+
+HoverStatus HotSpotStatus(std::string_view src) {
+    const std::string e = src.size() >= 3 ? platform::AsciiUpperCase(src.substr(src.size() - 3)) : std::string();
+    if (ContainsNoCase(src, ".EXE") || e == "HLP") return {shell::LoadText(107) + FileNamePart(src), std::nullopt};
+    if (e == "POP") return {shell::LoadText(111), std::nullopt};
+    if (ContainsNoCase(src, ".HTM")) {
+        shell::PageLinkStatus status = shell::ExtraePNUM(src);
+        return {std::move(status.text), std::move(status.warning)};
+    }
+    return {};
+}
+
+LinkClick ClassifyLinkClick(const std::string& src, const std::function<std::string(const std::string&)>& expand) {
+    LinkClick click;
+    const auto colon = src.find(':');
+    // A colon at the first or second place is a drive ("c:"); one further on names a scheme.
+    const bool fileStep = colon == std::string::npos || colon <= 1 || ContainsNoCase(src, "FILE:");
+    if (fileStep) {
+        std::string s = src;
+        std::string params;
+        if (const auto space = s.find(' '); space != std::string::npos) {
+            params = s.substr(space);
+            s.erase(space);
+        }
+        s = expand(s);
+        const std::string x = Extension(s);
+        if (x == ".WAV" || x == ".AVI" || x == ".MID") {
+            click.action = LinkAction::Multimedia;
+            click.path = s;
+        } else if (x == ".EXE") {
+            click.action = LinkAction::Program;
+            click.program = FileNamePart(s);
+            click.args = SplitAtSpaces(params);
+        } else if (x == ".HLP") {
+            click.action = LinkAction::HelpFile;
+            click.path = s;
+        }
+    }
+    if (EndsWithNoCase(src, ".POP")) {
+        // A note is shown whatever the steps before did with the target.
+        if (click.action == LinkAction::Follow) click.action = LinkAction::PopUp;
+        click.note = src.substr(0, src.size() - 4);
+    }
+    return click;
+}
+
+int PopUpWidth(std::size_t length) {
+    if (length < 50) return 100;
+    if (length < 100) return 150;
+    return 200;
+}
+
+std::string HistoryLine(const std::string& entry, const std::vector<std::string>& titles) {
+    const int n = shell::nameToNum(entry) + 1;
+    std::string line = std::to_string(n) + " ";
+    // A page without a title line still gets its number, so the list stays usable.
+    if (n >= 0 && static_cast<std::size_t>(n) < titles.size()) line += titles[static_cast<std::size_t>(n)];
+    return line;
+}
+
+std::vector<std::string> HistoryLines(const std::vector<std::string>& history, const std::vector<std::string>& titles) {
+    std::vector<std::string> lines;
+    for (auto it = history.rbegin(); it != history.rend(); ++it)
+        if (!it->empty()) lines.push_back(HistoryLine(*it, titles));
+    return lines;
+}
+
+std::optional<int> HistoryLineNumber(std::string_view line) {
+    const auto space = line.find(' ');
+    try {
+        return shell::StrToInt(line.substr(0, space));
+    } catch (const platform::EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+Point DragHistoryPanel(Point p, int panelWidth, int panelHeight, int windowWidth, int maxTop) {
+    if (p.x > windowWidth - panelWidth - 30) p.x = windowWidth - panelWidth - 10;
+    if (p.y > maxTop - panelHeight) p.y = maxTop - panelHeight;
+    if (p.y < 15) p.y = 0;
+    if (p.x < 15) p.x = 0;
+    return p;
+}
+
+int CentreIn(int clientSize, int panelSize) {
+    // clientSize / 2 - panelSize / 2 == (clientSize - panelSize) / 2, rounded half away from 0.
+    const int d = clientSize - panelSize;
+    return d >= 0 ? (d + 1) / 2 : -((-d + 1) / 2);
+}
+
+std::optional<BarLayout> LayOutBar(int clientWidth, int salirWidth, int panel1Left) {
+    const int l = clientWidth - salirWidth - 1;
+    if (l < panel1Left) return std::nullopt;
+    return BarLayout{l, std::max(0, l - panel1Left - 5)};
+}
+
+MenuVisibility ContextMenuItems(int pageWindowCount, bool aboutWindow) {
+    return {!aboutWindow, pageWindowCount > 1};
+}
+
+}  // namespace pagivox::pagewin
