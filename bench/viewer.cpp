@@ -78,6 +78,14 @@ void BM_LoadAndPaintFirstScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndPaintFirstScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_LoadHugePage(benchmark::State& state) {
+    htmlengine::TPageViewer viewer;
+    Show(viewer);
+    for (auto _ : state) viewer.LoadFromFile(TheFiles().huge);
+    state.counters["height"] = viewer.ScrollBox()->PaintBoxHeight();
+}
+BENCHMARK(BM_LoadHugePage)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // Scrolls one screen down from 0 (top), the middle or the last screen but one (end), and
 // repaints the view, as a Page Down does.
 void BM_ScrollOneScreenInAHugePage(benchmark::State& state) {

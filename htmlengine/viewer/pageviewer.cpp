@@ -288,6 +288,7 @@ int TPageViewer::FormatDocument() {
     try {
         sectionList_->OnBitmapRequest = OnBitmapRequest;
         const int clientWidth = scrollBox_->ClientWidth();
+        layoutClientWidth_ = clientWidth;
         height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
         if (height > kMaxDocumentHeight) {
             platform::services().MessageDlg("HTML file too large, display truncated", platform::MsgType::Warning,
@@ -305,6 +306,8 @@ int TPageViewer::FormatDocument() {
 
 void TPageViewer::ScrollBoxResize() {
     if (formatting_ || busy_) return;
+    // The layout depends on the width alone; a change of height only moves the scroll range.
+    if (scrollBox_->ClientWidth() == layoutClientWidth_) return;
     const TPosition p = Position();
     FormatDocument();
     SetPosition(p);

@@ -197,6 +197,7 @@ private:
 
     bool busy_ = false;
     bool formatting_ = false;
+    int layoutClientWidth_ = -1;  // the client width of the last layout
     std::string parsedTitle_;  // what the last parse read
     std::string parsedBase_;
     std::string documentTitle_;
