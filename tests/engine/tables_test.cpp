@@ -83,6 +83,8 @@ struct ShapeCase {
     int numCols;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
 class SpanPlaceholders : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(SpanPlaceholders, GiveOneEntryPerColumnTouched) {
@@ -298,6 +300,8 @@ struct WidthCase {
     int tableWidth;
 };
 
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
+
 class ColumnWidths : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(ColumnWidths, FollowTheRules) {
@@ -391,6 +395,17 @@ TEST(TableRows, RowSpanGrowsTheRowsItCovers) {
     EXPECT_EQ(t->TableHeight, 94);
 }
 
+TEST(TableRows, AnEmptyRowKeepsItsFrameHeight) {
+    // A TR right before </TABLE> makes an empty last row: 0 + 2 × 2 + 3 = 7.
+    // 4 + 3 + 27 + 7 + 3 = 44.
+    Page p("<table><tr><td>a<tr></table>");
+    ThtmlTable* t = p.Table();
+    p.LayOut(600);
+    ASSERT_EQ(t->Rows.size(), 2u);
+    EXPECT_EQ(t->Rows[1]->RowHeight, 7);
+    EXPECT_EQ(t->SectionHeight, 44);
+}
+
 TEST(TableRows, AnyNumberOfRowsAndHeightsBeyondSixteenBits) {
     // 1300 rows of 27: 4 + 3 + 1300 × 27 + 3 = 35110. The last cell's text lies at
     // 4 + 1299 × 27 + 2 + 3 = 35082.
@@ -440,6 +455,8 @@ struct PlaceCase {
     int sectionHeight;
     int firstCellY;  // DrawY of the first cell's text
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class TablePlacement : public ::testing::TestWithParam<PlaceCase> {};
 
