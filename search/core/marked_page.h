@@ -50,7 +50,8 @@ public:
     std::optional<Show> LFoundsClick(const std::string& folder, std::string& loadedFile);
 
     bool Empty() const { return hits_.empty(); }
-    // The hit list's lines: a header per page, then its hits. Line index as the list holds it.
+    // The hit list's lines: a header per page, then its hits, line for line as HitListLines
+    // writes them, so a selection here is a line of the window's list.
     int LineCount() const { return static_cast<int>(lines_.size()); }
     bool IsHeaderLine(int line) const { return lines_[static_cast<std::size_t>(line)].hit < 0; }
     int Selected() const { return selected_; }
