@@ -1,5 +1,6 @@
 #include "platform/qt/qt_canvas.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPen>
 #include <algorithm>
@@ -36,9 +37,17 @@ const QtCanvas::FontEntry& EntryFor(const FontSpec& spec) {
     e.metrics.height = e.metrics.ascent + e.metrics.descent;
     e.metrics.externalLeading = std::max(0, fm.leading());
     e.metrics.overhang = 0;
-    for (int c = 0; c < 256; ++c)
-        e.advance[static_cast<std::size_t>(c)] =
-            fm.horizontalAdvance(QChar(static_cast<char16_t>(CodePoint1252(static_cast<unsigned char>(c)))));
+    e.raw = QRawFont::fromFont(e.font);
+    for (int c = 0; c < 256; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        const QChar ch(static_cast<char16_t>(CodePoint1252(static_cast<unsigned char>(c))));
+        e.advance[i] = fm.horizontalAdvance(ch);
+        if (e.raw.isValid()) {
+            const QList<quint32> g = e.raw.glyphIndexesForString(QString(ch));
+            e.hasGlyph[i] = g.size() == 1 && g[0] != 0;
+            if (e.hasGlyph[i]) e.glyph[i] = g[0];
+        }
+    }
     return cache.emplace(spec, std::move(e)).first->second;
 }
 
@@ -131,10 +140,46 @@ void QtCanvas::TextOut(int x, int baselineY, const char* text, int count, const 
         painter_->save();
         painter_->setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()), Qt::IntersectClip);
     }
-    painter_->setFont(entry_->font);
     painter_->setPen(ToQColor(font_.color));
-    painter_->drawText(QPoint(x, baselineY), ToQString(std::string_view(text, static_cast<std::size_t>(count))));
+    if (!DrawGlyphs(x, baselineY, text, count)) {
+        painter_->setFont(entry_->font);
+        painter_->drawText(QPoint(x, baselineY), ToQString(std::string_view(text, static_cast<std::size_t>(count))));
+    }
     if (clip) painter_->restore();
+}
+
+bool QtCanvas::DrawGlyphs(int x, int baselineY, const char* text, int count) {
+    const FontEntry& e = *entry_;
+    if (!e.raw.isValid()) return false;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(count);
+    positions.reserve(count);
+    int pen = 0;
+    for (int k = 0; k < count; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        // A character this font lacks needs Qt's fallback fonts, which only whole-text drawing has.
+        if (!e.hasGlyph[c] && c != ' ' && c != 0xA0) return false;
+        if (e.hasGlyph[c]) {
+            glyphs.append(e.glyph[c]);
+            positions.append(QPointF(pen, 0));
+        }
+        pen += e.advance[c];
+    }
+    QGlyphRun run;
+    run.setRawFont(e.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(font_.underline);
+    run.setStrikeOut(false);
+    if (!glyphs.isEmpty()) painter_->drawGlyphRun(QPointF(x, baselineY), run);
+    if (font_.underline && glyphs.isEmpty()) {
+        // A run of spaces only: QGlyphRun draws no line without glyphs.
+        const QFontMetrics fm(e.font);
+        painter_->fillRect(QRectF(x, baselineY + fm.underlinePos(), pen, std::max(1, fm.lineWidth())),
+                           painter_->pen().color());
+    }
+    return true;
 }
 
 void QtCanvas::SetPen(TColor color, PenStyle style, int width) {

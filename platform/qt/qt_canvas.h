@@ -6,11 +6,12 @@
 // Fonts are sized as the platform sizes them: the em height in pixels is round(p × 96 / 72)
 // for p points. Metrics are the font's real ones: height = ascent + descent, external leading
 // = the font's leading, no overhang. Kerning is off, so a text's extent is the sum of its
-// characters' advances, as the layout assumes.
+// characters' advances, as the layout assumes, and text is drawn at those same advances.
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <array>
 #include <memory>
 #include <optional>
@@ -75,10 +76,17 @@ public:
         QFont font;
         TextMetrics metrics;
         std::array<int, 256> advance{};
+        // The font's glyphs, placed at the advances above when drawn, so text covers exactly
+        // the width it measured. Invalid when Qt cannot give it; text is then drawn as a whole.
+        QRawFont raw;
+        std::array<quint32, 256> glyph{};
+        std::array<bool, 256> hasGlyph{};
     };
 
 private:
     void Begin();
+    // Draws the text glyph by glyph at the measured advances; false when the font cannot.
+    bool DrawGlyphs(int x, int baselineY, const char* text, int count);
     const QImage& ImageOf(const Bitmap& bitmap);
     void FillDocRect(double left, double top, double width, double height, const QColor& color);
 

@@ -188,6 +188,44 @@ TEST(QtCanvasDevice, DocumentPixelsScaleWithTheDeviceResolution) {
     EXPECT_DOUBLE_EQ(QtCanvas::DeviceScaleX(&image), 2.0);
 }
 
+// The rightmost dark pixel of a line of text drawn at x = 0, in document pixels.
+double InkRight(int dpi, const FontSpec& font, const std::string& text, int* measured) {
+    const double scale = dpi / 96.0;
+    QImage image(static_cast<int>(800 * scale), static_cast<int>(40 * scale), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    {
+        QtCanvas canvas(&image);
+        canvas.SelectFont(font);
+        *measured = canvas.TextExtent(text);
+        canvas.TextOut(0, 25, text.data(), static_cast<int>(text.size()));
+    }
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = right + 1; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) right = x;
+    return right / scale;
+}
+
+TEST(QtCanvasDevice, TextCoversTheWidthItMeasuredAtEveryResolution) {
+    // Without kerning and with glyphs placed at the measured advances, a long line neither
+    // runs past its extent (it would overlap the next run) nor falls short of it.
+    const std::string text = "The quick brown fox jumps over the lazy dog, again and again and again.";
+    for (const char* face : {"Times New Roman", "Arial", "Courier New"}) {
+        for (int dpi : {96, 600}) {
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(dpi));
+            int measured = 0;
+            const double right = InkRight(dpi, Font(face, 12), text, &measured);
+            EXPECT_LE(right, measured + 0.5);
+            EXPECT_GE(right, measured - 6.0);
+        }
+    }
+    // Bytes without a glyph in the font (an undefined one, a control) still draw the rest.
+    int measured = 0;
+    EXPECT_GT(InkRight(96, Font("Arial", 12), "ab\x81\x01cd", &measured), 20.0);
+}
+
 TEST(QtCanvasDevice, PrintersMapDocumentPixelsByTheirResolution) {
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
