@@ -3,7 +3,13 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <memory>
+
+#include "platform/files.h"
 
 #include "platform/qt/qt_services.h"
 #include "platform/recording_services.h"
@@ -80,6 +86,39 @@ TEST(QtServices, MessageBoxesShowPageTextAsPlainText) {
     EXPECT_EQ(ok->standardButtons(), QMessageBox::Ok);
     ok->button(QMessageBox::Ok)->click();
     EXPECT_EQ(qt::ResultOf(*ok), mbOK);
+}
+
+TEST(QtServices, ProgramsStartWithoutAShell) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string book = dir.path().toStdString();
+    const std::string out = book + "/args.txt";
+    // A book's helper program: writes each argument on its own line.
+    {
+        QFile script(QString::fromStdString(book + "/marker"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + out + "'; done\n").c_str());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const std::string savedDir = files::ProgramDir();
+    files::SetProgramDir(book);
+    qt::QtServices s;
+    // Shell syntax in an argument stays text: no "touch" runs, the quote and ";" arrive as typed.
+    s.StartProgram("MARKER.EXE", {"two words", "x; touch " + book + "/pwned", "caf\xE9"});
+    files::SetProgramDir(savedDir);
+
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray text;
+    while (clock.elapsed() < 10000) {
+        QFile f(QString::fromStdString(out));
+        if (f.open(QIODevice::ReadOnly)) text = f.readAll();
+        if (text.count('\n') >= 3) break;
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(text.toStdString(), "two words\nx; touch " + book + "/pwned\ncaf\xC3\xA9\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(book + "/pwned")));
 }
 
 }  // namespace
