@@ -70,6 +70,13 @@ TEST_F(Decoder, DamagedDataGivesNone) {
     EXPECT_EQ(DecodeImage(png.substr(0, png.size() / 2)), std::nullopt);
 }
 
+TEST_F(Decoder, SidesUpTo16384PixelsLoad) {
+    const auto edge = DecodeImage(Fixture("wide16384.png"));
+    ASSERT_TRUE(edge.has_value());
+    EXPECT_EQ(edge->Width(), 16384);
+    EXPECT_EQ(DecodeImage(Fixture("wide16385.png")), std::nullopt);
+}
+
 TEST_F(Decoder, CopiesShareThePixels) {
     const auto bmp = DecodeImage(Fixture("bits24.bmp"));
     ASSERT_TRUE(bmp.has_value());
