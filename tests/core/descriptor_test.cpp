@@ -70,6 +70,8 @@ TEST(DescriptorFile, IsFoundWithLetterCaseIgnored) {
 }
 
 TEST(Titles, LoadFromProgramDirAndAnswerItems) {
+    const std::string savedDir = platform::files::ProgramDir();
+    const std::vector<std::string> savedTitles = pagivox::shell::Titles();
     platform::files::SetProgramDir(kBooks + "desc_one");
     ASSERT_TRUE(pagivox::shell::LoadTitles());
     EXPECT_EQ(pagivox::shell::Titles(), (Lines{"Only a title"}));
@@ -83,6 +85,8 @@ TEST(Titles, LoadFromProgramDirAndAnswerItems) {
     EXPECT_FALSE(pagivox::shell::LoadTitles());
     EXPECT_TRUE(pagivox::shell::Titles().empty());
     EXPECT_EQ(pagivox::shell::LastPageNumber(), -2);
+    platform::files::SetProgramDir(savedDir);
+    pagivox::shell::SetTitles(savedTitles);
 }
 
 struct NumberCase {
