@@ -86,7 +86,7 @@ TEST_F(LoadImageFileTest, LoadsByTheEnginesNameWithCaseIgnored) {
 }
 
 TEST_F(LoadImageFileTest, AnyFailureIsNone) {
-    for (const std::string name : {images + "/missing.bmp", images + "/truncated.bmp", images + "/notapicture.bmp",
+    for (const std::string& name : {images + "/missing.bmp", images + "/truncated.bmp", images + "/notapicture.bmp",
                                    images, std::string(), std::string("c:\\windows\\setup.bmp")}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(LoadImageFile(name), std::nullopt);

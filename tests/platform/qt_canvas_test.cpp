@@ -223,7 +223,7 @@ TEST(QtCanvasDevice, TextCoversTheWidthItMeasuredAtEveryResolution) {
     }
     // Bytes without a glyph in the font (an undefined one, a control) still draw the rest.
     int measured = 0;
-    EXPECT_GT(InkRight(96, Font("Arial", 12), "ab\x81\x01cd", &measured), 20.0);
+    EXPECT_GT(InkRight(96, Font("Arial", 12), "ab\x81\x01" "cd", &measured), 20.0);
 }
 
 TEST(QtCanvasDevice, PrintersMapDocumentPixelsByTheirResolution) {
