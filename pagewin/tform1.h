@@ -157,6 +157,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void FormCreate();
@@ -173,6 +174,9 @@ private:
     int dragY_ = 0;
     int dragMaxTop_ = 0;
     std::string lastWarnedLink_;  // the link whose invalid-number warning has been shown
+    const QEvent* lastKey_ = nullptr;  // the key press the window has acted on
+    unsigned long long lastKeyTime_ = 0;
+    bool shown_ = false;
 };
 
 }  // namespace pagivox::pagewin

@@ -1,0 +1,758 @@
+#include "pagewin/tform1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "pagewin/core/page_rules.h"
+#include "pagewin/tpageframe.h"
+#include "pagewin/tpopupform.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/services.h"
+#include "platform/text1252.h"
+#include "resources/embedded.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/strings.h"
+
+namespace pagivox::pagewin {
+
+bool StatusHold = false;
+bool PopUpOpen = false;
+QPointer<TpopUpForm> popUpForm;
+
+void ClosePopUp() {
+    if (popUpForm) popUpForm->close();
+    popUpForm = nullptr;
+    PopUpOpen = false;
+}
+
+namespace {
+
+PrintDialogHook& PrintDialog() {
+    static PrintDialogHook hook;
+    return hook;
+}
+
+bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
+    if (PrintDialog()) return PrintDialog()(printer);
+    QPrintDialog dialog(&printer, owner);
+    dialog.setMinMax(1, 9999);
+    printer.setFromTo(1, 1);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
+
+// An error no handler of the window takes is shown as the application shows every uncaught
+// error: its message in a warning box, the window left as it was.
+template <typename F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
+    }
+}
+
+QIcon Glyph(const char* name) {
+    QPixmap pixmap;
+    const std::string_view bytes = pagivox::embedded::Find(name);
+    if (!bytes.empty())
+        pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()), "PNG");
+    return QIcon(pixmap);
+}
+
+QFont MsSansSerif(int points, bool bold = false) {
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+// The classic virtual-key number of a Qt key, for the window's key table.
+int KeyCode(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Backspace: return kKeyBack;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return kKeyEnter;
+        case Qt::Key_Escape: return kKeyEscape;
+        case Qt::Key_Left: return kKeyLeft;
+        case Qt::Key_Right: return kKeyRight;
+        case Qt::Key_Delete: return kKeyDelete;
+        default: break;
+    }
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) return qtKey;
+    return 0;
+}
+
+}  // namespace
+
+void SetPrintDialog(PrintDialogHook hook) { PrintDialog() = std::move(hook); }
+
+// The title of the history panel, by which the panel is dragged.
+class THistoryTitle : public QLabel {
+public:
+    THistoryTitle(TForm1* form, QWidget* parent) : QLabel(parent), form_(form) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        form_->LhistoryMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        form_->LhistoryMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { form_->LhistoryMouseUp(); }
+
+private:
+    TForm1* form_;
+};
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName("Form1");
+    resize(507, 382);
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    // A note owned by this window goes with it.
+    if (popUpForm && popUpForm->parent() == this) ClosePopUp();
+}
+
+void TForm1::FormCreate() {
+    // --- the bottom bar and its controls ---
+    barra = new QFrame(this);
+    barra->setObjectName("barra");
+    barra->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    barra->setLineWidth(1);
+
+    auto button = [this](const char* name, int left, int width, const char* glyph) {
+        auto* b = new QToolButton(barra);
+        b->setObjectName(name);
+        b->setGeometry(left, 2, width, 26);
+        b->setAutoRaise(true);
+        b->setIcon(Glyph(glyph));
+        b->setIconSize(QSize(20, 20));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    FirstPage = button("FirstPage", 1, 33, "glyph_first.png");
+    ButPrevPag = button("ButPrevPag", 34, 33, "glyph_prev.png");
+    gotoPage = new QLineEdit(barra);
+    gotoPage->setObjectName("gotoPage");
+    gotoPage->setGeometry(69, 3, 36, 24);
+    gotoPage->setFont(MsSansSerif(8, true));
+    gotoPage->setAlignment(Qt::AlignCenter);
+    {
+        QPalette p = gotoPage->palette();
+        p.setColor(QPalette::Text, Qt::black);
+        gotoPage->setPalette(p);
+    }
+    ButNextPag = button("ButNextPag", 106, 33, "glyph_next.png");
+    LastPage = button("LastPage", 139, 33, "glyph_last.png");
+    navBtn = button("navBtn", 174, 38, "glyph_history.png");
+    navBtn->setEnabled(false);
+    HelpBtn = button("HelpBtn", 214, 25, "glyph_about.png");
+    ButBuscar = button("ButBuscar", 239, 25, "glyph_search.png");
+    ColorBtn = button("ColorBtn", 264, 25, "glyph_colours.png");
+    PrintBtn = button("PrintBtn", 289, 25, "glyph_print.png");
+    Panel1 = new QLabel(barra);
+    Panel1->setObjectName("Panel1");
+    Panel1->setTextFormat(Qt::PlainText);  // link targets and titles are shown as they stand
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setGeometry(320, 2, 33, 26);
+    Panel1->setFont(MsSansSerif(8));
+    Panel1->setMouseTracking(true);
+    {
+        QPalette p = Panel1->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        Panel1->setPalette(p);
+    }
+    salir = button("salir", 370, 37, "glyph_quit.png");
+
+    connect(FirstPage, &QToolButton::clicked, this, [this] { Guarded([&] { movePage(FirstPage); }); });
+    connect(ButPrevPag, &QToolButton::clicked, this, [this] { Guarded([&] { movePage(ButPrevPag); }); });
+    connect(ButNextPag, &QToolButton::clicked, this, [this] { Guarded([&] { movePage(ButNextPag); }); });
+    connect(LastPage, &QToolButton::clicked, this, [this] { Guarded([&] { movePage(LastPage); }); });
+    connect(HelpBtn, &QToolButton::clicked, this, [this] { Guarded([&] { HelpBtnClick(); }); });
+    connect(ButBuscar, &QToolButton::clicked, this, [this] { Guarded([&] { ButBuscarClick(); }); });
+    connect(ColorBtn, &QToolButton::clicked, this, [this] { Guarded([&] { FontColorsClick(); }); });
+    connect(PrintBtn, &QToolButton::clicked, this, [this] { Guarded([&] { PrintBtnClick(); }); });
+    connect(salir, &QToolButton::clicked, this, [this] { Guarded([&] { salirClick(); }); });
+    navBtn->installEventFilter(this);
+    Panel1->installEventFilter(this);
+
+    // --- Panel2 and the viewer ---
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName("Panel2");
+    Viewer = new htmlengine::TPageViewer(Panel2);
+    Viewer->setObjectName("Viewer");
+    auto* layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Viewer);
+    Viewer->OnHotSpotCovered = [this](htmlengine::TPageViewer*, const std::string& SRC) { HotSpotChange(SRC); };
+    Viewer->OnHotSpotClick = [this](htmlengine::TPageViewer*, const std::string& SRC, bool& Handled) {
+        HotSpotClick(SRC, Handled);
+    };
+    Viewer->OnHistoryChange = [this](htmlengine::TPageViewer*) { HistChange(); };
+    Viewer->SetViewImages(true);
+    Viewer->SetHistoryMaxCount(24);
+    Viewer->SetDefFontSize(13);
+
+    // --- the history panel, floating above the viewer ---
+    histWin = new QFrame(this);
+    histWin->setObjectName("histWin");
+    histWin->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    histWin->setAutoFillBackground(true);
+    histWin->resize(260, 159);
+    Lhistory = new THistoryTitle(this, histWin);
+    Lhistory->setObjectName("Lhistory");
+    Lhistory->setTextFormat(Qt::PlainText);
+    Lhistory->setGeometry(1, 2, 254, 14);
+    Lhistory->setAutoFillBackground(true);
+    Lhistory->setFont(MsSansSerif(8, true));
+    {
+        QPalette p = Lhistory->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::WindowText, Qt::white);
+        Lhistory->setPalette(p);
+    }
+    cLOSE2bTN = new QToolButton(histWin);
+    cLOSE2bTN->setObjectName("cLOSE2bTN");
+    cLOSE2bTN->setGeometry(240, 2, 18, 14);
+    cLOSE2bTN->setText("x");
+    cLOSE2bTN->setFocusPolicy(Qt::NoFocus);
+    connect(cLOSE2bTN, &QToolButton::clicked, this, [this] { cLOSE2bTNClick(); });
+    LHist = new QListWidget(histWin);
+    LHist->setObjectName("LHist");
+    LHist->setGeometry(2, 18, 256, 138);
+    LHist->setFont(MsSansSerif(10));
+    LHist->setUniformItemSizes(true);
+    LHist->setStyleSheet("QListWidget::item { height: 16px; }");
+    LHist->installEventFilter(this);
+    LHist->viewport()->installEventFilter(this);
+    histWin->hide();
+
+    // --- the context menu ---
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    auto item = [this](const char* name, const char* hint, void (TForm1::*handler)()) {
+        auto* a = PopupMenu1->addAction(QString());
+        a->setObjectName(name);
+        if (hint) a->setStatusTip(hint);
+        connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+        return a;
+    };
+    MNew = item("MNew", "New window", &TForm1::MNewClick);
+    MDuplicate = item("MDuplicate", nullptr, &TForm1::MDuplicateClick);
+    MCascade = item("MCascade", "Arrange windows in cascade", &TForm1::MCascadeClick);
+    MTile = item("MTile", "Tile windows", &TForm1::MTileClick);
+    Micons = item("Micons", "Arrange icons of minimized windows", &TForm1::MiconsClick);
+    MClose = item("MClose", "Close all another windows", &TForm1::MCloseClick);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+
+    // Key preview: the window sees every key before the control that has the focus.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(Viewer);
+
+    obtieneCadenas();
+    LastPageNumber = shell::LastPageNumber();
+    if (PageFrame().PageWindowCount() <= 1) gotoPage->setText("1");
+    resizeEvent(nullptr);
+    cargaInicial();
+}
+
+void TForm1::obtieneCadenas() {
+    auto hint = [](QWidget* w, int n) { w->setStatusTip(Q(shell::LoadText(n))); };
+    hint(FirstPage, 1);
+    hint(ButPrevPag, 2);
+    hint(gotoPage, 3);
+    hint(ButNextPag, 4);
+    hint(LastPage, 5);
+    hint(PrintBtn, 6);
+    hint(ButBuscar, 7);
+    hint(ColorBtn, 8);
+    hint(salir, 9);
+    hint(HelpBtn, 10);
+    hint(navBtn, 11);
+    Lhistory->setText(Q(shell::LoadText(12)));
+    hint(cLOSE2bTN, 258);
+    MNew->setText(Q(shell::LoadText(20)));
+    MCascade->setText(Q(shell::LoadText(21)));
+    MTile->setText(Q(shell::LoadText(22)));
+    Micons->setText(Q(shell::LoadText(23)));
+    MClose->setText(Q(shell::LoadText(24)));
+    MDuplicate->setText(Q(shell::LoadText(25)));
+}
+
+QWidget* TForm1::Frame() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return this;
+}
+
+// --- loading and the page shown ---------------------------------------------------------------
+
+void TForm1::cargaInicial() {
+    if (!PageFrame().LoadFirstPage()) return;
+    cargarFileHTML(platform::files::ProgramDir() + "p0.htm");
+    CurrentPage = 0;
+    if (!PageFrame().SplashVisible()) SetCaption(titulo());
+    SetButtonStates();
+}
+
+void TForm1::cargarFileHTML(const std::string& name) {
+    // A file that is there but cannot be read gets a beep; the page shown stays.
+    if (const auto path = platform::files::Resolve(platform::files::NativePath(name))) {
+        std::ifstream probe(*path, std::ios::binary);
+        if (!probe) {
+            platform::services().Beep();
+            return;
+        }
+    }
+    Viewer->LoadFromFile(name);
+    LoadedFile = platform::AnsiUpperCase(name);
+    if (Viewer->History().Count() > 1) navBtn->setEnabled(true);
+}
+
+std::string TForm1::titulo() {
+    try {
+        return shell::TitleAt(CurrentPage + 1);
+    } catch (const std::out_of_range&) {
+        platform::services().MessageDlg(shell::LoadText(106), platform::MsgType::Warning, platform::mbOK);
+        return Viewer->DocumentTitle();
+    }
+}
+
+void TForm1::SetCaption(const std::string& text) { setWindowTitle(Q(text)); }
+
+void TForm1::SetButtonStates() {
+    const PageButtons b = PageButtonStates(CurrentPage, LastPageNumber);
+    ButPrevPag->setEnabled(b.prevEnabled);
+    ButNextPag->setEnabled(b.nextEnabled);
+}
+
+void TForm1::ShowPageNumber() { gotoPage->setText(QString::number(CurrentPage + 1)); }
+
+void TForm1::movePage(QObject* Sender) {
+    if (PageFrame().PageWindowCount() > 1 && IsAboutWindow()) {
+        // An about window asked for a page while other windows show pages: it goes away.
+        if (Frame()->close()) return;
+    }
+    ClosePopUp();
+    int step = 0;
+    if (Sender == ButNextPag) step = 1;
+    if (Sender == ButPrevPag) step = -1;
+    if (Sender == LastPage) CurrentPage = LastPageNumber;
+    if (Sender == FirstPage) {
+        CurrentPage = 0;
+        PageFrame().cambiaBotones(this, true);
+    }
+    if (Sender == FirstPage || Sender == ButPrevPag || Sender == ButNextPag || Sender == LastPage) histWin->hide();
+    CurrentPage += step;
+    ShowPageNumber();
+    SetButtonStates();
+    cargarFileHTML(platform::files::ProgramDir() + shell::PageFileName(CurrentPage));
+    SetCaption(titulo());
+}
+
+void TForm1::actualizaNFile(int n) {
+    CurrentPage = n;
+    ShowPageNumber();
+    SetButtonStates();
+    SetCaption(titulo());
+}
+
+void TForm1::ShowPageControls(bool visible) {
+    for (QWidget* w : {static_cast<QWidget*>(ButPrevPag), static_cast<QWidget*>(ButNextPag),
+                       static_cast<QWidget*>(gotoPage), static_cast<QWidget*>(LastPage),
+                       static_cast<QWidget*>(navBtn), static_cast<QWidget*>(ButBuscar),
+                       static_cast<QWidget*>(HelpBtn)})
+        w->setVisible(visible);
+    MDuplicate->setVisible(visible);
+}
+
+bool TForm1::IsAboutWindow() const { return gotoPage->isHidden(); }
+
+void TForm1::HistChange() {
+    if (ButPrevPag->isHidden() || PageFrame().SearchWindowVisible()) return;
+    try {
+        CurrentPage = shell::HistChangePageNumber(Viewer->CurrentFile());
+    } catch (const platform::EConvertError& e) {
+        // A file outside the page-file naming has no number: the bar keeps what it shows.
+        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
+        return;
+    }
+    ShowPageNumber();
+    SetButtonStates();
+    SetCaption(titulo());
+}
+
+// --- page box and keys ------------------------------------------------------------------------
+
+void TForm1::gotoPageKeyPress(int key) {
+    if (key != kKeyEnter) return;
+    histWin->hide();
+    const std::optional<int> m = PageFromBox(platform::qt::FromQString(gotoPage->text()), LastPageNumber);
+    if (!m) {
+        platform::services().Beep();
+        ShowPageNumber();
+        return;
+    }
+    CurrentPage = *m;
+    movePage(this);
+}
+
+bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+    WindowKeyState state;
+    state.ctrl = shift.testFlag(Qt::ControlModifier);
+    state.shift = shift.testFlag(Qt::ShiftModifier);
+    state.alt = shift.testFlag(Qt::AltModifier);
+    state.pageBoxVisible = !IsAboutWindow();
+    state.navEnabled = navBtn->isEnabled();
+    state.nextEnabled = ButNextPag->isEnabled();
+    state.prevEnabled = ButPrevPag->isEnabled();
+    switch (KeyCommand(key, state)) {
+        case WindowKeyCommand::None: return false;
+        case WindowKeyCommand::HistoryBack: Viewer->SetHistoryIndex(Viewer->HistoryIndex() + 1); break;
+        case WindowKeyCommand::HideHistory: histWin->hide(); break;
+        case WindowKeyCommand::Search: ButBuscarClick(); break;
+        case WindowKeyCommand::Print: PrintBtnClick(); break;
+        case WindowKeyCommand::HistoryButton: navBtnMouseUp(Qt::NoModifier); break;
+        case WindowKeyCommand::NextPage: movePage(ButNextPag); break;
+        case WindowKeyCommand::PrevPage: movePage(ButPrevPag); break;
+    }
+    return true;
+}
+
+// --- status panel -----------------------------------------------------------------------------
+
+void TForm1::SetStatus(const std::string& text) { Panel1->setText(Q(text)); }
+
+std::string TForm1::StatusText() const { return platform::qt::FromQString(Panel1->text()); }
+
+void TForm1::Timer1Timer() {
+    switch (StatusTimerRule(StatusText(), StatusHold)) {
+        case StatusTick::ReleaseHold: StatusHold = false; break;
+        case StatusTick::Keep: break;
+        case StatusTick::Clear: Panel1->clear(); break;
+    }
+}
+
+void TForm1::Panel1MouseMove() { Panel1->clear(); }
+
+void TForm1::FormActivate() {
+    ClosePopUp();
+    Viewer->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::salirClick() { PageFrame().CloseFrame(); }
+
+void TForm1::HelpBtnClick() {
+    ClosePopUp();
+    PageFrame().Acercade1Click();
+}
+
+void TForm1::ButBuscarClick() {
+    histWin->hide();
+    ClosePopUp();
+    PageFrame().OpenSearchWindow(this, platform::qt::FromQString(gotoPage->text()), LastPageNumber + 1);
+}
+
+// --- links and notes --------------------------------------------------------------------------
+
+void TForm1::HotSpotChange(const std::string& SRC) {
+    if (SRC.empty()) lastWarnedLink_.clear();
+    HoverStatus status = HotSpotStatus(SRC);
+    if (status.warning) {
+        // Warned once while the mouse rests on the link; again only after it left and came back.
+        if (SRC != lastWarnedLink_) {
+            lastWarnedLink_ = SRC;
+            platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
+        }
+    }
+    if (status.text) SetStatus(*status.text);
+    StatusHold = true;
+}
+
+void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
+    ClosePopUp();
+    Handled = false;
+    const LinkClick click = ClassifyLinkClick(SRC, [this](const std::string& name) { return Viewer->ExpandLinkPath(name); });
+    switch (click.action) {
+        case LinkAction::Follow: break;
+        case LinkAction::Program:
+            Handled = true;
+            platform::services().StartProgram(click.program, click.args);
+            break;
+        case LinkAction::HelpFile:
+        case LinkAction::Multimedia:
+            // Both go to the desktop's application for that kind of file.
+            Handled = true;
+            platform::services().OpenDocument(platform::files::NativePath(click.path));
+            break;
+        case LinkAction::PopUp: break;
+    }
+    if (!click.note.empty() || click.action == LinkAction::PopUp) {
+        Handled = true;
+        histWin->hide();
+        if (PageFrame().SearchWindowVisible()) PageFrame().CloseSearchWindow();
+        auto* note = new TpopUpForm(this, click.note, PopUpWidth(SRC.size()));
+        popUpForm = note;
+        PopUpOpen = true;
+        note->show();
+        SetStatus(shell::LoadText(113));
+    }
+}
+
+// --- history panel ----------------------------------------------------------------------------
+
+void TForm1::navBtnMouseUp(Qt::KeyboardModifiers Shift) {
+    const bool ctrlAlone = (Shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    if (!ctrlAlone) {
+        Viewer->SetHistoryIndex(Viewer->HistoryIndex() + 1);
+        return;
+    }
+    ClosePopUp();
+    if (PageFrame().SearchWindowVisible()) PageFrame().CloseSearchWindow();
+    construyeHistoria();
+    if (LHist->count() > 0) LHist->setCurrentRow(LHist->count() - 1);
+    CentreHistory();
+    histWin->setVisible(histWin->isHidden());
+    if (!histWin->isHidden()) {
+        histWin->raise();
+        LHist->setFocus(Qt::OtherFocusReason);
+        navBtn->setStatusTip(Q(shell::LoadText(14)));
+    } else {
+        navBtn->setStatusTip(Q(shell::LoadText(11)));
+    }
+}
+
+void TForm1::AddHistoryLine(const std::string& entry) { LHist->addItem(Q(HistoryLine(entry, shell::Titles()))); }
+
+void TForm1::construyeHistoria() {
+    LHist->clear();
+    const auto& history = Viewer->History();
+    // Oldest first; a line that cannot be read leaves the list as far as it got.
+    for (int i = history.Count() - 1; i >= 0; --i) {
+        const std::string& name = history[i].FileName;
+        if (name.empty()) continue;
+        AddHistoryLine(name);
+    }
+}
+
+void TForm1::saltoHistoria() {
+    QListWidgetItem* item = LHist->currentItem();
+    if (!item) return;
+    const std::optional<int> d = HistoryLineNumber(platform::qt::FromQString(item->text()));
+    if (!d) return;
+    CurrentPage = *d - 1;
+    movePage(this);
+    if (Viewer->History().Count() > 0 && !Viewer->History()[0].FileName.empty())
+        AddHistoryLine(Viewer->History()[0].FileName);
+}
+
+void TForm1::cLOSE2bTNClick() { histWin->hide(); }
+
+void TForm1::CentreHistory() {
+    histWin->move(CentreIn(width(), histWin->width()), CentreIn(height(), histWin->height()));
+}
+
+void TForm1::LhistoryMouseDown(int x, int y) {
+    dragging_ = true;
+    dragMaxTop_ = barra->y() - 2;
+    dragX_ = x;
+    dragY_ = y;
+}
+
+void TForm1::LhistoryMouseMove(int x, int y) {
+    if (!dragging_) return;
+    const Point wanted{histWin->x() + (x - dragX_), histWin->y() + (y - dragY_)};
+    const Point p = DragHistoryPanel(wanted, histWin->width(), histWin->height(), Frame()->width(), dragMaxTop_);
+    histWin->move(p.x, p.y);
+}
+
+void TForm1::LhistoryMouseUp() { dragging_ = false; }
+
+// --- bar layout, context menu, printing, colours ----------------------------------------------
+
+void TForm1::FormResize() {
+    const std::optional<BarLayout> bar = LayOutBar(width(), salir->width(), Panel1->x());
+    if (!bar) return;
+    salir->move(bar->salirLeft, salir->y());
+    Panel1->resize(bar->panel1Width, Panel1->height());
+    CentreHistory();
+}
+
+void TForm1::PopupMenu1Popup() {
+    const MenuVisibility v = ContextMenuItems(PageFrame().PageWindowCount(), IsAboutWindow());
+    MDuplicate->setVisible(v.duplicate);
+    for (QAction* a : {MCascade, MTile, Micons, MClose}) a->setVisible(v.windowCommands);
+}
+
+void TForm1::MNewClick() {
+    PageFrame().OpenClick();
+    PageFrame().Cascada1Click();
+}
+
+void TForm1::MDuplicateClick() {
+    PageFrame().Duplica(CurrentPage);
+    PageFrame().Cascada1Click();
+}
+
+void TForm1::MCascadeClick() { PageFrame().Cascada1Click(); }
+void TForm1::MTileClick() { PageFrame().Mosaico1Click(); }
+void TForm1::MiconsClick() { PageFrame().Ordenarconos1Click(); }
+void TForm1::MCloseClick() { PageFrame().Cerratodas1Click(); }
+
+void TForm1::PrintBtnClick() {
+    ClosePopUp();
+    QPrinter& printer = htmlengine::Printer();
+    if (!RunPrintDialog(printer, this)) return;
+    Viewer->Print(1, 9999, printer);
+}
+
+void TForm1::FontColorsClick() {
+    ClosePopUp();
+    // The font and colour dialog is wired in once it exists; until then the button does nothing.
+}
+
+void TForm1::ReloadClick() {
+    const htmlengine::TPosition place = Viewer->Position();
+    const std::string file = Viewer->CurrentFile();
+    if (!file.empty()) Viewer->LoadFromFile(file);
+    Viewer->SetPosition(place);
+}
+
+// --- events -----------------------------------------------------------------------------------
+
+void TForm1::resizeEvent(QResizeEvent*) {
+    barra->setGeometry(0, height() - 30, width(), 30);
+    Panel2->setGeometry(0, 0, width(), std::max(0, height() - 30));
+    histWin->raise();
+    FormResize();
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        // The hint of the control under the mouse goes to the status panel; no tooltips.
+        SetStatus(platform::qt::FromQString(static_cast<QStatusTipEvent*>(e)->tip()));
+        e->accept();
+        return true;
+    }
+    if (e->type() == QEvent::KeyPress && QApplication::focusWidget() == this) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        Guarded([&] { FormKeyDown(KeyCode(key->key()), key->modifiers()); });
+    }
+    return QWidget::event(e);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(e);
+            // A key nobody takes travels up through the parents; the window acts on it once.
+            if (key != lastKey_ || key->timestamp() != lastKeyTime_) {
+                lastKey_ = key;
+                lastKeyTime_ = key->timestamp();
+                Guarded([&] { FormKeyDown(KeyCode(key->key()), key->modifiers()); });
+            }
+            if (watched == gotoPage) {
+                const int code = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? kKeyEnter
+                                 : key->key() == Qt::Key_Backspace                            ? kKeyBack
+                                 : key->text().size() == 1                                    ? key->text()[0].unicode()
+                                                                                              : 0;
+                // Characters other than digits never reach the box; keys without a character
+                // (arrows, Home, Delete) move in it as usual.
+                if (code == 0 || (code < 32 && code != kKeyEnter && code != kKeyBack)) return false;
+                if (!PageBoxAcceptsKey(code)) return true;
+                if (code == kKeyEnter) {
+                    Guarded([&] { gotoPageKeyPress(kKeyEnter); });
+                    return true;
+                }
+            }
+            return false;
+        }
+        case QEvent::KeyRelease:
+            lastKey_ = nullptr;
+            if (watched == LHist) {
+                const int k = static_cast<QKeyEvent*>(e)->key();
+                if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) Guarded([&] { saltoHistoria(); });
+            }
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (watched == LHist->viewport()) {
+                Guarded([&] { saltoHistoria(); });
+            } else if (watched == navBtn && navBtn->isEnabled()) {
+                auto* m = static_cast<QMouseEvent*>(e);
+                if (navBtn->rect().contains(m->position().toPoint()))
+                    Guarded([&] { navBtnMouseUp(m->modifiers()); });
+            }
+            return false;
+        case QEvent::MouseMove:
+            if (watched == Panel1) Panel1MouseMove();
+            return false;
+        default: return false;
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (PageFrame().SetupMode() || PageFrame().PageWindowCount() > 1) {
+        e->accept();
+        return;
+    }
+    // The only page window stays; closing it is closing the book, which the frame asks about.
+    e->ignore();
+    PageFrame().CloseFrame();
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+            if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) FormActivate();
+        });
+        // The first page window fills the frame.
+        if (PageFrame().PageWindowCount() <= 1) sub->showMaximized();
+    }
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* e) {
+    PopupMenu1->popup(e->globalPos());
+    e->accept();
+}
+
+}  // namespace pagivox::pagewin
