@@ -1,0 +1,159 @@
+#pragma once
+// TMain: the reader's frame window. An MDI frame (QMainWindow + QMdiArea) whose children are the
+// page windows (TForm1). It runs the start-up, owns the program-wide flags, covers its client
+// area with the splash picture for a while, shows the book's title as its caption, asks before
+// the program closes and copies the hint of the control under the mouse into the status panel
+// of the active page window. The window commands (new, duplicate, about, cascade, tile, arrange
+// icons, close the others) are its operations; page windows reach them through TPageFrame.
+//
+// In installer mode the frame is the backdrop of the installer window instead.
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "pagewin/tpageframe.h"
+
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+
+namespace pagivox::pagewin {
+class TForm1;
+}
+namespace pagivox::search {
+class Thallazgos;
+}
+
+namespace pagivox::shell {
+
+class TMain : public QMainWindow, public pagewin::TPageFrame {
+    Q_OBJECT
+public:
+    struct Options {
+        // How long the splash covers the client area.
+        int splashMs = 3000;
+        // The program runs as the installer of its book (SETUP.EXE, SETUP or --setup).
+        bool installerMode = false;
+        // The program file itself (what the installer copies as the reader).
+        std::string programPath;
+    };
+
+    // FormCreate: installs the hint handler, reads the descriptor and the entity table
+    // (inicializa), sets LoadFirstPage, lays the splash over the client area, maximises.
+    // Installs itself as the page windows' frame and as Main().
+    explicit TMain(Options options);
+    TMain() : TMain(Options{}) {}
+    ~TMain() override;
+
+    // The rest of the start-up after the frame exists: the search window hallazgos, hidden,
+    // then the first page window Form1 on the presentation page.
+    void Start();
+
+    // --- program-wide state ---
+    // Numbers the page windows the window commands create ("form" + WindowCounter).
+    int WindowCounter = 0;
+    // Set for the rest of the run when a hint could not be copied into a status panel.
+    bool HintsOff = false;
+    // Whether a page window being created loads the presentation page.
+    bool LoadFirstPage() override { return loadFirstPage_; }
+    void SetLoadFirstPage(bool value) { loadFirstPage_ = value; }
+    // The book's titles and last page number (kept by shell/core for every window).
+    const std::vector<std::string>& Titles() const;
+    int LastPageNumber() const;
+    // False when the descriptor was missing and the program has been asked to end.
+    bool BookOpened() const { return bookOpened_; }
+
+    // --- operations ---
+    // Reads the descriptor (warning 291 and the end of the program when it is missing).
+    void inicializa();
+    // Bits per pixel of the frame's screen.
+    int colorDepth() const;
+    // A search word in the form page sources write it (character references).
+    std::string convierteCarExtendidos(const std::string& s) const;
+    // Copies the application's current hint into the active page window's status panel.
+    void HintToStatus();
+    // The application's current hint (Windows-1252): the hint of the control under the mouse.
+    const std::string& CurrentHint() const { return currentHint_; }
+    // Makes `hint` the current hint; HintToStatus runs when it changed.
+    void SetCurrentHint(const std::string& hint);
+    bool IsInstallerMode() const { return options_.installerMode; }
+
+    // The frame's own events.
+    void FormPaint();
+    void FormResize();
+    void Timer1Timer();
+    // The close question; true when the frame may close.
+    bool FormCloseQuery();
+
+    // --- window commands ---
+    void OpenClick() override;
+    void Duplica(int n) override;
+    void Acercade1Click() override;
+    void Cascada1Click() override;
+    void Mosaico1Click() override;
+    void Ordenarconos1Click() override;
+    void Cerratodas1Click() override;
+    void cambiaBotones(pagewin::TForm1* window, bool visible) override;
+
+    // --- page windows ---
+    // The open page windows, in the order they were created.
+    QList<pagewin::TForm1*> PageWindows() const;
+    // The page window the frame's commands and the search window work on (the current MDI
+    // child, also while another top-level window has the focus); nullptr when there is none.
+    pagewin::TForm1* ActivePageWindow() const;
+
+    // --- the rest of what page windows ask of the frame ---
+    int PageWindowCount() override;
+    bool SplashVisible() override;
+    bool SetupMode() override { return options_.installerMode; }
+    void CloseFrame() override;
+    bool SearchWindowVisible() override;
+    void CloseSearchWindow() override;
+    void OpenSearchWindow(pagewin::TForm1* window, const std::string& fromPage, int toPage) override;
+
+    // --- controls (objectName = member name) ---
+    QFrame* barra = nullptr;       // the line under the caption
+    QMdiArea* ClientArea = nullptr;  // where the page windows live
+    QWidget* setBack = nullptr;    // splash and installer backdrop, over the client area
+    QLabel* PRESpANEL = nullptr;   // the splash picture, centred in setBack
+    QLabel* NOFILEBMP = nullptr;   // hidden; holds the search-marker picture
+    QTimer* Timer1 = nullptr;      // ends the splash
+    // The about pages (Windows-1252 HTML), English and Spanish.
+    std::string enMemo;
+    std::string spMemo;
+    // The search window; lives for the whole run, hidden until a page window opens it.
+    search::Thallazgos* hallazgos = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Creates a page window in the client area; `name` is its objectName. Throws what its
+    // creation throws.
+    pagewin::TForm1* CreatePageWindow(const QString& name);
+    QMdiSubWindow* SubWindowOf(const pagewin::TForm1* window) const;
+    void RunInstallerMode();
+    void LoadMarkerPicture();
+
+    Options options_;
+    bool loadFirstPage_ = false;
+    bool bookOpened_ = false;
+    bool creatingPageWindow_ = false;
+    bool markerWarned_ = false;
+    bool installerStarted_ = false;
+    bool closeAnswered_ = false;
+    std::string currentHint_;
+};
+
+// The frame of the running program (nullptr before it exists and after it is gone).
+TMain* Main();
+
+}  // namespace pagivox::shell
