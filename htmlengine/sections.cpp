@@ -226,29 +226,15 @@ int TSection::FindCountThatFits(platform::Canvas& Canvas, int Width, int From, i
         auto fits = [&](int n) { return Canvas.TextExtent(Buff.data() + P, n) - V <= room; };
         // The largest prefix that fits: probe lengths 1, 2, 4 … to bound it, then halve the
         // interval, so a long run costs about log(k) measurements of the k characters taken.
-        int low = 0;   // known to fit (0 always does)
-        int high = T;  // first length known not to fit, or T + 1 bound
-        int probe = 1;
-        bool bounded = false;
-        while (probe <= T) {
-            if (fits(probe)) {
-                low = probe;
-                probe *= 2;
-            } else {
+        // low always fits (0 trivially); high never does (T + 1 stands for "past the piece").
+        int low = 0;
+        int high = T + 1;
+        for (int probe = 1; probe <= T; probe *= 2) {
+            if (!fits(probe)) {
                 high = probe;
-                bounded = true;
                 break;
             }
-        }
-        if (!bounded) {
-            if (low == T) {
-                high = T + 1;
-            } else if (fits(T)) {
-                low = T;
-                high = T + 1;
-            } else {
-                high = T;
-            }
+            low = probe;
         }
         while (high - low > 1) {
             const int mid = low + (high - low) / 2;

@@ -178,6 +178,52 @@ TEST(Measuring, TextWidthAndFindCountThatFitsAcrossRuns) {
     for (const Row& r : rows) EXPECT_EQ(sec->FindCountThatFits(d.canvas, r.width, 0, r.max), r.count) << r.width;
 }
 
+TEST(Measuring, FindCountThatFitsAgreesWithAPlainScan) {
+    // Random mixes of runs (8 and 9 px) and pictures (16 px): the count is the longest prefix
+    // whose width is within the limit, capped at Max.
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        Doc d;
+        d.list.ShowImages = true;
+        d.list.OnBitmapRequest = [](TDocumentOwner*, const std::string&, std::optional<platform::Bitmap>& b) {
+            b = SolidBitmap(16, 4);
+        };
+        auto s = std::make_unique<TSection>(0, BaseFont(), "", jLeft);
+        TMyFont bold = BaseFont();
+        bold.bold = true;
+        const int pieces = 1 + static_cast<int>(next(12));
+        for (int i = 0; i < pieces; ++i) {
+            switch (next(3)) {
+                case 0:
+                    s->ChangeFont(next(2) ? bold : BaseFont());
+                    break;
+                case 1:
+                    s->AddImage(std::make_unique<TImageObj>(0, std::string("p.bmp"), std::nullopt, iaBottom, false));
+                    break;
+                default:
+                    s->AddText("x" + std::string(next(40), 'y'));
+                    break;
+            }
+        }
+        s->AddText("end");
+        TSection* sec = d.Add(std::move(s));
+        d.LayOut(600);
+        for (int probe = 0; probe < 20; ++probe) {
+            const int from = static_cast<int>(next(static_cast<std::uint32_t>(sec->Len())));
+            const int max = static_cast<int>(next(static_cast<std::uint32_t>(sec->Len() - from + 1)));
+            const int width = static_cast<int>(next(400));
+            int expected = 0;
+            while (expected < max && sec->TextWidth(d.canvas, from, expected + 1, false) <= width) ++expected;
+            EXPECT_EQ(sec->FindCountThatFits(d.canvas, width, from, max), expected)
+                << "round " << round << " from " << from << " max " << max << " width " << width;
+        }
+    }
+}
+
 TEST(Measuring, MinMaxWidthOfSectionAndPreformattedLine) {
     Doc d;
     TSection* plain = d.Section("aa bbbb  c");
