@@ -616,8 +616,9 @@ int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
 }
 
 QPrinter& Printer() {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    // Never destroyed: it must not outlive the application object in a static destructor.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
 }
 
 }  // namespace htmlengine

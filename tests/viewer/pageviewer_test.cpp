@@ -92,9 +92,18 @@ TEST_F(ViewerTest, LoadsAFileWhateverTheLetterCaseOfItsName) {
     EXPECT_EQ(viewer->DocumentTitle(), "Start page");
     EXPECT_GT(viewer->SectionList().Count(), 0);
     EXPECT_GT(viewer->ScrollBox()->PaintBoxHeight(), 0);
+    // No BGCOLOR: the default background.
+    EXPECT_EQ(viewer->ScrollBox()->Color(), platform::clBtnFace);
     // The hourglass was shown and taken away again.
     EXPECT_GE(services.hourglassBegins, 1);
     EXPECT_EQ(services.hourglassDepth, 0);
+}
+
+TEST_F(ViewerTest, BodyColourBecomesTheBackgroundUntilTheNextPage) {
+    viewer->LoadFromFile(Fixture("book/P1.HTM"));  // BGCOLOR="#FFFFE0"
+    EXPECT_EQ(viewer->ScrollBox()->Color(), platform::TColor(0xE0FFFF));
+    viewer->LoadFromFile(Fixture("p2.htm"));
+    EXPECT_EQ(viewer->ScrollBox()->Color(), viewer->DefBackground());
 }
 
 TEST_F(ViewerTest, EmptyNameDoesNothingAndAMissingFileKeepsTheOldPage) {
