@@ -23,6 +23,7 @@
 #include <exception>
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "htmlengine/viewer/pageviewer.h"
 #include "pagewin/core/page_rules.h"
@@ -683,9 +684,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(e);
             // A key nobody takes travels up through the parents; the window acts on it once.
-            if (key != lastKey_ || key->timestamp() != lastKeyTime_) {
+            const auto stamp = std::make_tuple(key->timestamp(), key->key(), key->modifiers().toInt());
+            if (key != lastKey_ || stamp != lastKeyStamp_) {
                 lastKey_ = key;
-                lastKeyTime_ = key->timestamp();
+                lastKeyStamp_ = stamp;
                 Guarded([&] { FormKeyDown(KeyCode(key->key()), key->modifiers()); });
             }
             if (watched == gotoPage) {

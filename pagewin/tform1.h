@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <tuple>
 
 class QAction;
 class QLabel;
@@ -28,7 +29,7 @@ class TPageViewer;
 namespace pagivox::pagewin {
 
 class TpopUpForm;
-class THistoryTitle;
+
 
 // --- program-wide state shared by every page window ---
 
@@ -136,7 +137,7 @@ public:
     QTimer* Timer1 = nullptr;
 
     QFrame* histWin = nullptr;
-    THistoryTitle* Lhistory = nullptr;
+    QLabel* Lhistory = nullptr;  // the title, by which the panel is dragged
     QToolButton* cLOSE2bTN = nullptr;
     QListWidget* LHist = nullptr;
 
@@ -175,7 +176,7 @@ private:
     int dragMaxTop_ = 0;
     std::string lastWarnedLink_;  // the link whose invalid-number warning has been shown
     const QEvent* lastKey_ = nullptr;  // the key press the window has acted on
-    unsigned long long lastKeyTime_ = 0;
+    std::tuple<unsigned long long, int, int> lastKeyStamp_{};
     bool shown_ = false;
 };
 

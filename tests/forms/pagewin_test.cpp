@@ -1,0 +1,595 @@
+// The page window driven as a user would (offscreen): the bar's buttons, the page box, the keys,
+// links and notes, the history panel, the context menu, printing and reload. A recording frame
+// stands in for TMain and recording services answer the boxes and record started programs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "pagewin/tform1.h"
+#include "pagewin/tpageframe.h"
+#include "pagewin/tpopupform.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/recording_services.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/strings.h"
+
+namespace pw = pagivox::pagewin;
+using pagivox::shell::LoadText;
+
+namespace {
+
+const std::string kFixtures = PAGIVOX_FIXTURES "/pagewin/";
+
+// What the page window asked of its frame.
+class RecordingFrame : public pw::TPageFrame {
+public:
+    int windows = 1;
+    bool loadFirstPage = true;
+    bool searchVisible = false;
+    std::vector<std::string> calls;
+    std::string searchFrom;
+    int searchTo = -1;
+
+    int PageWindowCount() override { return windows; }
+    bool LoadFirstPage() override { return loadFirstPage; }
+    bool SplashVisible() override { return false; }
+    bool SetupMode() override { return false; }
+    void cambiaBotones(pw::TForm1* window, bool visible) override {
+        calls.push_back(visible ? "cambiaBotones(true)" : "cambiaBotones(false)");
+        window->ShowPageControls(visible);
+    }
+    void CloseFrame() override { calls.push_back("CloseFrame"); }
+    void Acercade1Click() override { calls.push_back("Acercade1Click"); }
+    void OpenClick() override { calls.push_back("OpenClick"); }
+    void Duplica(int page) override { calls.push_back("Duplica(" + std::to_string(page) + ")"); }
+    void Cascada1Click() override { calls.push_back("Cascada1Click"); }
+    void Mosaico1Click() override { calls.push_back("Mosaico1Click"); }
+    void Ordenarconos1Click() override { calls.push_back("Ordenarconos1Click"); }
+    void Cerratodas1Click() override { calls.push_back("Cerratodas1Click"); }
+    bool SearchWindowVisible() override { return searchVisible; }
+    void CloseSearchWindow() override {
+        calls.push_back("CloseSearchWindow");
+        searchVisible = false;
+    }
+    void OpenSearchWindow(pw::TForm1*, const std::string& fromPage, int toPage) override {
+        calls.push_back("OpenSearchWindow");
+        searchFrom = fromPage;
+        searchTo = toPage;
+    }
+};
+
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+class PageWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { OpenBook("book"); }
+
+    void OpenBook(const std::string& name) {
+        form.reset();
+        platform::files::SetProgramDir(kFixtures + name + "/");
+        auto titles = pagivox::shell::ReadDescriptorFile(kFixtures + name + "/");
+        ASSERT_TRUE(titles);
+        pagivox::shell::SetTitles(*titles);
+        form = std::make_unique<pw::TForm1>();
+        form->resize(507, 382);
+        form->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override {
+        pw::ClosePopUp();
+        form.reset();
+        pw::SetPageFrame(nullptr);
+        pw::SetPrintDialog({});
+        pw::StatusHold = false;
+    }
+
+    std::string Shown() const { return FileName(form->Viewer->CurrentFile()); }
+    std::string Box() const { return form->gotoPage->text().toStdString(); }
+    std::string Caption() const { return form->windowTitle().toStdString(); }
+
+    void TypeInBox(const char* text) {
+        form->gotoPage->clear();
+        QTest::keyClicks(form->gotoPage, text);
+        QTest::keyClick(form->gotoPage, Qt::Key_Return);
+    }
+
+    // Moves over and clicks the link to `url` on the page shown, as the mouse would.
+    void ClickLink(const std::string& url) {
+        htmlengine::TPageViewer& v = *form->Viewer;
+        for (int y = 0; y < 2000; y += 3)
+            for (int x = 0; x < 400; x += 4) {
+                std::string found;
+                if (v.HotSpotAt(x, y, found) && found == url) {
+                    v.DocMouseMove(x, y);
+                    v.DocMouseDown(x, y);
+                    return;
+                }
+            }
+        FAIL() << "no link to " << url;
+    }
+
+    RecordingFrame frame;
+    platform::RecordingServices services;
+    platform::ScopedServices scoped{services};
+    struct Install {
+        explicit Install(RecordingFrame& f) { pw::SetPageFrame(&f); }
+    } install{frame};
+    std::unique_ptr<pw::TForm1> form;
+};
+
+TEST_F(PageWindowTest, CreationShowsThePresentationPage) {
+    EXPECT_EQ(Shown(), "P0.HTM");
+    EXPECT_EQ(form->CurrentPage, 0);
+    EXPECT_EQ(Box(), "1");
+    EXPECT_EQ(Caption(), "Cover");
+    EXPECT_EQ(form->LastPageNumber, 8);
+    EXPECT_FALSE(form->ButPrevPag->isEnabled());
+    EXPECT_TRUE(form->ButNextPag->isEnabled());
+    EXPECT_FALSE(form->navBtn->isEnabled());
+    EXPECT_EQ(form->Viewer->DefFontSize(), 13);
+    EXPECT_EQ(form->Viewer->HistoryMaxCount(), 24);
+    EXPECT_NE(form->LoadedFile.find("P0.HTM"), std::string::npos);  // upper-cased
+    EXPECT_EQ(form->FirstPage->statusTip().toStdString(), LoadText(1));
+    EXPECT_TRUE(form->FirstPage->toolTip().isEmpty());  // hints go to the status panel only
+    EXPECT_EQ(form->MDuplicate->text().toStdString(), LoadText(25));
+}
+
+TEST_F(PageWindowTest, OnePageBookHasBothStepButtonsOff) {
+    OpenBook("one");
+    EXPECT_EQ(form->LastPageNumber, 0);
+    EXPECT_FALSE(form->ButPrevPag->isEnabled());
+    EXPECT_FALSE(form->ButNextPag->isEnabled());
+}
+
+TEST_F(PageWindowTest, ButtonsStepAndJump) {
+    QTest::mouseClick(form->ButNextPag, Qt::LeftButton);
+    EXPECT_EQ(Shown(), "P1.HTM");
+    EXPECT_EQ(Box(), "2");
+    EXPECT_EQ(Caption(), "Chapter One");
+    EXPECT_TRUE(form->navBtn->isEnabled());  // two entries in the history now
+    QTest::mouseClick(form->ButPrevPag, Qt::LeftButton);
+    EXPECT_EQ(Shown(), "P0.HTM");
+
+    // Called directly, a missing page file reaches the caller (the button shows it in a box).
+    EXPECT_THROW(form->movePage(form->LastPage), platform::EInOutError);
+}
+
+TEST_F(PageWindowTest, MissingPageKeepsTheNewNumberAndTheOldPage) {
+    QTest::mouseClick(form->LastPage, Qt::LeftButton);  // P8.HTM does not exist
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(form->CurrentPage, 8);
+    EXPECT_EQ(Box(), "9");
+    EXPECT_FALSE(form->ButNextPag->isEnabled());
+    EXPECT_EQ(Shown(), "P0.HTM");
+    EXPECT_EQ(Caption(), "Cover");
+    QTest::mouseClick(form->ButPrevPag, Qt::LeftButton);  // counts from the new number
+    EXPECT_EQ(Shown(), "P7.HTM");
+}
+
+TEST_F(PageWindowTest, PageBoxEntry) {
+    TypeInBox("4");
+    EXPECT_EQ(Shown(), "P3.HTM");
+    TypeInBox("1");
+    EXPECT_EQ(Shown(), "P0.HTM");
+    EXPECT_EQ(services.beeps, 0);
+
+    TypeInBox("0");
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(Box(), "1");
+    TypeInBox("10");  // one more than the last page's number
+    EXPECT_EQ(services.beeps, 2);
+    EXPECT_EQ(Box(), "1");
+    TypeInBox("");
+    EXPECT_EQ(services.beeps, 3);
+    EXPECT_EQ(Shown(), "P0.HTM");
+
+    form->gotoPage->clear();
+    QTest::keyClicks(form->gotoPage, "3a-");  // only digits reach the box
+    EXPECT_EQ(Box(), "3");
+}
+
+TEST_F(PageWindowTest, PageBoxEnterHidesTheHistoryPanel) {
+    form->histWin->show();
+    TypeInBox("2");
+    EXPECT_TRUE(form->histWin->isHidden());
+}
+
+TEST_F(PageWindowTest, CtrlArrowKeys) {
+    form->Viewer->setFocus();
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(Shown(), "P1.HTM");
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);  // not Ctrl alone
+    EXPECT_EQ(Shown(), "P1.HTM");
+
+    form->CurrentPage = 7;
+    form->movePage(form.get());
+    ASSERT_EQ(Shown(), "P7.HTM");
+    form->CurrentPage = 8;  // the last page (its file is missing; the buttons bound it)
+    form->actualizaNFile(8);
+    services.ClearRecord();
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(form->CurrentPage, 8);
+    EXPECT_TRUE(services.messages.empty());  // nothing was attempted
+
+    form->actualizaNFile(3);
+    form->ShowPageControls(false);  // page box hidden
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(form->CurrentPage, 3);
+    EXPECT_EQ(Shown(), "P7.HTM");
+}
+
+TEST_F(PageWindowTest, KeysReachTheFocusedControlToo) {
+    QTest::mouseClick(form->ButNextPag, Qt::LeftButton);
+    QTest::mouseClick(form->ButNextPag, Qt::LeftButton);
+    ASSERT_EQ(Shown(), "P2.HTM");
+    form->gotoPage->setFocus();
+    form->gotoPage->setText("37");
+    form->gotoPage->end(false);
+    QTest::keyClick(form->gotoPage, Qt::Key_Backspace);
+    EXPECT_EQ(Shown(), "P1.HTM");  // the window went back in the history, wrote "2" in the box ...
+    EXPECT_EQ(Box(), "");          // ... and the box then deleted that digit
+    QTest::keyClick(form->Viewer, Qt::Key_Escape);
+    EXPECT_TRUE(form->histWin->isHidden());
+}
+
+TEST_F(PageWindowTest, LinkToAnotherPageThenCtrlLeft) {
+    TypeInBox("4");
+    ASSERT_EQ(Shown(), "P3.HTM");
+    ClickLink("p7.htm");
+    EXPECT_EQ(Shown(), "P7.HTM");
+    EXPECT_EQ(Box(), "8");
+    EXPECT_EQ(Caption(), "Chapter Seven");
+    QTest::keyClick(form->Viewer, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(Shown(), "P6.HTM");
+}
+
+TEST_F(PageWindowTest, PageWithoutTitleLineWarnsAndUsesItsOwnTitle) {
+    TypeInBox("2");
+    ClickLink("p9.htm");
+    EXPECT_EQ(Shown(), "P9.HTM");
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, LoadText(106));
+    EXPECT_EQ(Caption(), "Untitled nine");
+}
+
+TEST_F(PageWindowTest, HoverTexts) {
+    form->SetStatus("before");
+    form->HotSpotChange("p4.htm");
+    EXPECT_EQ(form->StatusText(), "Go to page 5");
+    form->HotSpotChange("p4.htm#end");
+    EXPECT_EQ(form->StatusText(), "Go to page 5");
+    form->SetStatus("before");
+    form->HotSpotChange("#bottom");
+    EXPECT_EQ(form->StatusText(), "before");
+    EXPECT_TRUE(pw::StatusHold);
+
+    // The warning shows once while the mouse rests on the link, again after leaving it.
+    form->HotSpotChange("index.htm");
+    form->HotSpotChange("index.htm");
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "index.htm is an invalid hyperlink.");
+    EXPECT_EQ(form->StatusText(), "");
+    form->HotSpotChange("");
+    form->HotSpotChange("index.htm");
+    EXPECT_EQ(services.messages.size(), 2u);
+}
+
+TEST_F(PageWindowTest, StatusTimer) {
+    form->SetStatus("Some hint that is not kept");
+    form->Timer1Timer();
+    EXPECT_EQ(form->StatusText(), "");
+
+    form->SetStatus(LoadText(4));  // one of the window's own hints stays
+    form->Timer1Timer();
+    EXPECT_EQ(form->StatusText(), LoadText(4));
+
+    form->HotSpotChange("p4.htm");  // a link's text stays one more tick
+    form->Timer1Timer();
+    EXPECT_EQ(form->StatusText(), "Go to page 5");
+    EXPECT_FALSE(pw::StatusHold);
+    form->Timer1Timer();
+    EXPECT_EQ(form->StatusText(), "");
+    EXPECT_EQ(form->Timer1->interval(), 3000);
+    EXPECT_TRUE(form->Timer1->isActive());
+
+    form->SetStatus("x");
+    QTest::mouseMove(form->Panel1);
+    EXPECT_EQ(form->StatusText(), "");
+}
+
+TEST_F(PageWindowTest, ProgramLinkStartsTheProgramWithoutShell) {
+    ClickLink("notepad.exe PUB1.PUB");
+    ASSERT_EQ(services.programs.size(), 1u);
+    EXPECT_EQ(services.programs[0].program, "notepad.exe");
+    EXPECT_EQ(services.programs[0].args, (std::vector<std::string>{"PUB1.PUB"}));
+    EXPECT_EQ(Shown(), "P0.HTM");
+    EXPECT_EQ(form->Viewer->History().Count(), 1);  // the viewer did not follow it
+
+    ClickLink("http://example.org/");  // neither run nor followed
+    EXPECT_EQ(services.programs.size(), 1u);
+    EXPECT_TRUE(services.documents.empty());
+    EXPECT_EQ(Shown(), "P0.HTM");
+}
+
+TEST_F(PageWindowTest, PopUpNotes) {
+    const std::string note45 = "A note of exactly forty-five characters here!";
+    const std::string note49 = "A note of exactly forty-nine characters, you see!";
+    ClickLink(note45 + ".pop");  // 49 characters in all
+    ASSERT_TRUE(pw::popUpForm);
+    EXPECT_TRUE(pw::PopUpOpen);
+    EXPECT_EQ(pw::popUpForm->Label1->width(), 100);
+    EXPECT_EQ(pw::popUpForm->Label1->text().toStdString(), note45);
+    EXPECT_EQ(pw::popUpForm->width(), 110);
+    EXPECT_EQ(pw::popUpForm->height(), pw::popUpForm->Label1->height() + 10);
+    EXPECT_EQ(form->StatusText(), LoadText(113));
+
+    ClickLink(note49 + ".pop");  // 53 characters: the next link closes the old note
+    ASSERT_TRUE(pw::popUpForm);
+    EXPECT_EQ(pw::popUpForm->Label1->width(), 150);
+    QApplication::processEvents();
+    EXPECT_EQ(form->findChildren<pw::TpopUpForm*>().size(), 1);
+
+    QTest::keyRelease(pw::popUpForm.data(), Qt::Key_A);
+    EXPECT_FALSE(pw::PopUpOpen);
+    EXPECT_FALSE(pw::popUpForm);
+}
+
+TEST_F(PageWindowTest, PopUpTextIsPlainAndClosedByClickOrPageCommand) {
+    bool handled = false;
+    form->HotSpotClick("<b>Bold?</b> stays as typed.pop", handled);
+    ASSERT_TRUE(pw::popUpForm);
+    EXPECT_EQ(pw::popUpForm->Label1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(pw::popUpForm->Label1->text().toStdString(), "<b>Bold?</b> stays as typed");
+    QTest::mouseClick(pw::popUpForm->Label1, Qt::LeftButton);
+    EXPECT_FALSE(pw::PopUpOpen);
+
+    ClickLink("A note of exactly forty-five characters here!.pop");
+    ASSERT_TRUE(pw::PopUpOpen);
+    QTest::mouseClick(form->ButNextPag, Qt::LeftButton);
+    EXPECT_FALSE(pw::PopUpOpen);
+}
+
+TEST_F(PageWindowTest, PopUpClosesSearchWindowAndHistoryPanel) {
+    frame.searchVisible = true;
+    form->histWin->show();
+    bool handled = false;
+    form->HotSpotClick("Note.pop", handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(form->histWin->isHidden());
+    EXPECT_FALSE(frame.searchVisible);
+}
+
+TEST_F(PageWindowTest, HistoryListAfterPages1_2_5_3) {
+    for (const char* page : {"2", "5", "3"}) TypeInBox(page);
+    ASSERT_EQ(Shown(), "P2.HTM");
+    QTest::mouseClick(form->navBtn, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_FALSE(form->histWin->isHidden());
+    std::vector<std::string> lines;
+    for (int i = 0; i < form->LHist->count(); ++i) lines.push_back(form->LHist->item(i)->text().toStdString());
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 Cover", "2 Chapter One", "5 Chapter Four", "3 Chapter Two"}));
+    EXPECT_EQ(form->LHist->currentRow(), 3);  // the page shown
+    EXPECT_EQ(form->navBtn->statusTip().toStdString(), LoadText(14));
+
+    // Choosing a line shows that page; the panel stays and the list grows by the page shown.
+    form->LHist->setCurrentRow(1);
+    QTest::keyRelease(form->LHist, Qt::Key_Return);
+    EXPECT_EQ(Shown(), "P1.HTM");
+    EXPECT_FALSE(form->histWin->isHidden());
+    ASSERT_EQ(form->LHist->count(), 5);
+    EXPECT_EQ(form->LHist->item(4)->text().toStdString(), "2 Chapter One");
+
+    QTest::mouseClick(form->navBtn, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(form->histWin->isHidden());
+    EXPECT_EQ(form->navBtn->statusTip().toStdString(), LoadText(11));
+}
+
+TEST_F(PageWindowTest, PlainHistoryClickGoesBackWithoutPanel) {
+    TypeInBox("3");
+    TypeInBox("6");
+    QTest::mouseClick(form->navBtn, Qt::LeftButton);
+    EXPECT_EQ(Shown(), "P2.HTM");
+    EXPECT_EQ(Box(), "3");
+    EXPECT_TRUE(form->histWin->isHidden());
+    QTest::keyClick(form->Viewer, Qt::Key_Backspace);
+    EXPECT_EQ(Shown(), "P0.HTM");
+}
+
+TEST_F(PageWindowTest, HistoryPanelCentredAndSnappedWhileDragged) {
+    TypeInBox("2");
+    QTest::mouseClick(form->navBtn, Qt::LeftButton, Qt::ControlModifier);
+    // 507 x 382: left 253.5 - 130 = 123.5 -> 124; top 191 - 79.5 = 111.5 -> 112.
+    EXPECT_EQ(form->histWin->pos(), QPoint(124, 112));
+
+    QWidget* title = form->Lhistory;
+    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(50, 5));
+    QTest::mouseMove(title, QPoint(50 - 110, 5));  // left would be 14: snaps to 0
+    EXPECT_EQ(form->histWin->x(), 0);
+    QTest::mouseMove(title, QPoint(50, 5 + 300));  // down: stops above the bar
+    // The bar's top is 382 - 30 = 352; 352 - 2 - 159 = 191.
+    EXPECT_EQ(form->histWin->y(), 191);
+    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(50, 5));
+    const QPoint rest = form->histWin->pos();
+    QTest::mouseMove(title, QPoint(60, 15));  // not dragging any more
+    EXPECT_EQ(form->histWin->pos(), rest);
+}
+
+TEST_F(PageWindowTest, ContextMenuItems) {
+    auto shown = [&] {
+        form->PopupMenu1Popup();
+        std::vector<std::string> names;
+        for (QAction* a : form->PopupMenu1->actions())
+            if (a->isVisible()) names.push_back(a->objectName().toStdString());
+        return names;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"MNew", "MDuplicate"}));
+    frame.windows = 2;
+    EXPECT_EQ(shown(), (std::vector<std::string>{"MNew", "MDuplicate", "MCascade", "MTile", "Micons", "MClose"}));
+    frame.cambiaBotones(form.get(), false);  // an about window
+    EXPECT_EQ(shown(), (std::vector<std::string>{"MNew", "MCascade", "MTile", "Micons", "MClose"}));
+    EXPECT_EQ(form->MCascade->statusTip().toStdString(), "Arrange windows in cascade");
+
+    form->actualizaNFile(4);
+    form->MDuplicate->trigger();
+    form->MClose->trigger();
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"cambiaBotones(false)", "Duplica(4)", "Cascada1Click",
+                                                     "Cerratodas1Click"}));
+}
+
+TEST_F(PageWindowTest, BarLayoutWhenNarrowed) {
+    // Client 507: salir at 507 - 37 - 1 = 469, Panel1 469 - 320 - 5 = 144 wide.
+    EXPECT_EQ(form->salir->x(), 469);
+    EXPECT_EQ(form->Panel1->width(), 144);
+    form->resize(400, 382);
+    EXPECT_EQ(form->salir->x(), 362);
+    EXPECT_EQ(form->Panel1->width(), 37);
+    form->resize(350, 382);  // 350 - 38 = 312 passes the status panel's left edge (320)
+    EXPECT_EQ(form->salir->x(), 362);
+    EXPECT_EQ(form->Panel1->width(), 37);
+}
+
+TEST_F(PageWindowTest, PrintDialogCancelledPrintsNothing) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("out.pdf");
+    int asked = 0;
+    pw::SetPrintDialog([&](QPrinter& printer) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return false;
+    });
+    form->PrintBtnClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PageWindowTest, PrintToPdfHoldsThePageText) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    pw::SetPrintDialog([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    TypeInBox("3");
+    QTest::keyClick(form->Viewer, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("PAGE2")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("PAGE1"));
+}
+
+TEST_F(PageWindowTest, ReloadKeepsThePlace) {
+    TypeInBox("6");  // the long chapter
+    form->Viewer->SetVertPosition(600);
+    const htmlengine::TPosition place = form->Viewer->Position();
+    const int y = form->Viewer->VertPosition();
+    ASSERT_GT(y, 0);
+    form->ReloadClick();
+    EXPECT_EQ(form->Viewer->Position(), place);
+    EXPECT_EQ(form->Viewer->VertPosition(), y);
+    EXPECT_EQ(Shown(), "P5.HTM");
+    EXPECT_EQ(form->Viewer->History().Count(), 2);  // a reload is no new history entry
+}
+
+TEST_F(PageWindowTest, ReloadOfAPageFromMemoryKeepsItsPlace) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 150; ++i) page += "<p>Marked line " + std::to_string(i) + "</p>";
+    page += "</body></html>";
+    frame.searchVisible = true;  // as when the search shows a marked page
+    form->Viewer->LoadFromBuffer(page);
+    form->Viewer->SetVertPosition(700);
+    const htmlengine::TPosition place = form->Viewer->Position();
+    form->ReloadClick();
+    EXPECT_EQ(form->Viewer->CurrentFile(), "");
+    EXPECT_EQ(form->Viewer->Position(), place);
+    EXPECT_GT(form->Viewer->VertPosition(), 0);
+}
+
+TEST_F(PageWindowTest, HistChangeWaitsWhileSearchWindowShows) {
+    QTest::mouseClick(form->ButNextPag, Qt::LeftButton);
+    frame.searchVisible = true;
+    form->Viewer->LoadFromFile(kFixtures + "book/P4.HTM");
+    EXPECT_EQ(Box(), "2");  // the search window keeps the number it set
+    frame.searchVisible = false;
+    form->Viewer->LoadFromFile(kFixtures + "book/P3.HTM#end");
+    EXPECT_EQ(Box(), "4");
+}
+
+TEST_F(PageWindowTest, SearchHelpAndQuitGoToTheFrame) {
+    TypeInBox("3");
+    form->histWin->show();
+    QTest::keyClick(form->Viewer, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(form->histWin->isHidden());
+    EXPECT_EQ(frame.searchFrom, "3");
+    EXPECT_EQ(frame.searchTo, 9);  // the last page number + 1
+    QTest::mouseClick(form->HelpBtn, Qt::LeftButton);
+    QTest::mouseClick(form->salir, Qt::LeftButton);
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"OpenSearchWindow", "Acercade1Click", "CloseFrame"}));
+}
+
+TEST_F(PageWindowTest, ClosingTheOnlyWindowAsksTheFrame) {
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"CloseFrame"}));
+    frame.windows = 2;
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(PageWindowTest, AboutWindow) {
+    frame.loadFirstPage = false;
+    OpenBook("book");
+    EXPECT_EQ(form->Viewer->CurrentFile(), "");  // nothing loaded without LoadFirstPage
+    frame.cambiaBotones(form.get(), false);
+    EXPECT_TRUE(form->IsAboutWindow());
+    form->Viewer->LoadFromBuffer(std::string("<html><body><p>About this book ABOUTTEXT</p></body></html>"));
+    form->setWindowTitle("About");
+    EXPECT_EQ(Caption(), "About");  // the page update leaves an about window alone
+
+    // Printing from an about window prints the about page.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("about.pdf");
+    pw::SetPrintDialog([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    QTest::mouseClick(form->PrintBtn, Qt::LeftButton);
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("ABOUTTEXT"));
+
+    // Alone, its first-page button makes it an ordinary window on the presentation page.
+    QTest::mouseClick(form->FirstPage, Qt::LeftButton);
+    EXPECT_FALSE(form->IsAboutWindow());
+    EXPECT_EQ(Shown(), "P0.HTM");
+    EXPECT_EQ(Caption(), "Cover");
+}
+
+TEST_F(PageWindowTest, AboutWindowAmongOthersClosesOnAPageCommand) {
+    frame.cambiaBotones(form.get(), false);
+    frame.windows = 2;
+    QTest::mouseClick(form->FirstPage, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
