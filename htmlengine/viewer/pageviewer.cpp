@@ -474,10 +474,21 @@ void TPageViewer::SetHistoryIndex(int V) {
     if (V == history_.Index() || V < 0 || V >= history_.Count()) return;
     history_.StoreCurrent(currentFile_, Position());
     const THistoryEntry entry = history_[V];
-    if (entry.FileName != currentFile_) ReadDocument(entry.FileName);
+    std::exception_ptr parseError;
+    if (entry.FileName != currentFile_) {
+        const std::string shown = currentFile_;
+        try {
+            ReadDocument(entry.FileName);
+        } catch (...) {
+            // A missing file leaves everything as it was; a page read in part is the page shown.
+            if (currentFile_ == shown) throw;
+            parseError = std::current_exception();
+        }
+    }
     SetPosition(entry.Position);
     history_.SetIndex(V);
     if (OnHistoryChange) OnHistoryChange(this);
+    if (parseError) std::rethrow_exception(parseError);
 }
 
 void TPageViewer::BackgroundChanged(TSectionList* Sender) { scrollBox_->SetColor(Sender->Background); }

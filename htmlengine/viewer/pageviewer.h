@@ -150,7 +150,7 @@ public:
     // Lays the document out for the scroll box's width and sizes the paint box; answers the height.
     int FormatDocument();
     // Paints the background and the visible band, as the scroll box does on screen.
-    void PaintDocument(QPainter& painter);
+    virtual void PaintDocument(QPainter& painter);
     // Paints the background and the document band from Top (Width × Height pixels, scrolled
     // Left pixels to the right) onto painter, whose origin is the band's top-left corner.
     void PaintBand(QPainter& painter, int Top, int Left, int Width, int Height);
@@ -159,8 +159,8 @@ public:
     void SetFixedMetrics(bool Fixed);
     // The link at a point of the paint box (document coordinates).
     bool HotSpotAt(int X, int Y, std::string& URL);
-    void DocMouseMove(int X, int Y);
-    void DocMouseDown(int X, int Y);
+    virtual void DocMouseMove(int X, int Y);
+    virtual void DocMouseDown(int X, int Y);
     // Follows HotSpotURL: the OnHotSpotClick handler first, then anchors and page files.
     virtual void FollowHotSpot();
 

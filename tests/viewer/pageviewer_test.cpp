@@ -253,6 +253,32 @@ TEST_F(ViewerTest, TheTwentyFifthPagePushesTheOldestOut) {
     EXPECT_EQ(fs::path(viewer->History()[23].FileName).filename(), "page1.htm");
 }
 
+TEST_F(ViewerTest, HistoryStepsOverBrokenAndVanishedPages) {
+    QTemporaryDir dir;
+    const std::string a = dir.path().toStdString() + "/a.htm";
+    const std::string b = dir.path().toStdString() + "/b.htm";
+    std::ofstream(a) << "<title>A</title><p>Page A";
+    std::ofstream(b) << "<title>B</title><p>Page B<!-- open";
+    viewer->SetHistoryMaxCount(24);
+    viewer->LoadFromFile(a);
+    // A page read in part is shown, so it is recorded although its error reaches the caller.
+    EXPECT_THROW(viewer->LoadFromFile(b), platform::EParseError);
+    ASSERT_EQ(HistoryNames(), (std::vector<std::string>{"b.htm", "a.htm"}));
+    viewer->SetHistoryIndex(1);
+    EXPECT_EQ(viewer->DocumentTitle(), "A");
+    const int changes = historyChanges;
+    EXPECT_THROW(viewer->SetHistoryIndex(0), platform::EParseError);
+    EXPECT_EQ(viewer->HistoryIndex(), 0);
+    EXPECT_EQ(viewer->DocumentTitle(), "B");
+    EXPECT_EQ(historyChanges, changes + 1);
+    // A file gone since: the error goes to the caller and nothing moves.
+    fs::remove(a);
+    EXPECT_THROW(viewer->SetHistoryIndex(1), platform::EInOutError);
+    EXPECT_EQ(viewer->HistoryIndex(), 0);
+    EXPECT_EQ(FileName(), "b.htm");
+    EXPECT_EQ(historyChanges, changes + 1);
+}
+
 TEST_F(ViewerTest, ALinkToAnAnchorOfTheSamePageIsAnEntryOfItsOwn) {
     viewer->SetHistoryMaxCount(24);
     viewer->LoadFromFile(Fixture("p1.htm"));
