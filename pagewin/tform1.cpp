@@ -666,6 +666,7 @@ void TForm1::resizeEvent(QResizeEvent*) {
 }
 
 bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange) HookSubWindow();
     if (e->type() == QEvent::StatusTip) {
         // The hint of the control under the mouse goes to the status panel; no tooltips.
         SetStatus(platform::qt::FromQString(static_cast<QStatusTipEvent*>(e)->tip()));
@@ -741,15 +742,22 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    HookSubWindow();
     if (shown_) return;
     shown_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-            if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) FormActivate();
-        });
-        // The first page window fills the frame.
-        if (PageFrame().PageWindowCount() <= 1) sub->showMaximized();
-    }
+    // The first page window fills the frame.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && PageFrame().PageWindowCount() <= 1)
+        sub->showMaximized();
+}
+
+void TForm1::HookSubWindow() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub == hookedSubWindow_) return;
+    hookedSubWindow_ = sub;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates before, Qt::WindowStates now) {
+        if (sub == parentWidget() && now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+            FormActivate();
+    });
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* e) {

@@ -169,6 +169,8 @@ private:
     void CentreHistory();
     bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
     void AddHistoryLine(const std::string& entry);
+    // Runs FormActivate whenever the MDI window around this one becomes the active one.
+    void HookSubWindow();
 
     bool dragging_ = false;
     int dragX_ = 0;
@@ -178,6 +180,7 @@ private:
     const QEvent* lastKey_ = nullptr;  // the key press the window has acted on
     std::tuple<unsigned long long, int, int> lastKeyStamp_{};
     bool shown_ = false;
+    QWidget* hookedSubWindow_ = nullptr;
 };
 
 }  // namespace pagivox::pagewin

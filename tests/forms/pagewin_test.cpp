@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
@@ -590,6 +592,50 @@ TEST_F(PageWindowTest, AboutWindowAmongOthersClosesOnAPageCommand) {
     frame.windows = 2;
     QTest::mouseClick(form->FirstPage, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageWindowTest, HelpAndMultimediaLinksGoToTheDesktop) {
+    struct Case {
+        const char* src;
+        const char* file;
+    } cases[] = {{"manual.hlp", "manual.hlp"}, {"song.wav", "song.wav"}, {"movie.avi", "movie.avi"}};
+    for (const auto& c : cases) {
+        services.ClearRecord();
+        bool handled = false;
+        form->HotSpotClick(c.src, handled);
+        EXPECT_TRUE(handled) << c.src;
+        ASSERT_EQ(services.documents.size(), 1u) << c.src;
+        EXPECT_EQ(services.documents[0], kFixtures + "book/" + c.file);  // beside the page shown
+        EXPECT_TRUE(services.programs.empty());
+    }
+    bool handled = true;
+    form->HotSpotClick("p2.htm", handled);
+    EXPECT_FALSE(handled);  // pages are the viewer's to follow
+}
+
+TEST_F(PageWindowTest, ActivatingTheWindowClosesTheNoteAndFocusesTheViewer) {
+    QMdiArea area;
+    area.resize(800, 600);
+    pw::TForm1* first = form.release();
+    QMdiSubWindow* sub1 = area.addSubWindow(first);
+    auto* second = new pw::TForm1;
+    QMdiSubWindow* sub2 = area.addSubWindow(second);
+    frame.windows = 2;
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(sub2);
+    QApplication::processEvents();
+    bool handled = false;
+    second->HotSpotClick("A note.pop", handled);
+    ASSERT_TRUE(pw::PopUpOpen);
+    area.setActiveSubWindow(sub1);
+    QApplication::processEvents();
+    EXPECT_FALSE(pw::PopUpOpen);
+    EXPECT_EQ(area.focusWidget(), first->Viewer);
 }
 
 }  // namespace
