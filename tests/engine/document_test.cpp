@@ -238,6 +238,33 @@ TEST(BlockList, LayoutErrorIsShownAndTheBlockDropped) {
     EXPECT_EQ(rec.messages.size(), 1u);  // gone for good
 }
 
+// A failing block that holds a section of its own, as a table holds the sections of its cells.
+class FailingBlockWithSection : public FailingBlock {
+public:
+    explicit FailingBlockWithSection(TSectionList* doc) : inner(doc) {
+        auto s = std::make_unique<TSection>(0, BaseFont(), "", jLeft);
+        s->AddText("inside");
+        section = s.get();
+        inner.AddSection(std::move(s));
+    }
+    TCell inner;
+    TSection* section = nullptr;
+};
+
+TEST(BlockList, DroppedBlockOutlivesTheLayoutForAnchorsIntoIt) {
+    platform::RecordingServices rec;
+    platform::ScopedServices scope(rec);
+    Doc d;
+    auto failing = std::make_unique<FailingBlockWithSection>(&d.list);
+    TSection* anchored = failing->section;  // what an anchor name inside the block would hold
+    d.Add(std::move(failing));
+    d.LayOut(600);
+    EXPECT_EQ(d.list.Count(), 0);
+    // Still a live object (the sanitizer build checks this read) until the document is cleared.
+    EXPECT_EQ(anchored->Buff, "inside");
+    d.list.Clear();
+}
+
 TEST(BlockList, LinkInATableLikeCellIsFoundRelativeToItsBlock) {
     Doc d;
     d.Section("top");
