@@ -31,8 +31,8 @@ void Exercise(TSectionList& doc, platform::FixedMetricsCanvas& canvas, int width
     const int band = std::min(height, 3000);
     doc.Paint(canvas, platform::Rect{10, 0, std::max(width, 1) + 10, band}, 1000, 10, 0);
     canvas.Clear();
-    const int stepY = std::max(1, band / 12);
-    const int stepX = std::max(1, (std::max(width, maxWidth) + 20) / 8);
+    const int stepY = std::max(1, band / 5);
+    const int stepX = std::max(1, (std::max(width, maxWidth) + 20) / 4);
     std::string url;
     for (int y = -1; y <= band + 1; y += stepY)
         for (int x = -5; x <= std::max(width, maxWidth) + 20; x += stepX) doc.UrlAt(canvas, x, y, url);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "htmlengine/sections.h"
 #include "htmlengine/tables.h"
 #include "platform/errors.h"
+#include "platform/fixed_canvas.h"
 
 namespace {
 
@@ -531,6 +534,12 @@ TEST(ParserFiles, ParseFileReadsAPageAndReportsAMissingOne) {
     EXPECT_EQ(Outline(fromFile), Outline(*fromMemory.doc));
     EXPECT_EQ(title, "Mixed page");
     EXPECT_EQ(base, "book\\");
+
+    // Memory buffers have no size limit: the text at the end of a 200 KB page is read.
+    const std::string big = Repeat("<P>" + std::string(1000, 'x') + " ", 200) + "<P>the end";
+    Parsed b = Parse(big);
+    EXPECT_NE(FindSection(*b.doc, "the end"), nullptr);
+    EXPECT_EQ(b.doc->Count(), 1 + 2 * 201);  // the first section, then a gap and a section per P
 }
 
 // --- Deep nesting ------------------------------------------------------------------------------
@@ -613,6 +622,34 @@ TEST(ParserNesting, DeepNestingIsCutAt64LevelsOnASmallStack) {
         EXPECT_GT(r.blocks, 0);
         EXPECT_EQ(r.deepestList, c.deepestList);
         EXPECT_EQ(r.deepestTable, c.deepestTable);
+    }
+}
+
+// Pages the engine fuzzer found faults with (fixtures/pages/fuzz-*.htm): each is parsed, laid
+// out at the fuzzer's widths, painted and probed for links, and must finish.
+//   fuzz-fits-hang.htm  line breaking at width 0 looped in the search for the characters that fit
+TEST(ParserFuzzFinds, FixturePagesParseLayOutAndPaint) {
+    std::vector<std::filesystem::path> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PAGIVOX_FIXTURES) + "/pages"))
+        if (entry.path().filename().string().rfind("fuzz-", 0) == 0) pages.push_back(entry.path());
+    std::sort(pages.begin(), pages.end());
+    ASSERT_FALSE(pages.empty());
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.filename().string());
+        std::ifstream in(page, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Parsed p = Parse(bytes);
+        platform::FixedMetricsCanvas canvas;
+        for (int width : {0, 37, 600}) {
+            int maxWidth = 0;
+            const int height = p.doc->DoLayOut(canvas, 0, width, maxWidth);
+            EXPECT_GE(height, 0);
+            p.doc->Paint(canvas, platform::Rect{10, 0, width + 10, height}, 1000, 10, 0);
+            std::string url;
+            for (int y = 0; y <= height; y += std::max(1, height / 8))
+                for (int x = 0; x <= maxWidth; x += std::max(1, maxWidth / 8)) p.doc->UrlAt(canvas, x, y, url);
+            canvas.Clear();
+        }
     }
 }
 
