@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/recording_services.h"
 
 namespace htmlengine {
@@ -104,6 +107,39 @@ TEST_F(ViewerTest, BodyColourBecomesTheBackgroundUntilTheNextPage) {
     EXPECT_EQ(viewer->ScrollBox()->Color(), platform::TColor(0xE0FFFF));
     viewer->LoadFromFile(Fixture("p2.htm"));
     EXPECT_EQ(viewer->ScrollBox()->Color(), viewer->DefBackground());
+}
+
+TEST_F(ViewerTest, TheSurfaceShowsTheBandAtTheScrollPosition) {
+    platform::qt::InstallImageDecoder();
+    viewer->SetViewImages(true);
+    viewer->SetBorderStyle(TBorderStyle::bsNone);
+    viewer->resize(300, 120);
+    viewer->LoadFromFile(Fixture("book/p0.htm"));  // a tiled background
+    ASSERT_GT(VMax(), 10);
+    const int w = viewer->ScrollBox()->ClientWidth();
+    const int h = viewer->ScrollBox()->ClientHeight();
+    const int total = viewer->ScrollBox()->PaintBoxHeight();
+    QImage whole(w, total, QImage::Format_RGB32);
+    {
+        QPainter painter(&whole);
+        viewer->PaintBand(painter, 0, 0, w, total);
+    }
+    // Both squares of the tile show.
+    int light = 0;
+    int dark = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            light += whole.pixel(x, y) == qRgb(0xF0, 0xF8, 0xFF);
+            dark += whole.pixel(x, y) == qRgb(0xB0, 0xC8, 0xE8);
+        }
+    EXPECT_GT(light, whole.width() * whole.height() / 5);
+    EXPECT_GT(dark, whole.width() * whole.height() / 5);
+    for (int y : {0, 5, 13, VMax()}) {
+        viewer->SetVertPosition(y);
+        const QImage shown = Surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(w, h));
+        EXPECT_EQ(shown, whole.copy(0, y, w, h)) << "scrolled to " << y;
+    }
 }
 
 TEST_F(ViewerTest, EmptyNameDoesNothingAndAMissingFileKeepsTheOldPage) {
