@@ -149,17 +149,9 @@ void TCellObj::Invalidate() {
 // ---------------------------------------------------------------------------------------------
 // TCellList
 
-std::unique_ptr<TCellList> TCellList::CreateCopy(TSectionList* AMasterList) const {
-    auto copy = std::make_unique<TCellList>();
-    copy->Items.reserve(Items.size());
-    for (const auto& cell : Items) copy->Items.push_back(cell->CreateCopy(AMasterList));
-    copy->RowHeight = RowHeight;
-    return copy;
-}
-
 void TCellList::PlaceCells(platform::Canvas& Canvas, int Y, int CellPadding, int CellSpacing) {
     const int frame = 2 * CellPadding + CellSpacing;
-    for (auto& cell : Items) {
+    for (TCellObj* cell : Items) {
         if (cell->IsPlaceholder() || !cell->HasContent()) continue;
         const int extra = cell->Ht - cell->VSize - frame;
         switch (cell->VAlign) {
@@ -237,7 +229,18 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* AMasterList) 
     copy->CopyBaseFrom(*this);
     copy->masterList_ = AMasterList;
     copy->Rows.reserve(Rows.size());
-    for (const auto& row : Rows) copy->Rows.push_back(row->CreateCopy(AMasterList));
+    for (const auto& row : Rows) {
+        auto rowCopy = std::make_unique<TCellList>();
+        rowCopy->Items.reserve(row->Items.size());
+        for (const TCellObj* cell : row->Items) {
+            if (cell->IsPlaceholder())
+                rowCopy->Items.push_back(copy->Placeholder(cell->RowSpan));
+            else
+                rowCopy->Add(cell->CreateCopy(AMasterList));
+        }
+        rowCopy->RowHeight = row->RowHeight;
+        copy->Rows.push_back(std::move(rowCopy));
+    }
     copy->Caption = Caption->CreateCopy(AMasterList);
     copy->Initialized = Initialized;
     copy->Border = Border;
@@ -262,7 +265,7 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* AMasterList) 
 
 void ThtmlTable::UpdateFonts() {
     for (auto& row : Rows)
-        for (auto& cell : row->Items) {
+        for (auto& cell : row->owned_) {
             cell->Cell->UpdateFonts();
             cell->Invalidate();
         }
@@ -273,6 +276,12 @@ void ThtmlTable::UpdateFonts() {
 
 // ---------------------------------------------------------------------------------------------
 // Placeholders
+
+TCellObj* ThtmlTable::Placeholder(int RowSpan) {
+    auto& p = placeholders_[RowSpan];
+    if (!p) p = TCellObj::CreatePlaceholder(RowSpan);
+    return p.get();
+}
 
 void ThtmlTable::Initialize() {
     if (Initialized) return;
@@ -286,38 +295,38 @@ void ThtmlTable::Initialize() {
     // Column spans: n − 1 placeholders right after a cell spanning n columns; they carry the
     // cell's RowSpan so the rows below get placeholders under every spanned column.
     for (auto& row : Rows) {
-        std::vector<std::unique_ptr<TCellObj>> expanded;
+        std::vector<TCellObj*> expanded;
         expanded.reserve(row->Items.size());
-        bool tooWide = false;
-        for (auto& cell : row->Items) {
-            const int span = cell->ColSpan;
-            const int rowSpan = cell->RowSpan;
-            expanded.push_back(std::move(cell));
-            for (int k = 1; k < span && !tooWide; ++k) {
-                expanded.push_back(TCellObj::CreatePlaceholder(rowSpan));
-                tooWide = expanded.size() > static_cast<std::size_t>(MaxTableColumns);
+        for (TCellObj* cell : row->Items) {
+            expanded.push_back(cell);
+            for (int k = 1; k < cell->ColSpan; ++k) {
+                if (expanded.size() >= static_cast<std::size_t>(MaxTableColumns)) fail();
+                expanded.push_back(Placeholder(cell->RowSpan));
             }
-            tooWide = tooWide || expanded.size() > static_cast<std::size_t>(MaxTableColumns);
         }
-        // The cells move back into the row also when it is too wide: nothing is lost.
+        if (expanded.size() > static_cast<std::size_t>(MaxTableColumns)) fail();
         row->Items = std::move(expanded);
-        if (tooWide) fail();
     }
 
     // Row spans, cut to the rows that exist: a placeholder at the cell's column in every row it
     // covers below, after padding a shorter row with placeholders up to that column.
     const int rowCount = static_cast<int>(Rows.size());
+    TCellObj* const rowSpanPlaceholder = Placeholder(0);
     for (int i = 0; i < rowCount; ++i) {
-        TCellList& row = *Rows[static_cast<std::size_t>(i)];
-        for (int j = 0; j < row.Count(); ++j) {
-            TCellObj& cell = *row[j];
-            cell.RowSpan = std::min(cell.RowSpan, rowCount - i);
-            if (cell.RowSpan <= 1) continue;
-            for (int r = i + 1; r <= i + cell.RowSpan - 1; ++r) {
+        auto& items = Rows[static_cast<std::size_t>(i)]->Items;
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            const int span = std::min(items[j]->RowSpan, rowCount - i);
+            if (items[j]->IsPlaceholder()) {
+                if (span != items[j]->RowSpan) items[j] = Placeholder(span);
+            } else {
+                items[j]->RowSpan = span;
+            }
+            if (span <= 1) continue;
+            for (int r = i + 1; r <= i + span - 1; ++r) {
                 auto& below = Rows[static_cast<std::size_t>(r)]->Items;
-                while (static_cast<int>(below.size()) < j) below.push_back(TCellObj::CreatePlaceholder(0));
-                below.insert(below.begin() + j, TCellObj::CreatePlaceholder(0));
-                if (below.size() > static_cast<std::size_t>(MaxTableColumns)) fail();
+                if (std::max(below.size(), j) + 1 > static_cast<std::size_t>(MaxTableColumns)) fail();
+                if (below.size() < j) below.resize(j, rowSpanPlaceholder);
+                below.insert(below.begin() + static_cast<std::ptrdiff_t>(j), rowSpanPlaceholder);
             }
         }
     }
@@ -359,7 +368,7 @@ void ThtmlTable::GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMa
     std::vector<Entry> entries;
     for (auto& row : Rows)
         for (std::size_t c = 0; c < row->Items.size(); ++c) {
-            TCellObj* cell = row->Items[c].get();
+            TCellObj* cell = row->Items[c];
             if (cell->ColSpan >= 1) entries.push_back({cell->ColSpan, cell, c});
         }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.span < b.span; });
@@ -551,7 +560,7 @@ std::vector<int> ThtmlTable::RowHeights(platform::Canvas& Canvas) {
     std::vector<Entry> entries;
     for (std::size_t r = 0; r < rowCount; ++r)
         for (std::size_t c = 0; c < Rows[r]->Items.size(); ++c) {
-            TCellObj* cell = Rows[r]->Items[c].get();
+            TCellObj* cell = Rows[r]->Items[c];
             if (cell->IsPlaceholder()) continue;
             const std::size_t end = std::min(c + static_cast<std::size_t>(cell->ColSpan), ColWidths.size());
             cell->Wd = prefix[end] - prefix[c];
@@ -620,11 +629,8 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
         TCellList& row = *Rows[r];
         row.RowHeight = rowH[r];
         SectionHeight += row.RowHeight;
-        for (auto& cell : row.Items) {
-            if (cell->IsPlaceholder()) {
-                cell->Ht = 0;
-                continue;
-            }
+        for (TCellObj* cell : row.Items) {
+            if (cell->IsPlaceholder()) continue;  // shared; its Ht stays 0
             const std::size_t last = std::min(r + static_cast<std::size_t>(cell->RowSpan), rowH.size());
             cell->Ht = rowPrefix[last] - rowPrefix[r];
         }
@@ -658,7 +664,7 @@ void ThtmlTable::RefreshRowBands() {
     for (std::size_t r = 0; r < Rows.size(); ++r) {
         rowTops_[r + 1] = rowTops_[r] + Rows[r]->RowHeight;
         int bottom = rowTops_[r] + Rows[r]->RowHeight;
-        for (const auto& cell : Rows[r]->Items) bottom = std::max(bottom, rowTops_[r] + cell->Ht);
+        for (const TCellObj* cell : Rows[r]->Items) bottom = std::max(bottom, rowTops_[r] + cell->Ht);
         reach = std::max(reach, bottom);
         reachBelow_[r] = reach;
     }

@@ -21,6 +21,7 @@
 //
 // Coordinates and sizes are document pixels in plain ints. A table has any number of rows and at
 // most MaxTableColumns columns; more raise platform::EProcessError "Table has too many Columns".
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ public:
     TCellObj(const TCellObj&) = delete;
     TCellObj& operator=(const TCellObj&) = delete;
 
-    // ColSpan 0; every other field 0 and an empty Cell without document.
+    // ColSpan 0, the RowSpan given; every other field 0 and an empty Cell without document.
     static std::unique_ptr<TCellObj> CreatePlaceholder(int RowSpan);
     // A deep copy for the document AMasterList (content copied block by block).
     std::unique_ptr<TCellObj> CreateCopy(TSectionList* AMasterList) const;
@@ -98,11 +99,13 @@ public:
     TCellList(const TCellList&) = delete;
     TCellList& operator=(const TCellList&) = delete;
 
-    std::unique_ptr<TCellList> CreateCopy(TSectionList* AMasterList) const;
-
     int Count() const { return static_cast<int>(Items.size()); }
-    TCellObj* operator[](int i) const { return Items[static_cast<std::size_t>(i)].get(); }
-    void Add(std::unique_ptr<TCellObj> Cell) { Items.push_back(std::move(Cell)); }
+    TCellObj* operator[](int i) const { return Items[static_cast<std::size_t>(i)]; }
+    // Appends a cell; the row owns it.
+    void Add(std::unique_ptr<TCellObj> Cell) {
+        Items.push_back(Cell.get());
+        owned_.push_back(std::move(Cell));
+    }
 
     // Vertical alignment and the final layout of each cell with content, the row's top at Y
     // (a document position, so anchors inside cells get their DrawY).
@@ -112,8 +115,15 @@ public:
     int PaintRow(const TSectionList& List, platform::Canvas& Canvas, const platform::Rect& ClipRect,
                  const std::vector<int>& ColWidths, int X, int Y, int CellPadding, int CellSpacing, bool Border);
 
-    std::vector<std::unique_ptr<TCellObj>> Items;
+    // The entries in column order: the row's own cells and, after the table's first measuring,
+    // placeholders. Placeholders are shared by all rows of their table (one object per RowSpan
+    // value) and never change, so a page of long row spans costs a pointer per entry.
+    std::vector<TCellObj*> Items;
     int RowHeight = 0;
+
+private:
+    friend class ThtmlTable;
+    std::vector<std::unique_ptr<TCellObj>> owned_;  // the row's own cells
 };
 
 class ThtmlTable : public TSectionBase {
@@ -164,6 +174,8 @@ public:
 private:
     ThtmlTable() = default;
 
+    // The shared placeholder with that RowSpan.
+    TCellObj* Placeholder(int RowSpan);
     TSectionList* Document() const { return ParentSectionList ? ParentSectionList : masterList_; }
     void ColumnWidths(int Avail, std::vector<int> MinW, std::vector<int> MaxW, int TotalMin, int TotalMax);
     void ProportionalWidths(const std::vector<int>& MinW, const std::vector<int>& MaxW, int TotalMin, int TotalMax,
@@ -176,6 +188,7 @@ private:
 
     TSectionList* masterList_ = nullptr;
     bool initFailed_ = false;
+    std::map<int, std::unique_ptr<TCellObj>> placeholders_;
     // GetMinMax's result, valid through one outermost table layout.
     unsigned minMaxGeneration_ = 0;
     int cachedTotalMin_ = 0;

@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         // placeholder under each of the two columns.
         ShapeCase{"ColAndRowSpan", "<table><tr><td colspan=2 rowspan=2>a<td>b<tr><td>c</table>",
                   "2/2 0/2 1/1 | 0/0 0/0 1/1", 3},
+        // The cut applies to the column-span placeholders as well.
+        ShapeCase{"ColSpanPlaceholdersCut", "<table><tr><td colspan=2 rowspan=9>a<tr><td>c</table>",
+                  "2/2 0/2 | 0/0 0/0 1/1", 3},
         // ROWSPAN=5 with two rows is cut to 2.
         ShapeCase{"RowSpanCut", "<table><tr><td rowspan=5>a<td>b<tr><td>c</table>", "1/2 1/1 | 0/0 1/1", 2},
         // Row 2 has one entry, the spanned-down cell stands at column 2: one placeholder is
@@ -149,6 +152,20 @@ TEST(TablePlaceholders, HaveEveryOtherFieldZeroAndNoDocument) {
     // The spanning cell keeps its own values.
     EXPECT_EQ((*t->Rows[0])[0]->VAlign, vaBottom);
     EXPECT_EQ((*t->Rows[0])[0]->WidthPercent, 50);
+}
+
+TEST(TablePlaceholders, LongRowSpansShareTheirPlaceholders) {
+    // 500 cells spanning 2000 rows make a million placeholder entries; they all point at one
+    // shared object, so such a page costs a pointer per entry. Row 0 has no single-row cell:
+    // 0 + 7; rows 1 … 1999: 27 each. 4 + 3 + 7 + 1999 × 27 + 3 = 53990.
+    Page p("<table><tr>" + Repeat("<td rowspan=2000>a", 500) + Repeat("<tr><td>x", 1999) + "</table>");
+    ThtmlTable* t = p.Table();
+    EXPECT_EQ(p.LayOut(600), 53990);
+    EXPECT_EQ(t->NumCols, 501);
+    EXPECT_EQ(t->Rows[1999]->Count(), 501);
+    EXPECT_EQ((*t->Rows[1])[0], (*t->Rows[1999])[499]);
+    EXPECT_EQ((*t->Rows[1])[0]->RowSpan, 0);
+    EXPECT_EQ(CellText(*(*t->Rows[1999])[500]), "x");
 }
 
 TEST(TablePlaceholders, BuiltThroughTheConstructorsAsTheParserDoes) {
