@@ -244,6 +244,12 @@ TEST_F(ViewerTest, FollowingLinksRecordsTheHistory) {
     EXPECT_EQ(FileName(), "p2.htm");
     EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"p2.htm", "P0.HTM"}));
     EXPECT_EQ(viewer->HistoryIndex(), 0);
+    // A link to an anchor of another page shows that page at the anchor.
+    viewer->SetHistoryIndex(1);
+    ClickLink("p1.htm#sec");
+    EXPECT_EQ(FileName(), "p1.htm");
+    EXPECT_EQ(V(), std::min(viewer->NameList().at("SEC")->DrawY, VMax()));
+    EXPECT_GT(V(), 0);
 }
 
 TEST_F(ViewerTest, GoingBackReturnsToThePlaceLeft) {
