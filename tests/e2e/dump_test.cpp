@@ -180,6 +180,30 @@ TEST(DumpTool, ErrorsAndPlaceholders) {
     EXPECT_EQ(cells[1].toObject()["colSpan"].toInt(), 0);
 }
 
+// pictures.htm: pictures load from names relative to the page, letter case ignored.
+//   Images on:  bits24.bmp is 5 × 3: width 5, height 3 + 2 = 5. missing.bmp shows the 27 × 30
+//               error picture with its ALT "gone": width 27 + 4 × 8 + 4 = 63, height 32; it
+//               stands on the baseline, so the line gets 32 − (20 − 4) = 16 above the text.
+//   Images off: the 32 × 32 placeholder everywhere, with the ALT texts: "found" 32 + 44 = 76,
+//               "gone" 32 + 36 = 68, no ALT 32; height 34.
+TEST(DumpTool, PicturesRelativeToThePage) {
+    QByteArray on;
+    const QJsonObject shown = Dump("pictures.htm", {}, &on);
+    EXPECT_EQ(shown["backgroundBitmap"].toString(), "../engine/red4x3.bmp");
+    EXPECT_TRUE(on.contains(R"("images":[{"pos":0,"src":"../IMAGES/Bits24.BMP","alt":"found","align":2,"noBorder":false,)"
+                            R"("width":5,"height":5},{"pos":1,"src":"missing.bmp","alt":"gone","align":2,"noBorder":false,)"
+                            R"("width":63,"height":32},{"pos":2,"src":"../images/bits24.bmp","alt":null,"align":1,)"
+                            R"("noBorder":true,"width":5,"height":5}])"))
+        << on.toStdString();
+    EXPECT_TRUE(on.contains(R"("lines":[{"start":0,"len":4,"lineHt":20,"spaceBefore":16,"spaceAfter":0,)"));
+
+    QByteArray off;
+    Dump("pictures.htm", {"--images", "off"}, &off);
+    EXPECT_TRUE(off.contains(R"("width":76,"height":34})"));
+    EXPECT_TRUE(off.contains(R"("width":68,"height":34})"));
+    EXPECT_TRUE(off.contains(R"("noBorder":true,"width":32,"height":34})"));
+}
+
 TEST(DumpTool, OptionsAndArguments) {
     // --font-size 24 doubles every height of the first line: 32 + 8 = 40.
     const QJsonObject big = Dump("dump.htm", {"--font-size", "24", "--width", "400"});
