@@ -8,7 +8,9 @@
 // (height 0) before a table, so a table that opens a page starts at document Y 0.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <random>
 #include <sstream>
 
 #include "document_helpers.h"
@@ -794,6 +796,112 @@ TEST(TableNesting, ThirtyNestedTablesLayOutQuickly) {
         ASSERT_NE(t, nullptr);
     }
     EXPECT_EQ(FirstSection(*(*t->Rows[0])[0]->Cell)->DrawY, depth * 9);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Random tables: spans, percentages, captions and nesting mixed at random must keep the
+// geometry consistent — every real cell's box is the sum of its columns and rows, placeholders
+// stay empty, the body height is the rows plus spacing — and painting and hit testing stay
+// inside the table.
+
+std::string RandomTable(std::mt19937& rng, int depth) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::string html = "<table";
+    if (pick(2)) html += " border";
+    if (pick(3) == 0) html += " width=" + std::to_string(1 + pick(100)) + "%";
+    if (pick(3) == 0) html += " cellpadding=" + std::to_string(pick(8));
+    if (pick(3) == 0) html += " cellspacing=" + std::to_string(pick(8));
+    html += std::array<const char*, 3>{"", " align=center", " align=right"}[static_cast<std::size_t>(pick(3))];
+    html += ">";
+    if (pick(3) == 0) html += std::string("<caption") + (pick(2) ? " align=bottom" : "") + ">" + Repeat("c", 1 + pick(30)) + "</caption>";
+    const int rows = 1 + pick(6);
+    for (int r = 0; r < rows; ++r) {
+        html += "<tr>";
+        const int cells = pick(5);
+        for (int c = 0; c < cells; ++c) {
+            html += "<td";
+            if (pick(3) == 0) html += " colspan=" + std::to_string(pick(5));
+            if (pick(3) == 0) html += " rowspan=" + std::to_string(pick(6));
+            if (pick(3) == 0) html += " width=" + std::to_string(pick(120)) + "%";
+            html += std::array<const char*, 4>{"", " valign=top", " valign=middle", " valign=bottom"}[static_cast<std::size_t>(pick(4))];
+            html += ">";
+            if (depth > 0 && pick(5) == 0) {
+                html += RandomTable(rng, depth - 1);
+            } else {
+                const int words = pick(4);
+                for (int w = 0; w < words; ++w) html += (w ? " " : "") + Repeat("w", 1 + pick(12));
+                if (pick(4) == 0) html += "<br><a href=\"u.htm\">link</a>";
+            }
+        }
+    }
+    return html + "</table>";
+}
+
+void CheckGeometry(const ThtmlTable& t) {
+    ASSERT_EQ(static_cast<int>(t.ColWidths.size()), t.NumCols);
+    int sumRows = 0;
+    std::vector<int> rowTops;
+    for (const auto& row : t.Rows) {
+        rowTops.push_back(sumRows);
+        sumRows += row->RowHeight;
+    }
+    EXPECT_EQ(t.TableHeight, sumRows + 2 * t.CellSpacing);
+    EXPECT_EQ(t.SectionHeight, t.TableHeight + t.CaptionHeight);
+    for (std::size_t r = 0; r < t.Rows.size(); ++r) {
+        const TCellList& row = *t.Rows[r];
+        ASSERT_LE(row.Count(), t.NumCols);
+        for (int j = 0; j < row.Count(); ++j) {
+            const TCellObj& cell = *row[j];
+            if (cell.IsPlaceholder()) {
+                EXPECT_EQ(cell.Cell->Count(), 0);
+                EXPECT_EQ(cell.Ht, 0);
+                continue;
+            }
+            ASSERT_LE(j + cell.ColSpan, t.NumCols);
+            ASSERT_LE(r + static_cast<std::size_t>(cell.RowSpan), t.Rows.size());
+            int wd = 0;
+            for (int c = j; c < j + cell.ColSpan; ++c) wd += t.ColWidths[static_cast<std::size_t>(c)];
+            EXPECT_EQ(cell.Wd, wd);
+            int ht = 0;
+            for (std::size_t k = r; k < r + static_cast<std::size_t>(cell.RowSpan); ++k) ht += t.Rows[k]->RowHeight;
+            EXPECT_EQ(cell.Ht, ht);
+            // The box holds the content.
+            EXPECT_GE(cell.Ht, cell.VSize + 2 * t.CellPadding + t.CellSpacing);
+            EXPECT_GE(cell.YIndent, 0);
+            for (const auto& block : cell.Cell->Items)
+                if (const auto* inner = dynamic_cast<const ThtmlTable*>(block.get())) CheckGeometry(*inner);
+        }
+    }
+}
+
+TEST(TableRandom, GeometryStaysConsistent) {
+    std::mt19937 rng(20261222);
+    for (int n = 0; n < 300; ++n) {
+        const std::string html = RandomTable(rng, 2);
+        SCOPED_TRACE(html);
+        Page p(html);
+        const int width = 100 + static_cast<int>(rng() % 700);
+        const int height = p.LayOut(width);
+        ThtmlTable* t = p.Table();
+        ASSERT_NE(t, nullptr);
+        CheckGeometry(*t);
+        EXPECT_EQ(height, t->SectionHeight);
+        EXPECT_EQ(p.d.maxWidth, t->TableWidth);
+        EXPECT_GE(t->Indent, 0);
+        p.d.PaintAll();
+        for (const auto& rec : p.d.canvas.RecordsOf(DrawRecord::Kind::LineTo)) {
+            EXPECT_GE(rec.y, 0);
+            EXPECT_LE(rec.y, height);
+        }
+        std::string url;
+        for (int y = -1; y <= height + 1; y += 5)
+            for (int x = -1; x <= t->Indent + t->TableWidth + 1; x += 11)
+                if (t->UrlAt(p.d.canvas, x, y, url)) EXPECT_EQ(url, "u.htm");
+    }
 }
 
 }  // namespace
