@@ -1,0 +1,528 @@
+#include "search/thallazgos.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <exception>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "pagewin/tform1.h"
+#include "pagewin/tpageframe.h"
+#include "platform/files.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/services.h"
+#include "search/core/word_search.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/strings.h"
+
+namespace pagivox::search {
+
+namespace {
+
+constexpr int kTextFindText = 250;
+constexpr int kTextMatchCase = 251;
+constexpr int kTextWholeWords = 252;
+constexpr int kTextPages = 253;
+constexpr int kTextFrom = 254;
+constexpr int kTextTo = 255;
+constexpr int kTextAll = 256;
+constexpr int kTextFind = 257;
+constexpr int kTextClose = 258;
+constexpr int kTextNotFound = 261;
+constexpr int kTextShortWord = 262;
+constexpr int kTextMaximize = 263;
+constexpr int kTextMinimize = 264;
+constexpr int kTextPageAndWord = 271;
+constexpr int kTextFindAgain = 272;
+
+// The window's fixed geometry (pixels inside the parent).
+constexpr int kWindowWidth = 380;
+constexpr int kFullWindowHeight = 164;
+constexpr int kFullBodyHeight = 144;
+constexpr int kBodyTop = 17;
+constexpr int kCompactButtonTop = 5;
+
+QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
+QString Text(int n) { return Q(shell::LoadText(n)); }
+
+QFont MsSansSerif(int points, bool bold = false) {
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+// The three title-bar pictures, drawn in the button text colour: a bar, a box, a cross.
+enum class BarGlyph { Minimize, Maximize, Close };
+
+QPixmap DrawGlyph(BarGlyph glyph, const QColor& ink) {
+    QPixmap pixmap(10, 8);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(ink, 1));
+    switch (glyph) {
+        case BarGlyph::Minimize:
+            p.fillRect(1, 6, 7, 2, ink);
+            break;
+        case BarGlyph::Maximize:
+            p.drawRect(1, 0, 7, 7);
+            p.drawLine(1, 1, 8, 1);
+            break;
+        case BarGlyph::Close:
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(ink, 1.6));
+            p.drawLine(QPointF(1.5, 0.5), QPointF(8.5, 7.5));
+            p.drawLine(QPointF(8.5, 0.5), QPointF(1.5, 7.5));
+            break;
+    }
+    return pixmap;
+}
+
+QToolButton* BarButton(QWidget* parent, const char* name, BarGlyph glyph, int left) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setGeometry(left, 2, 18, 14);
+    b->setIcon(QIcon(DrawGlyph(glyph, parent->palette().color(QPalette::ButtonText))));
+    b->setIconSize(QSize(10, 8));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMouseTracking(true);
+    return b;
+}
+
+// An error no handler of the window takes is shown as the application shows every uncaught
+// error: its message in a warning box, the window left as it was.
+template <typename F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
+    }
+}
+
+}  // namespace
+
+Thallazgos::Thallazgos(QWidget* parent, PageWindowSource activePageWindow)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      activePageWindow_(std::move(activePageWindow)) {
+    setObjectName("hallazgos");
+    FormCreate();
+}
+
+Thallazgos::~Thallazgos() = default;
+
+void Thallazgos::FormCreate() {
+    setFont(MsSansSerif(8));
+    setFixedWidth(kWindowWidth);
+
+    // --- the title bar, which is also the window's background ---
+    v = new QFrame(this);
+    v->setObjectName("v");
+    v->setFrameStyle(QFrame::NoFrame);
+    v->setAutoFillBackground(true);
+    QPalette caption = v->palette();
+    caption.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
+    v->setPalette(caption);
+    v->installEventFilter(this);
+
+    VER = new QLabel(v);
+    VER->setObjectName("VER");
+    VER->setTextFormat(Qt::PlainText);
+    VER->setFont(MsSansSerif(8, true));
+    QPalette white = VER->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    VER->setPalette(white);
+    VER->setGeometry(3, 1, 318, 15);
+    VER->installEventFilter(this);
+
+    MinBtn = BarButton(v, "MinBtn", BarGlyph::Minimize, 324);
+    MaxBtn = BarButton(v, "MaxBtn", BarGlyph::Maximize, 341);
+    cLOSE2bTN = BarButton(v, "cLOSE2bTN", BarGlyph::Close, 360);
+    connect(MinBtn, &QToolButton::clicked, this, [this] { MinWinClick(); });
+    connect(MaxBtn, &QToolButton::clicked, this, [this] { MaxWinClick(); });
+    connect(cLOSE2bTN, &QToolButton::clicked, this, [this] { CLoseBtnClick(); });
+
+    // --- the body ---
+    Panel2 = new QFrame(v);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel2->setAutoFillBackground(true);
+    Panel2->setPalette(palette());
+    Panel2->setMouseTracking(true);
+    Panel2->setGeometry(3, kBodyTop, 374, kFullBodyHeight);
+
+    Efind = new QLineEdit(Panel2);
+    Efind->setObjectName("Efind");
+    Efind->setMaxLength(static_cast<int>(kMaxWordBox));
+    Efind->setGeometry(9, 14, 357, 24);
+    connect(Efind, &QLineEdit::textChanged, this, [this] { EfindChange(); });
+
+    MayMin = new QCheckBox(Panel2);
+    MayMin->setObjectName("MayMin");
+    MayMin->setGeometry(10, 47, 150, 20);
+    MayMin->setFocusPolicy(Qt::ClickFocus);
+    PalCom = new QCheckBox(Panel2);
+    PalCom->setObjectName("PalCom");
+    PalCom->setGeometry(10, 76, 150, 20);
+    PalCom->setFocusPolicy(Qt::ClickFocus);
+
+    Gpag = new QGroupBox(Panel2);
+    Gpag->setObjectName("Gpag");
+    Gpag->setGeometry(165, 46, 201, 47);
+    Label1 = new QLabel(Gpag);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(8, 21, 34, 16);
+    p1 = new QLineEdit(Gpag);
+    p1->setObjectName("p1");
+    p1->setGeometry(42, 18, 34, 21);
+    Label2 = new QLabel(Gpag);
+    Label2->setObjectName("Label2");
+    Label2->setGeometry(80, 21, 16, 16);
+    Label2->setAlignment(Qt::AlignCenter);
+    p2 = new QLineEdit(Gpag);
+    p2->setObjectName("p2");
+    p2->setGeometry(98, 18, 34, 21);
+    pall = new QCheckBox(Gpag);
+    pall->setObjectName("pall");
+    pall->setGeometry(140, 19, 58, 20);
+    connect(p1, &QLineEdit::textChanged, this, [this] { pagChange(); });
+    connect(p2, &QLineEdit::textChanged, this, [this] { pagChange(); });
+    // Like the check box it stands for, pall runs its handler whenever its state changes,
+    // also when code ticks it.
+    connect(pall, &QCheckBox::toggled, this, [this] { pallClick(); });
+
+    numPag = new QLabel(Panel2);
+    numPag->setObjectName("numPag");
+    numPag->setTextFormat(Qt::PlainText);
+    numPag->resize(93, 16);
+    QPalette navy = numPag->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    numPag->setPalette(navy);
+    numPag->hide();
+
+    FindAgainBtn = new QPushButton(Panel2);
+    FindAgainBtn->setObjectName("FindAgainBtn");
+    FindAgainBtn->setFont(MsSansSerif(8, true));
+    FindAgainBtn->resize(72, 26);
+    FindAgainBtn->setEnabled(false);
+    FindBtn = new QPushButton(Panel2);
+    FindBtn->setObjectName("FindBtn");
+    FindBtn->setFont(MsSansSerif(8, true));
+    FindBtn->setGeometry(294, 108, 72, 26);
+    FindBtn->setDefault(true);
+    connect(FindAgainBtn, &QPushButton::clicked, this, [this] { Guarded([&] { ButNextPagClick(); }); });
+    connect(FindBtn, &QPushButton::clicked, this, [this] { Guarded([&] { BuscarClick(); }); });
+
+    LFounds = new QListWidget(Panel2);
+    LFounds->setObjectName("LFounds");
+    LFounds->setGeometry(9, kFullBodyHeight + 10, 357, 40);
+    LFounds->hide();
+
+    // Key preview: the window sees the keys of every control first; moving the mouse over the
+    // body or the bar's buttons ends a drag.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    installEventFilter(this);
+
+    MaxWinClick();
+    SetTexts();
+}
+
+void Thallazgos::SetTexts() {
+    SetStatus(shell::LoadText(kTextFindText));
+    MayMin->setText(Text(kTextMatchCase));
+    PalCom->setText(Text(kTextWholeWords));
+    Gpag->setTitle(Text(kTextPages));
+    Label1->setText(Text(kTextFrom));
+    Label2->setText(Text(kTextTo));
+    pall->setText(Text(kTextAll));
+    FindBtn->setText(Text(kTextFind));
+    FindAgainBtn->setText(Text(kTextFindAgain));
+    auto hint = [](QWidget* w, int n) {
+        w->setToolTip(Text(n));
+        w->setStatusTip(Text(n));
+    };
+    hint(MinBtn, kTextMinimize);
+    hint(MaxBtn, kTextMaximize);
+    hint(cLOSE2bTN, kTextClose);
+    hint(numPag, kTextPageAndWord);
+}
+
+void Thallazgos::SetStatus(const std::string& text) { VER->setText(Q(text)); }
+
+std::string Thallazgos::Status() const { return platform::qt::FromQString(VER->text()); }
+
+pagewin::TForm1* Thallazgos::ActivePageWindow() const { return activePageWindow_ ? activePageWindow_() : nullptr; }
+
+// --- opening, activation, layouts ---------------------------------------------------------------
+
+void Thallazgos::OpenFor(const std::string& fromPage, int toPage) {
+    p1->setEnabled(true);
+    p2->setEnabled(true);
+    p1->setText(Q(fromPage));
+    p2->setText(QString::number(toPage));
+    pall->setChecked(false);
+    setWindowTitle("Find Text");
+    MaxWinClick();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Thallazgos::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (centred_) return;
+    centred_ = true;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+bool Thallazgos::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    return QWidget::event(e);
+}
+
+void Thallazgos::FormActivate() {
+    FindAgainBtn->setEnabled(LFounds->count() > 0);
+    numPag->hide();
+    if (!pall->isChecked()) pall->setChecked(true);  // runs pallClick
+    if (Efind->isVisibleTo(this)) Efind->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Thallazgos::MaxWinClick() {
+    compact_ = false;
+    Panel2->resize(Panel2->width(), kFullBodyHeight);
+    FindAgainBtn->move(213, FindBtn->y());
+    Efind->show();
+    numPag->move(Efind->x(), 113);
+    setFixedHeight(kFullWindowHeight);
+    v->setGeometry(0, 0, kWindowWidth, kFullWindowHeight);
+}
+
+void Thallazgos::MinWinClick() {
+    if (LFounds->count() == 0) return;
+    compact_ = true;
+    Efind->hide();
+    FindAgainBtn->move(Efind->x(), kCompactButtonTop);
+    numPag->move(Efind->x() + Efind->width() - numPag->width(), FindAgainBtn->y() + 5);
+    Panel2->resize(Panel2->width(), FindAgainBtn->y() + FindAgainBtn->height() + 5);
+    const int height = Panel2->height() + 20;
+    setFixedHeight(height);
+    v->setGeometry(0, 0, kWindowWidth, height);
+}
+
+void Thallazgos::CLoseBtnClick() { hide(); }
+
+// --- the word and the range ---------------------------------------------------------------------
+
+void Thallazgos::EfindChange() { SetStatus(shell::LoadText(kTextFindText)); }
+
+void Thallazgos::pallClick() {
+    if (!pall->isChecked()) return;
+    p1->setText("1");
+    p2->setText(QString::number(shell::LastPageNumber() + 1));
+}
+
+void Thallazgos::pagChange() {
+    if (applyingRange_ || !isVisible() || p1->text().isEmpty() || p2->text().isEmpty()) return;
+    const int last = shell::LastPageNumber();
+    const bool wasAll = pall->isChecked();
+    PageRange boxes = CorrectRange({platform::qt::FromQString(p1->text()), platform::qt::FromQString(p2->text()),
+                                    wasAll, 0},
+                                   last);
+    // Every correction writes a box, and each write runs the check again; CorrectRange has
+    // already run those rounds, so the boxes are written once with the result.
+    applyingRange_ = true;
+    if (boxes.all && !wasAll) {
+        // The tick runs pallClick, which writes the whole book's range.
+        boxes.p1 = "1";
+        boxes.p2 = std::to_string(last + 1);
+    }
+    if (Q(boxes.p1) != p1->text()) p1->setText(Q(boxes.p1));
+    if (Q(boxes.p2) != p2->text()) p2->setText(Q(boxes.p2));
+    {
+        const QSignalBlocker block(pall);
+        pall->setChecked(boxes.all);
+    }
+    applyingRange_ = false;
+    if (boxes.focus == 1) p1->setFocus(Qt::OtherFocusReason);
+    if (boxes.focus == 2) p2->setFocus(Qt::OtherFocusReason);
+}
+
+bool Thallazgos::pagKeyPress(QChar key) { return key.isNull() || (key >= '0' && key <= '9') || key == QChar(8); }
+
+// --- the search ---------------------------------------------------------------------------------
+
+void Thallazgos::BuscarClick() {
+    if (p1->text().isEmpty()) {
+        p1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (p2->text().isEmpty()) {
+        p2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The first hit shown after a search is always built afresh.
+    if (pagewin::TForm1* window = ActivePageWindow()) window->LoadedFile.clear();
+    SetStatus(shell::LoadText(kTextFindText));
+
+    SearchInput input;
+    input.word = platform::qt::FromQString(Efind->text());
+    input.p1 = platform::qt::FromQString(p1->text());
+    input.p2 = platform::qt::FromQString(p2->text());
+    input.options = {MayMin->isChecked(), PalCom->isChecked()};
+
+    // The hourglass stays until the first hit is shown, since that reads and lays out a page.
+    platform::Hourglass hourglass;
+    const SearchOutcome outcome = search::BuscarClick(input, platform::files::ProgramDir());
+    switch (outcome.kind) {
+        case SearchOutcome::Kind::FocusFirst: p1->setFocus(Qt::OtherFocusReason); return;
+        case SearchOutcome::Kind::FocusSecond: p2->setFocus(Qt::OtherFocusReason); return;
+        case SearchOutcome::Kind::WordRefused:
+            platform::services().MessageDlg(shell::LoadText(kTextShortWord), platform::MsgType::Warning,
+                                            platform::mbOK);
+            return;
+        case SearchOutcome::Kind::Searched: break;
+    }
+    for (std::size_t i = 0; i < outcome.refusedPages.size(); ++i) platform::services().Beep();
+
+    searchWord_ = outcome.word;
+    stepper_ = HitStepper(outcome.hits, searchWord_.size());
+    LFounds->clear();
+    for (const std::string& line : HitListLines(outcome.hits, shell::Titles())) LFounds->addItem(Q(line));
+    SetStatus(outcome.status);
+    if (!outcome.hits.empty()) {
+        LFounds->setCurrentRow(0);
+        FindAgainBtn->setEnabled(true);
+        ButNextPagClick();
+    } else {
+        FindAgainBtn->setEnabled(false);
+        numPag->hide();
+    }
+}
+
+// --- showing hits -------------------------------------------------------------------------------
+
+void Thallazgos::ButNextPagClick() {
+    if (stepper_.Empty()) return;
+    pagewin::TForm1* window = ActivePageWindow();
+    if (!window) {
+        platform::services().Beep();
+        return;
+    }
+    ShowHit(window, stepper_.ButNextPagClick(platform::files::ProgramDir(), window->LoadedFile));
+}
+
+void Thallazgos::LFoundsClick() {
+    if (Status() == shell::LoadText(kTextNotFound) || stepper_.Empty()) return;
+    pagewin::TForm1* window = ActivePageWindow();
+    if (!window) {
+        platform::services().Beep();
+        return;
+    }
+    ShowHit(window, stepper_.LFoundsClick(platform::files::ProgramDir(), window->LoadedFile));
+}
+
+void Thallazgos::ShowHit(pagewin::TForm1* window, const std::optional<HitStepper::Show>& shown) {
+    LFounds->setCurrentRow(stepper_.Selected());
+    if (!shown) return;
+    if (shown->beep) platform::services().Beep();
+    // A page that cannot be read now leaves the page window as it was.
+    if (shown->pageMissing) return;
+    if (shown->markedCopy) {
+        // A parse error still shows the part read; it is reported like any other error.
+        Guarded([&] { window->Viewer->LoadFromBuffer(*shown->markedCopy); });
+    }
+    if (window->ButPrevPag->isHidden()) pagewin::PageFrame().cambiaBotones(window, true);
+    QWidget* place = window->Frame();
+    place->show();
+    place->raise();
+    window->actualizaNFile(shown->pageNumber - 1);
+    numPag->setText(Q(shown->label));
+    numPag->show();
+    window->Viewer->ScrollToAnchor(shown->anchor);
+}
+
+// --- keys and dragging --------------------------------------------------------------------------
+
+bool Thallazgos::PreviewKey(QObject* watched, QKeyEvent* e) {
+    const int key = e->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (e->type() == QEvent::KeyPress) {
+        if (enter) {
+            // Enter works the default button, or the focused push button itself.
+            if (watched == FindAgainBtn && FindAgainBtn->hasFocus()) FindAgainBtn->click();
+            else if (FindBtn->isEnabled()) FindBtn->click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            // The cancel button works on the press; the release closes the window.
+            if (FindAgainBtn->isEnabled()) FindAgainBtn->click();
+            return true;
+        }
+        if ((watched == p1 || watched == p2) && !e->text().isEmpty() && !pagKeyPress(e->text().at(0))) return true;
+        return false;
+    }
+    // Key release (FormKeyUp). A held key repeats its press, but it is released once.
+    if (key == Qt::Key_Escape) {
+        if (!e->isAutoRepeat()) hide();
+        return true;
+    }
+    return enter;
+}
+
+bool Thallazgos::DragEvent(QEvent* e) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            dragging_ = true;
+            dragPointer_ = m->globalPosition().toPoint();
+            dragWindow_ = pos();
+            return true;
+        case QEvent::MouseMove:
+            // Measured on the screen, so the point grabbed stays under the pointer however late
+            // the window manager moves the window.
+            if (dragging_) move(dragWindow_ + (m->globalPosition().toPoint() - dragPointer_));
+            return true;
+        case QEvent::MouseButtonRelease:
+            dragging_ = false;
+            return true;
+        default: return false;
+    }
+}
+
+bool Thallazgos::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return PreviewKey(watched, static_cast<QKeyEvent*>(e));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (watched == v || watched == VER) return DragEvent(e);
+            if (e->type() == QEvent::MouseMove &&
+                (watched == Panel2 || watched == MinBtn || watched == MaxBtn || watched == cLOSE2bTN))
+                dragging_ = false;
+            return false;
+        default: return QWidget::eventFilter(watched, e);
+    }
+}
+
+}  // namespace pagivox::search

@@ -1,0 +1,130 @@
+#pragma once
+// Thallazgos: the search window. A small frameless window that stays on top of the others, with
+// a title bar of its own by which it is dragged (the status text drags it too), a full layout
+// (word, options, page range, buttons) and a compact one (only "Find again" and the hit
+// counter). It searches the page files of a range and shows each hit in the frame's active page
+// window as a marked copy of its page, scrolled to the hit's anchor.
+//
+// The window lives for the whole run; closing it only hides it. The hit list (the hidden list
+// LFounds and the stepper beside it) and the layout survive hiding.
+#include <QChar>
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "search/core/marked_page.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+namespace pagivox::pagewin {
+class TForm1;
+}
+
+namespace pagivox::search {
+
+class Thallazgos : public QWidget {
+    Q_OBJECT
+public:
+    // The frame's active page window, the one searches and hits act on (nullptr when none).
+    using PageWindowSource = std::function<pagewin::TForm1*()>;
+
+    // FormCreate: the controls, the full layout and the texts of the current language. The
+    // window starts hidden. `parent` is the frame (the window stays a top-level window of its
+    // own); `activePageWindow` answers the frame's active page window.
+    explicit Thallazgos(QWidget* parent = nullptr, PageWindowSource activePageWindow = {});
+    ~Thallazgos() override;
+
+    void SetActivePageWindow(PageWindowSource source) { activePageWindow_ = std::move(source); }
+
+    // What a page window's search button asks: page boxes enabled, p1 := fromPage (the page
+    // box's text), p2 := toPage, pall unticked, caption "Find Text", full layout, shown and
+    // activated (activation then ticks pall).
+    void OpenFor(const std::string& fromPage, int toPage);
+
+    // --- handlers ---
+    // The Find button: the search over the page range, then the first hit.
+    void BuscarClick();
+    // pall clicked (or ticked by code): when ticked, the range becomes the whole book.
+    void pallClick();
+    // A text change of p1 or p2: the range check, while the window is visible.
+    void pagChange();
+    // A character typed in p1 or p2: true when it passes (digits and backspace only).
+    static bool pagKeyPress(QChar key);
+    // The word changed: the status line returns to "Find Text"; the hit list stays.
+    void EfindChange();
+    // The window became active.
+    void FormActivate();
+    void MaxWinClick();  // full layout
+    void MinWinClick();  // compact layout, only with hits
+    void CLoseBtnClick();
+    // "Find again": the next hit (after the last one the first, with a beep), then shown.
+    void ButNextPagClick();
+    // Shows the selected hit in the active page window.
+    void LFoundsClick();
+
+    // --- state ---
+    // The word the last accepted search looked for, after conversion and trimming.
+    const std::string& SearchWord() const { return searchWord_; }
+    const HitStepper& Hits() const { return stepper_; }
+    bool IsCompact() const { return compact_; }
+    bool Dragging() const { return dragging_; }
+
+    // --- controls (objectName = member name) ---
+    QFrame* v = nullptr;  // title bar and background
+    QLabel* VER = nullptr;  // status line on the title bar
+    QToolButton* MinBtn = nullptr;
+    QToolButton* MaxBtn = nullptr;
+    QToolButton* cLOSE2bTN = nullptr;
+    QFrame* Panel2 = nullptr;  // the body
+    QLineEdit* Efind = nullptr;
+    QCheckBox* MayMin = nullptr;
+    QCheckBox* PalCom = nullptr;
+    QGroupBox* Gpag = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* p1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* p2 = nullptr;
+    QCheckBox* pall = nullptr;
+    QLabel* numPag = nullptr;
+    QPushButton* FindAgainBtn = nullptr;  // the cancel button (Esc)
+    QPushButton* FindBtn = nullptr;       // the default button (Enter)
+    QListWidget* LFounds = nullptr;       // the hit list, never shown
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void FormCreate();
+    void SetTexts();
+    void SetStatus(const std::string& text);
+    std::string Status() const;
+    // The key preview: Enter, Esc and the page boxes' characters, before the control sees them.
+    bool PreviewKey(QObject* watched, QKeyEvent* e);
+    bool DragEvent(QEvent* e);
+    pagewin::TForm1* ActivePageWindow() const;
+    void ShowHit(pagewin::TForm1* window, const std::optional<HitStepper::Show>& shown);
+
+    PageWindowSource activePageWindow_;
+    HitStepper stepper_;
+    std::string searchWord_;
+    bool compact_ = false;
+    bool centred_ = false;
+    bool applyingRange_ = false;
+    // The drag: the pointer and the window where it began (screen coordinates).
+    bool dragging_ = false;
+    QPoint dragPointer_;
+    QPoint dragWindow_;
+};
+
+}  // namespace pagivox::search
