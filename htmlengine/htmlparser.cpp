@@ -16,32 +16,45 @@ constexpr std::array<int, 6> HeadingTwelfths{24, 18, 15, 12, 10, 8};
 constexpr int FixedTwelfths = 10;
 constexpr char FixedFaceName[] = "Courier New";
 
-// The symbols ParseBody hands to ParseCommon.
-constexpr bool IsCommonSymbol(int s) {
-    return (s >= PSym && s <= IEndSym) || (s >= BRSym && s <= UEndSym) || (s >= CiteSym && s <= VarEndSym) ||
-           (s >= TTSym && s <= SampEndSym) || s == AddressSym || s == AddressEndSym || s == PreSym || s == ImgSym ||
-           s == CenterSym || s == CenterEndSym || s == ASym || s == AEndSym || s == TextSym || s == TableSym;
+// What each symbol is to the element routines.
+enum SymbolClass : unsigned char {
+    Common = 1,     // handled by ParseCommon
+    ListStart = 2,  // opens a list level
+    ListEnd = 4,    // any list or quotation end closes the list being read, whichever it belongs to
+    CellStop = 8,   // ends the body of a table cell, a caption or text between table tags
+    Style = 16,     // changes the style set
+};
+
+constexpr int SymbolCount = CaptionEndSym + 1;
+
+constexpr std::array<unsigned char, SymbolCount> MakeSymbolClasses() {
+    std::array<unsigned char, SymbolCount> t{};
+    for (int s : {PSym, BSym, BEndSym, ISym, IEndSym, BRSym, HeadingSym, HeadingEndSym, EmSym, EmEndSym, StrongSym,
+                  StrongEndSym, USym, UEndSym, CiteSym, VarSym, CiteEndSym, VarEndSym, TTSym, CodeSym, KbdSym, SampSym,
+                  TTEndSym, CodeEndSym, KbdEndSym, SampEndSym, AddressSym, AddressEndSym, PreSym, ImgSym, CenterSym,
+                  CenterEndSym, ASym, AEndSym, TextSym, TableSym})
+        t[static_cast<std::size_t>(s)] |= Common;
+    for (int s : {OLSym, ULSym, DirSym, MenuSym, DLSym}) t[static_cast<std::size_t>(s)] |= ListStart;
+    for (int s : {OLEndSym, ULEndSym, DirEndSym, MenuEndSym, DLEndSym, BlockQuoteEndSym, EofSym})
+        t[static_cast<std::size_t>(s)] |= ListEnd;
+    for (int s : {TableEndSym, TDSym, TDEndSym, TRSym, THSym, THEndSym, CaptionSym, CaptionEndSym})
+        t[static_cast<std::size_t>(s)] |= CellStop;
+    for (int s : {BSym, BEndSym, StrongSym, StrongEndSym, ISym, IEndSym, EmSym, EmEndSym, CiteSym, CiteEndSym, VarSym,
+                  VarEndSym, USym, UEndSym})
+        t[static_cast<std::size_t>(s)] |= Style;
+    return t;
 }
 
-constexpr bool IsListStart(int s) {
-    return s == OLSym || s == ULSym || s == DirSym || s == MenuSym || s == DLSym;
-}
+constexpr std::array<unsigned char, SymbolCount> SymbolClasses = MakeSymbolClasses();
 
-// Any list or quotation end closes the list being read, whichever list it belongs to.
-constexpr bool IsListEnd(int s) {
-    return s == OLEndSym || s == ULEndSym || s == DirEndSym || s == MenuEndSym || s == DLEndSym ||
-           s == BlockQuoteEndSym || s == EofSym;
+constexpr bool Is(int symbol, SymbolClass c) {
+    return symbol >= 0 && symbol < SymbolCount && (SymbolClasses[static_cast<std::size_t>(symbol)] & c) != 0;
 }
-
-// What ends the body of a table cell (and of a caption, and of text between table tags).
-constexpr bool IsCellStop(int s) {
-    return s == TableEndSym || s == TDSym || s == TDEndSym || s == TRSym || s == THSym || s == THEndSym ||
-           s == CaptionSym || s == CaptionEndSym;
-}
-
-constexpr bool IsStyleSymbol(int s) {
-    return (s >= BSym && s <= IEndSym) || (s >= EmSym && s <= UEndSym) || (s >= CiteSym && s <= VarEndSym);
-}
+constexpr bool IsCommonSymbol(int s) { return Is(s, Common); }
+constexpr bool IsListStart(int s) { return Is(s, ListStart); }
+constexpr bool IsListEnd(int s) { return Is(s, ListEnd); }
+constexpr bool IsCellStop(int s) { return Is(s, CellStop); }
+constexpr bool IsStyleSymbol(int s) { return Is(s, Style); }
 
 // A quoted attribute whose whole text is a number also carries it as Value; a text that is not
 // a number carries none.
