@@ -418,6 +418,8 @@ void TForm1::HistChange() {
     ShowPageNumber();
     SetButtonStates();
     SetCaption(titulo());
+    // A page reached by a link also makes a history worth going back through.
+    if (Viewer->History().Count() > 1) navBtn->setEnabled(true);
 }
 
 // --- page box and keys ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShowEvent>
 
 #include "pagewin/tform1.h"
 #include "platform/qt/qt_platform.h"
@@ -18,6 +19,7 @@ TpopUpForm::TpopUpForm(QWidget* owner, const std::string& text, int labelWidth)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("popUpForm");
     setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -84,6 +86,13 @@ bool TpopUpForm::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void TpopUpForm::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The note takes the keyboard, so that any key closes it.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TpopUpForm::closeEvent(QCloseEvent* e) {
