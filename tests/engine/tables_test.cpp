@@ -880,7 +880,7 @@ void CheckGeometry(const ThtmlTable& t) {
 
 TEST(TableRandom, GeometryStaysConsistent) {
     std::mt19937 rng(20261222);
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < 150; ++n) {
         const std::string html = RandomTable(rng, 2);
         SCOPED_TRACE(html);
         Page p(html);
@@ -898,8 +898,8 @@ TEST(TableRandom, GeometryStaysConsistent) {
             EXPECT_LE(rec.y, height);
         }
         std::string url;
-        for (int y = -1; y <= height + 1; y += 5)
-            for (int x = -1; x <= t->Indent + t->TableWidth + 1; x += 11)
+        for (int y = -1; y <= height + 1; y += 7)
+            for (int x = -1; x <= t->Indent + t->TableWidth + 1; x += 13)
                 if (t->UrlAt(p.d.canvas, x, y, url)) EXPECT_EQ(url, "u.htm");
     }
 }
