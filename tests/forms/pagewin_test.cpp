@@ -262,6 +262,16 @@ TEST_F(PageWindowTest, LinkToAnotherPageThenCtrlLeft) {
     EXPECT_EQ(Shown(), "P6.HTM");
 }
 
+TEST_F(PageWindowTest, FollowedLinkMakesTheHistoryButtonUsable) {
+    ASSERT_FALSE(form->navBtn->isEnabled());
+    ClickLink("p4.htm");
+    EXPECT_EQ(Shown(), "P4.HTM");
+    EXPECT_EQ(Box(), "5");
+    EXPECT_TRUE(form->navBtn->isEnabled());
+    QTest::mouseClick(form->navBtn, Qt::LeftButton);
+    EXPECT_EQ(Shown(), "P0.HTM");
+}
+
 TEST_F(PageWindowTest, PageWithoutTitleLineWarnsAndUsesItsOwnTitle) {
     TypeInBox("2");
     ClickLink("p9.htm");
