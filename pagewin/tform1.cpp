@@ -384,8 +384,10 @@ void TForm1::movePage(QObject* Sender) {
     CurrentPage += step;
     ShowPageNumber();
     SetButtonStates();
+    const int captionsBefore = historyCaptions_;
     cargarFileHTML(platform::files::ProgramDir() + shell::PageFileName(CurrentPage));
-    SetCaption(titulo());
+    // The load's history change has set the caption already (a missing title warns once).
+    if (historyCaptions_ == captionsBefore) SetCaption(titulo());
 }
 
 void TForm1::actualizaNFile(int n) {
@@ -417,6 +419,7 @@ void TForm1::HistChange() {
     }
     ShowPageNumber();
     SetButtonStates();
+    ++historyCaptions_;
     SetCaption(titulo());
     // A page reached by a link also makes a history worth going back through.
     if (Viewer->History().Count() > 1) navBtn->setEnabled(true);

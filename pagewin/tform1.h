@@ -180,6 +180,7 @@ private:
     const QEvent* lastKey_ = nullptr;  // the key press the window has acted on
     std::tuple<unsigned long long, int, int> lastKeyStamp_{};
     bool shown_ = false;
+    int historyCaptions_ = 0;  // captions HistChange has set
     QWidget* hookedSubWindow_ = nullptr;
 };
 

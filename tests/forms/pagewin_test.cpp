@@ -279,6 +279,16 @@ TEST_F(PageWindowTest, PageWithoutTitleLineWarnsAndUsesItsOwnTitle) {
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, LoadText(106));
     EXPECT_EQ(Caption(), "Untitled nine");
+
+    // Shown again from the history list: still one warning for one page shown.
+    services.ClearRecord();
+    TypeInBox("1");
+    QTest::mouseClick(form->navBtn, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(form->LHist->item(2)->text().toStdString(), "10 ");
+    form->LHist->setCurrentRow(2);
+    QTest::keyRelease(form->LHist, Qt::Key_Space);
+    EXPECT_EQ(Shown(), "P9.HTM");
+    EXPECT_EQ(services.messages.size(), 1u);
 }
 
 TEST_F(PageWindowTest, HoverTexts) {
