@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ public:
     ~TMain() override;
 
     // The rest of the start-up after the frame exists: the search window hallazgos, hidden,
-    // then the first page window Form1 on the presentation page.
-    void Start();
+    // then the first page window Form1 on the presentation page, or on `page` when one is given.
+    void Start(std::optional<int> page = std::nullopt);
 
     // --- program-wide state ---
     // Numbers the page windows the window commands create ("form" + WindowCounter).

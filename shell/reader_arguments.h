@@ -1,0 +1,39 @@
+#pragma once
+// The reader's command line: `pagivox [BOOK] [--setup] [--splash-ms N] [--lang en|es]`, the
+// installer's `--target DIR --unattended`, and `--help` / `--version`. BOOK is the book's folder,
+// its PUB1.PUB or one of its page files (which the first window then opens).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pagivox::shell {
+
+struct ReaderArguments {
+    bool help = false;
+    bool version = false;
+    bool setup = false;
+    bool unattended = false;
+    std::optional<std::string> target;
+    std::optional<int> splashMs;
+    std::optional<std::string> lang;  // "en" or "es"
+    std::optional<std::string> book;  // as given
+};
+
+// The arguments after the program name. Throws std::invalid_argument with a one-line reason for
+// an unknown option, a missing or bad value, or a second book.
+ReaderArguments ParseReaderArguments(const std::vector<std::string>& args);
+
+// Where the book given on the command line is.
+struct BookLocation {
+    std::string folder;              // native, absolute, ending in "/"
+    std::optional<int> page;         // the page file named, if one was
+};
+// A folder is the book itself; a file named PUB1.PUB (any case) or P<n>.HTM (any case) stands
+// for the folder it is in, the page file also for its page n. Throws std::invalid_argument for
+// a path that does not exist or names another file.
+BookLocation LocateBook(const std::string& path);
+
+// The usage text (several lines, ending in a line end).
+std::string ReaderUsage();
+
+}  // namespace pagivox::shell

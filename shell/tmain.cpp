@@ -1,0 +1,483 @@
+#include "shell/tmain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "installer/run_installer.h"
+#include "pagewin/tform1.h"
+#include "platform/color.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/services.h"
+#include "resources/embedded.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/entities.h"
+#include "shell/core/strings.h"
+#include "shell/search_window.h"
+
+namespace pagivox::shell {
+
+namespace {
+
+TMain* theMain = nullptr;
+
+QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
+
+void Warn(const std::string& text) { platform::services().MessageDlg(text, platform::MsgType::Warning, platform::mbOK); }
+
+// A position computed with a division, rounded to the nearest whole number, halves away from 0.
+int Centre(int outer, int inner) { return static_cast<int>(std::lround(outer / 2.0 - inner / 2.0)); }
+
+QPixmap EmbeddedPicture(const char* name) {
+    QPixmap pixmap;
+    const std::string_view bytes = embedded::Find(name);
+    if (!bytes.empty())
+        pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+    return pixmap;
+}
+
+// The hint a widget carries: its own "hint" property, status tip or tool tip, else that of the
+// nearest parent that has one (as a control without a hint shows its container's).
+std::string HintOf(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        const QVariant hint = w->property("hint");
+        if (hint.isValid() && !hint.toString().isEmpty()) return platform::qt::FromQString(hint.toString());
+        if (!w->statusTip().isEmpty()) return platform::qt::FromQString(w->statusTip());
+        if (!w->toolTip().isEmpty()) return platform::qt::FromQString(w->toolTip());
+        if (w->isWindow()) break;
+    }
+    return {};
+}
+
+bool InsidePageWindow(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<const pagewin::TForm1*>(w)) return true;
+    return false;
+}
+
+}  // namespace
+
+TMain* Main() { return theMain; }
+
+TMain::TMain(Options options) : options_(std::move(options)) {
+    setObjectName("Main");
+    resize(456, 374);
+    theMain = this;
+    pagewin::SetPageFrame(this);
+
+    // --- controls ---
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    barra = new QFrame(client);
+    barra->setObjectName("barra");
+    barra->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    barra->setFixedHeight(1);
+    layout->addWidget(barra);
+    ClientArea = new QMdiArea(client);
+    ClientArea->setObjectName("ClientArea");
+    ClientArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ClientArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(ClientArea);
+    setCentralWidget(client);
+
+    setBack = new QWidget(client);
+    setBack->setObjectName("setBack");
+    setBack->setAutoFillBackground(true);
+    PRESpANEL = new QLabel(setBack);
+    PRESpANEL->setObjectName("PRESpANEL");
+    PRESpANEL->setPixmap(EmbeddedPicture("splash.png"));
+    PRESpANEL->resize(PRESpANEL->pixmap().isNull() ? QSize(320, 240) : PRESpANEL->pixmap().size());
+    auto* infoCopy = new QLabel(setBack);
+    infoCopy->setObjectName("infoCopy");
+    infoCopy->setTextFormat(Qt::PlainText);
+    infoCopy->hide();
+    NOFILEBMP = new QLabel(this);
+    NOFILEBMP->setObjectName("NOFILEBMP");
+    NOFILEBMP->hide();
+
+    enMemo = std::string(embedded::Find("about_en.htm"));
+    spMemo = std::string(embedded::Find("about_es.htm"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(std::max(0, options_.splashMs));
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    // --- FormCreate ---
+    qApp->installEventFilter(this);  // HintToStatus: the hint of the control under the mouse
+    inicializa();
+    loadFirstPage_ = true;
+    client->installEventFilter(this);  // setBack follows the client area
+    setBack->setGeometry(client->rect());
+    setBack->raise();
+    FormResize();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    Timer1->start();
+}
+
+TMain::~TMain() {
+    qApp->removeEventFilter(this);
+    // Page windows go with the frame; while they go they must not ask it anything.
+    if (theMain == this) theMain = nullptr;
+    pagewin::SetPageFrame(nullptr);
+    delete ClientArea;
+    ClientArea = nullptr;
+    DestroySearchWindow(hallazgos);
+    hallazgos = nullptr;
+}
+
+void TMain::inicializa() {
+    bookOpened_ = shell::LoadTitles();
+    if (!bookOpened_) {
+        Warn(LoadText(291));
+        // The program ends at the next turn of the main loop (main() does not start it at all).
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    shell::EntityTable();  // built once, now
+}
+
+void TMain::Start(std::optional<int> page) {
+    if (!bookOpened_) return;
+    hallazgos = CreateSearchWindow(this);
+    // A page named on the command line is shown the way a duplicate window shows its page.
+    loadFirstPage_ = !page;
+    try {
+        pagewin::TForm1* first = CreatePageWindow("Form1");
+        if (page) {
+            first->actualizaNFile(*page);
+            first->movePage(first);
+        }
+    } catch (const std::exception& e) {
+        Warn(e.what());
+    }
+    loadFirstPage_ = true;
+}
+
+const std::vector<std::string>& TMain::Titles() const { return shell::Titles(); }
+
+int TMain::LastPageNumber() const { return shell::LastPageNumber(); }
+
+int TMain::colorDepth() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->depth() : 24;
+}
+
+std::string TMain::convierteCarExtendidos(const std::string& s) const { return shell::convierteCarExtendidos(s); }
+
+// --- hints ------------------------------------------------------------------------------------
+
+void TMain::SetCurrentHint(const std::string& hint) {
+    if (hint == currentHint_) return;
+    currentHint_ = hint;
+    HintToStatus();
+}
+
+void TMain::HintToStatus() {
+    if (HintsOff) return;
+    pagewin::TForm1* window = ActivePageWindow();
+    if (!window) return;
+    try {
+        if (!window->Panel1) throw std::runtime_error("no status panel");
+        window->SetStatus(currentHint_);
+    } catch (const std::exception&) {
+        platform::services().Beep();
+        HintsOff = true;
+    }
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+            if (watched->isWidgetType()) SetCurrentHint(HintOf(static_cast<QWidget*>(watched)));
+            break;
+        case QEvent::Leave:
+            // The mouse went to the parent (or to a sibling, whose Enter follows).
+            if (watched->isWidgetType()) {
+                auto* w = static_cast<QWidget*>(watched);
+                SetCurrentHint(w->isWindow() ? std::string() : HintOf(w->parentWidget()));
+            }
+            break;
+        case QEvent::StatusTip:
+            // Menu items tell their hints this way.
+            if (qobject_cast<QMenu*>(watched))
+                SetCurrentHint(platform::qt::FromQString(static_cast<QStatusTipEvent*>(e)->tip()));
+            break;
+        case QEvent::ToolTip:
+            // Page windows show their hints in the status panel only.
+            if (watched->isWidgetType() && InsidePageWindow(static_cast<QWidget*>(watched))) return true;
+            break;
+        case QEvent::Resize:
+            if (watched == centralWidget()) {
+                setBack->setGeometry(centralWidget()->rect());
+                FormResize();
+            }
+            break;
+        default: break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// --- the frame's own events ---------------------------------------------------------------------
+
+void TMain::FormResize() {
+    if (!setBack || !PRESpANEL) return;
+    PRESpANEL->move(Centre(setBack->width(), PRESpANEL->width()), Centre(setBack->height(), PRESpANEL->height()));
+}
+
+void TMain::Timer1Timer() {
+    setBack->hide();
+    Timer1->stop();
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    // Windows that opened under the splash get their caption now.
+    for (pagewin::TForm1* w : PageWindows())
+        if (!w->IsAboutWindow() && w->windowTitle().isEmpty()) w->setWindowTitle(Q(w->titulo()));
+}
+
+void TMain::FormPaint() {
+    if (WindowCounter > 1) return;
+    if (options_.installerMode) {
+        if (installerStarted_) return;
+        installerStarted_ = true;
+        // The installer runs its own modal loop; it must not run inside a paint.
+        QTimer::singleShot(0, this, [this] { RunInstallerMode(); });
+        return;
+    }
+    if (!Titles().empty()) setWindowTitle(Q(Titles()[0]));
+    LoadMarkerPicture();
+}
+
+void TMain::LoadMarkerPicture() {
+    if (!NOFILEBMP->pixmap().isNull() || markerWarned_) return;
+    const std::string path = platform::files::ProgramDir() + "wf_.bmp";
+    try {
+        const std::optional<std::string> found = platform::files::Resolve(path);
+        const std::string bytes = platform::files::ReadFile(found ? *found : path);
+        QPixmap picture;
+        picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+        NOFILEBMP->setPixmap(picture);
+        NOFILEBMP->adjustSize();
+    } catch (const std::exception& e) {
+        // Said once in a run: every later paint would say it again.
+        markerWarned_ = true;
+        Warn(e.what());
+    }
+}
+
+void TMain::RunInstallerMode() {
+    PRESpANEL->hide();
+    Timer1->stop();
+    setBack->show();
+    setBack->raise();
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    if (wasVisible) show();
+    installer::RunInstaller(setBack, {platform::files::ProgramDir(), options_.programPath});
+    closeAnswered_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+bool TMain::FormCloseQuery() {
+    return platform::services().MessageDlg(LoadText(101), platform::MsgType::Warning, platform::mbYes | platform::mbCancel) ==
+           platform::mbYes;
+}
+
+void TMain::paintEvent(QPaintEvent* e) {
+    QMainWindow::paintEvent(e);
+    FormPaint();
+}
+
+void TMain::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The client area covers the frame, so the frame itself may see no paint of its own.
+    QTimer::singleShot(0, this, [this] { FormPaint(); });
+}
+
+void TMain::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    FormResize();
+}
+
+void TMain::closeEvent(QCloseEvent* e) {
+    if (!options_.installerMode && !closeAnswered_ && !FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    closeAnswered_ = false;
+    e->accept();
+    HideSearchWindow(hallazgos);
+    QCoreApplication::quit();
+}
+
+void TMain::CloseFrame() { close(); }
+
+// --- page windows -------------------------------------------------------------------------------
+
+QList<pagewin::TForm1*> TMain::PageWindows() const {
+    QList<pagewin::TForm1*> windows;
+    if (!ClientArea) return windows;
+    for (QMdiSubWindow* sub : ClientArea->subWindowList(QMdiArea::CreationOrder)) {
+        // A closed window waits for its deletion hidden; it no longer counts.
+        if (sub->isHidden()) continue;
+        if (auto* form = qobject_cast<pagewin::TForm1*>(sub->widget())) windows.append(form);
+    }
+    return windows;
+}
+
+pagewin::TForm1* TMain::ActivePageWindow() const {
+    if (!ClientArea) return nullptr;
+    if (QMdiSubWindow* sub = ClientArea->currentSubWindow(); sub && !sub->isHidden())
+        if (auto* form = qobject_cast<pagewin::TForm1*>(sub->widget())) return form;
+    // None current (the frame never was active): the topmost one.
+    const QList<QMdiSubWindow*> stack = ClientArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (!(*it)->isHidden())
+            if (auto* form = qobject_cast<pagewin::TForm1*>((*it)->widget())) return form;
+    return nullptr;
+}
+
+int TMain::PageWindowCount() { return static_cast<int>(PageWindows().size()) + (creatingPageWindow_ ? 1 : 0); }
+
+bool TMain::SplashVisible() { return setBack && !setBack->isHidden(); }
+
+QMdiSubWindow* TMain::SubWindowOf(const pagewin::TForm1* window) const {
+    return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+}
+
+pagewin::TForm1* TMain::CreatePageWindow(const QString& name) {
+    // While it is being made the new window already counts, so it knows whether it is the only
+    // one.
+    creatingPageWindow_ = true;
+    pagewin::TForm1* form = nullptr;
+    try {
+        form = new pagewin::TForm1(nullptr);
+    } catch (...) {
+        creatingPageWindow_ = false;
+        throw;
+    }
+    creatingPageWindow_ = false;
+    form->setObjectName(name);
+    QMdiSubWindow* sub = ClientArea->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(name + "Frame");
+    sub->show();
+    if (SplashVisible()) setBack->raise();
+    return form;
+}
+
+void TMain::cambiaBotones(pagewin::TForm1* window, bool visible) {
+    if (window) window->ShowPageControls(visible);
+}
+
+// --- window commands ----------------------------------------------------------------------------
+
+void TMain::OpenClick() {
+    try {
+        CreatePageWindow("form" + QString::number(WindowCounter));
+        ++WindowCounter;
+    } catch (const std::exception&) {
+        Warn(LoadText(115));
+    }
+}
+
+void TMain::Duplica(int n) {
+    loadFirstPage_ = false;
+    try {
+        pagewin::TForm1* window = CreatePageWindow("form" + QString::number(WindowCounter));
+        ++WindowCounter;
+        window->actualizaNFile(n);
+        window->movePage(window);
+    } catch (const std::exception&) {
+        Warn(LoadText(115));
+    }
+    loadFirstPage_ = true;
+}
+
+void TMain::Acercade1Click() {
+    const std::string& page = CurrentLanguage() == Language::Spanish ? spMemo : enMemo;
+    pagewin::TForm1* window = nullptr;
+    loadFirstPage_ = false;
+    try {
+        window = CreatePageWindow("form" + QString::number(WindowCounter));
+        window->setWindowTitle(Q(LoadText(110) + LoadText(434)));
+        ++WindowCounter;
+    } catch (const std::exception&) {
+        loadFirstPage_ = true;
+        Warn(LoadText(115));
+        return;
+    }
+    loadFirstPage_ = true;
+    cambiaBotones(window, false);
+    window->FormResize();
+    window->Viewer->SetDefBackground(platform::clBtnFace);
+    window->Viewer->LoadFromBuffer(page);
+}
+
+void TMain::Cascada1Click() { ClientArea->cascadeSubWindows(); }
+
+void TMain::Mosaico1Click() { ClientArea->tileSubWindows(); }
+
+void TMain::Ordenarconos1Click() {
+    // The minimised windows line up along the bottom of the client area, left to right, in the
+    // order they were created.
+    int left = 0;
+    int row = 0;
+    for (QMdiSubWindow* sub : ClientArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isHidden() || !sub->isMinimized()) continue;
+        const QSize size = sub->size();
+        if (left > 0 && left + size.width() > ClientArea->viewport()->width()) {
+            left = 0;
+            ++row;
+        }
+        sub->move(left, ClientArea->viewport()->height() - (row + 1) * size.height());
+        left += size.width();
+    }
+}
+
+void TMain::Cerratodas1Click() {
+    const QList<pagewin::TForm1*> windows = PageWindows();
+    if (windows.size() < 2) return;
+    pagewin::TForm1* keep = ActivePageWindow();
+    // The others close from the bottom of the window stack upwards.
+    for (QMdiSubWindow* sub : ClientArea->subWindowList(QMdiArea::StackingOrder)) {
+        auto* form = qobject_cast<pagewin::TForm1*>(sub->widget());
+        if (!form || form == keep || sub->isHidden()) continue;
+        sub->close();
+    }
+}
+
+// --- the search window --------------------------------------------------------------------------
+
+bool TMain::SearchWindowVisible() { return SearchWindowShown(hallazgos); }
+
+void TMain::CloseSearchWindow() { shell::CloseSearchWindow(hallazgos); }
+
+void TMain::OpenSearchWindow(pagewin::TForm1* window, const std::string& fromPage, int toPage) {
+    ShowSearchWindow(hallazgos, window, fromPage, toPage);
+}
+
+}  // namespace pagivox::shell
