@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <numeric>
+#include <cstdlib>
 
 #include "htmlengine/tokenizer.h"
 #include "platform/errors.h"
