@@ -705,7 +705,9 @@ TEST(TableUrlAt, FindsTheLinkInTheCellUnderThePoint) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         std::string url;
         EXPECT_EQ(t->UrlAt(p.d.canvas, c.x, c.y, url), c.hit);
-        if (c.hit) EXPECT_EQ(url, c.url);
+        if (c.hit) {
+            EXPECT_EQ(url, c.url);
+        }
     }
 }
 
@@ -900,7 +902,9 @@ TEST(TableRandom, GeometryStaysConsistent) {
         std::string url;
         for (int y = -1; y <= height + 1; y += 7)
             for (int x = -1; x <= t->Indent + t->TableWidth + 1; x += 13)
-                if (t->UrlAt(p.d.canvas, x, y, url)) EXPECT_EQ(url, "u.htm");
+                if (t->UrlAt(p.d.canvas, x, y, url)) {
+                    EXPECT_EQ(url, "u.htm");
+                }
     }
 }
 
