@@ -659,12 +659,14 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
 
 void ThtmlTable::RefreshRowBands() {
     rowTops_.assign(Rows.size() + 1, 0);
+    rowBottoms_.assign(Rows.size(), 0);
     reachBelow_.assign(Rows.size(), 0);
     int reach = 0;
     for (std::size_t r = 0; r < Rows.size(); ++r) {
         rowTops_[r + 1] = rowTops_[r] + Rows[r]->RowHeight;
         int bottom = rowTops_[r] + Rows[r]->RowHeight;
         for (const TCellObj* cell : Rows[r]->Items) bottom = std::max(bottom, rowTops_[r] + cell->Ht);
+        rowBottoms_[r] = bottom;
         reach = std::max(reach, bottom);
         reachBelow_[r] = reach;
     }
@@ -697,6 +699,9 @@ int ThtmlTable::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, 
     for (std::size_t r = static_cast<std::size_t>(FirstRowReaching(ClipRect.top - topY)); r < Rows.size(); ++r) {
         const int rowY = topY + rowTops_[r];
         if (rowY >= ClipRect.bottom) break;
+        // Below a cell spanning many rows, the rows between it and the band are passed over
+        // without visiting their cells.
+        if (topY + rowBottoms_[r] < ClipRect.top) continue;
         Rows[r]->PaintRow(*list, Canvas, ClipRect, ColWidths, X + BodyX, rowY, CellPadding, CellSpacing, Border);
     }
     if (Border)
@@ -725,6 +730,7 @@ bool ThtmlTable::BodyUrlAt(platform::Canvas& Canvas, int X, int Y, std::string& 
     for (std::size_t r = static_cast<std::size_t>(FirstRowReaching(Y + 1)); r < Rows.size(); ++r) {
         const int rowTop = rowTops_[r];
         if (rowTop > Y) break;
+        if (rowBottoms_[r] <= Y) continue;
         int colX = 0;
         const auto& items = Rows[r]->Items;
         for (std::size_t i = 0; i < items.size(); ++i) {

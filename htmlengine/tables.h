@@ -195,10 +195,11 @@ private:
     int cachedTotalMax_ = 0;
     std::vector<int> cachedMinW_;
     std::vector<int> cachedMaxW_;
-    // Row tops relative to the body top and, per row, the lowest bottom of a cell box in it or
-    // any row above (a running maximum), so painting and hit testing start at the first row of
-    // a band by binary search.
+    // Row tops relative to the body top, per row the lowest bottom of its cell boxes, and the
+    // running maximum of those, so painting and hit testing start at the first row of a band by
+    // binary search and pass over rows that end above it.
     std::vector<int> rowTops_;
+    std::vector<int> rowBottoms_;
     std::vector<int> reachBelow_;
 };
 
