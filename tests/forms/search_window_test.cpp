@@ -1,0 +1,593 @@
+// The search window driven as a user would (offscreen): its layouts, dragging by the title bar
+// and the status text, the keys, the range boxes, and a search over a small book whose hits are
+// shown in a page window's viewer. A recording frame stands in for TMain; recording services
+// count the beeps and answer the warning boxes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "pagewin/tform1.h"
+#include "pagewin/tpageframe.h"
+#include "platform/files.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/recording_services.h"
+#include "platform/text1252.h"
+#include "search/thallazgos.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/strings.h"
+
+namespace pw = pagivox::pagewin;
+using pagivox::search::Thallazgos;
+using pagivox::shell::LoadText;
+
+namespace {
+
+const QString kBook = PAGIVOX_FIXTURES "/searchwin/book";
+
+std::string S(const QString& q) { return platform::qt::FromQString(q); }
+
+// What the page window and the search window asked of the frame.
+class SearchFrame : public pw::TPageFrame {
+public:
+    Thallazgos* search = nullptr;
+    std::vector<std::string> calls;
+
+    int PageWindowCount() override { return 1; }
+    bool LoadFirstPage() override { return true; }
+    bool SplashVisible() override { return false; }
+    bool SetupMode() override { return false; }
+    void cambiaBotones(pw::TForm1* window, bool visible) override {
+        calls.push_back(visible ? "cambiaBotones(true)" : "cambiaBotones(false)");
+        window->ShowPageControls(visible);
+    }
+    void CloseFrame() override {}
+    void Acercade1Click() override {}
+    void OpenClick() override {}
+    void Duplica(int) override {}
+    void Cascada1Click() override {}
+    void Mosaico1Click() override {}
+    void Ordenarconos1Click() override {}
+    void Cerratodas1Click() override {}
+    bool SearchWindowVisible() override { return search && search->isVisible(); }
+    void CloseSearchWindow() override {
+        if (search) search->hide();
+    }
+    void OpenSearchWindow(pw::TForm1*, const std::string& fromPage, int toPage) override {
+        calls.push_back("OpenSearchWindow");
+        if (search) search->OpenFor(fromPage, toPage);
+    }
+};
+
+class SearchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const QString& name : QDir(kBook).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(kBook + "/" + name, dir.filePath(name)));
+        folder = S(dir.path()) + "/";
+        platform::files::SetProgramDir(folder);
+        auto titles = pagivox::shell::ReadDescriptorFile(folder);
+        ASSERT_TRUE(titles);
+        pagivox::shell::SetTitles(*titles);
+        pw::SetPageFrame(&frame);
+
+        form = std::make_unique<pw::TForm1>();
+        form->resize(507, 382);
+        form->show();
+        // Counts the documents the viewer shows, so a test can tell a rebuilt page from a scroll.
+        auto histChange = form->Viewer->OnHistoryChange;
+        form->Viewer->OnHistoryChange = [this, histChange](htmlengine::TPageViewer* v) {
+            ++documentsShown;
+            if (histChange) histChange(v);
+        };
+
+        win = std::make_unique<Thallazgos>(nullptr, [this] { return activeWindow ? form.get() : nullptr; });
+        frame.search = win.get();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override {
+        win.reset();
+        form.reset();
+        pw::SetPageFrame(nullptr);
+    }
+
+    // The page window's search button, then the window's activation.
+    void Open() {
+        QTest::mouseClick(form->ButBuscar, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    }
+
+    void Search(const char* word) {
+        win->Efind->setText(word);
+        QTest::mouseClick(win->FindBtn, Qt::LeftButton);
+    }
+
+    std::vector<std::string> ListLines() const {
+        std::vector<std::string> lines;
+        for (int i = 0; i < win->LFounds->count(); ++i) lines.push_back(S(win->LFounds->item(i)->text()));
+        return lines;
+    }
+
+    std::string Label() const { return S(win->numPag->text()); }
+    // numPag's text for hit `hit` of page number `page`.
+    static std::string Pag(int page, int hit) {
+        return LoadText(273) + std::to_string(page) + LoadText(274) + std::to_string(hit);
+    }
+    std::string PagePath(int j) const { return platform::AnsiUpperCase(folder + "p" + std::to_string(j) + ".htm"); }
+
+    // A mouse event as a user's hand makes it on `w` at local point `at`.
+    static void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    SearchFrame frame;
+    platform::RecordingServices services;
+    platform::ScopedServices scoped{services};
+    std::unique_ptr<pw::TForm1> form;
+    std::unique_ptr<Thallazgos> win;
+    bool activeWindow = true;
+    int documentsShown = 0;
+};
+
+TEST_F(SearchWindowTest, CreatedHiddenFramelessOnTopWithTheTableTexts) {
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(win->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(win->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(S(win->VER->text()), LoadText(250));
+    EXPECT_EQ(S(win->MayMin->text()), LoadText(251));
+    EXPECT_EQ(S(win->PalCom->text()), LoadText(252));
+    EXPECT_EQ(S(win->Gpag->title()), LoadText(253));
+    EXPECT_EQ(S(win->Label1->text()), LoadText(254));
+    EXPECT_EQ(S(win->Label2->text()), LoadText(255));
+    EXPECT_EQ(S(win->pall->text()), LoadText(256));
+    EXPECT_EQ(S(win->FindBtn->text()), LoadText(257));
+    EXPECT_EQ(S(win->FindAgainBtn->text()), LoadText(272));
+    EXPECT_EQ(S(win->cLOSE2bTN->toolTip()), LoadText(258));
+    EXPECT_EQ(S(win->MaxBtn->toolTip()), LoadText(263));
+    EXPECT_EQ(S(win->MinBtn->toolTip()), LoadText(264));
+    EXPECT_EQ(S(win->numPag->toolTip()), LoadText(271));
+    EXPECT_EQ(win->Efind->maxLength(), 80);
+    EXPECT_FALSE(win->FindAgainBtn->isEnabled());
+    // Every control is found by its name.
+    for (const char* name : {"v", "VER", "MinBtn", "MaxBtn", "cLOSE2bTN", "Panel2", "Efind", "MayMin", "PalCom",
+                             "Gpag", "p1", "p2", "pall", "numPag", "FindAgainBtn", "FindBtn", "LFounds"})
+        EXPECT_NE(win->findChild<QWidget*>(name), nullptr) << name;
+}
+
+TEST_F(SearchWindowTest, OpeningFromThePageWindowTicksAllPagesOnActivation) {
+    form->gotoPage->setText("3");
+    Open();
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"OpenSearchWindow"});
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(S(win->windowTitle()), "Find Text");
+    // Opened with 3..5 and all pages unticked; activation ticks it: the whole book.
+    EXPECT_TRUE(win->pall->isChecked());
+    EXPECT_EQ(S(win->p1->text()), "1");
+    EXPECT_EQ(S(win->p2->text()), "5");
+    EXPECT_TRUE(win->p1->isEnabled());
+    EXPECT_TRUE(win->Efind->hasFocus());
+    EXPECT_FALSE(win->IsCompact());
+}
+
+TEST_F(SearchWindowTest, FullAndCompactLayouts) {
+    struct Geometry {
+        int windowHeight, bodyHeight;
+        QPoint findAgain, numPag;
+        bool efindShown;
+    };
+    auto now = [&] {
+        return Geometry{win->height(), win->Panel2->height(), win->FindAgainBtn->pos(), win->numPag->pos(),
+                        !win->Efind->isHidden()};
+    };
+    auto expect = [&](const Geometry& want, const char* what) {
+        Geometry got = now();
+        EXPECT_EQ(got.windowHeight, want.windowHeight) << what;
+        EXPECT_EQ(got.bodyHeight, want.bodyHeight) << what;
+        EXPECT_EQ(got.findAgain, want.findAgain) << what;
+        EXPECT_EQ(got.numPag, want.numPag) << what;
+        EXPECT_EQ(got.efindShown, want.efindShown) << what;
+    };
+    const Geometry full{164, 144, {213, 108}, {9, 113}, true};
+    // Compact: button at the word box's left, 5 from the top; counter right-aligned under the
+    // word box (9 + 357 - 93 = 273) at 5 + 5; body 5 + 26 + 5 = 36; window 36 + 20 = 56.
+    const Geometry compact{56, 36, {9, 5}, {273, 10}, false};
+
+    Open();
+    expect(full, "opened");
+    QTest::mouseClick(win->MinBtn, Qt::LeftButton);
+    expect(full, "compact refused without hits");
+    EXPECT_FALSE(win->IsCompact());
+
+    Search("casa");
+    ASSERT_GT(win->LFounds->count(), 0);
+    QTest::mouseClick(win->MinBtn, Qt::LeftButton);
+    expect(compact, "compact");
+    EXPECT_TRUE(win->IsCompact());
+    EXPECT_TRUE(win->FindAgainBtn->isVisible());
+    EXPECT_TRUE(win->numPag->isVisible());
+    EXPECT_GE(win->FindBtn->y(), win->Panel2->height());  // cut off by the compact body
+
+    QTest::mouseClick(win->MaxBtn, Qt::LeftButton);
+    expect(full, "full again");
+
+    // Hiding keeps the layout and the list; the page window's button reopens in full layout.
+    QTest::mouseClick(win->MinBtn, Qt::LeftButton);
+    QTest::mouseClick(win->cLOSE2bTN, Qt::LeftButton);
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(win->IsCompact());
+    EXPECT_GT(win->LFounds->count(), 0);
+    Open();
+    expect(full, "reopened");
+}
+
+TEST_F(SearchWindowTest, DragsByTheBarAndByTheStatusText) {
+    Open();
+    for (QWidget* handle : {static_cast<QWidget*>(win->v), static_cast<QWidget*>(win->VER)}) {
+        SCOPED_TRACE(handle->objectName().toStdString());
+        const QPoint start = win->pos();
+        Mouse(handle, QEvent::MouseButtonPress, {40, 6}, Qt::LeftButton);
+        EXPECT_TRUE(win->Dragging());
+        Mouse(handle, QEvent::MouseMove, {70, 26}, Qt::LeftButton);
+        EXPECT_EQ(win->pos(), start + QPoint(30, 20));
+        // The next move is measured in the moved control: the grabbed point stays under the
+        // pointer.
+        Mouse(handle, QEvent::MouseMove, {30, 0}, Qt::LeftButton);
+        EXPECT_EQ(win->pos(), start + QPoint(20, 14));
+        Mouse(handle, QEvent::MouseButtonRelease, {30, 0}, Qt::NoButton);
+        EXPECT_FALSE(win->Dragging());
+        Mouse(handle, QEvent::MouseMove, {90, 40}, Qt::NoButton);
+        EXPECT_EQ(win->pos(), start + QPoint(20, 14)) << "moves without a drag do nothing";
+    }
+
+    // Moving over the body or the bar's buttons ends a drag.
+    for (QWidget* over : {static_cast<QWidget*>(win->Panel2), static_cast<QWidget*>(win->cLOSE2bTN)}) {
+        Mouse(win->v, QEvent::MouseButtonPress, {40, 6}, Qt::LeftButton);
+        ASSERT_TRUE(win->Dragging());
+        Mouse(over, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+        EXPECT_FALSE(win->Dragging()) << over->objectName().toStdString();
+    }
+}
+
+TEST_F(SearchWindowTest, SearchShowsTheFirstHitAndStepsThroughTheBook) {
+    Open();
+    const int before = documentsShown;
+    Search("casa");
+    // The occurrence inside the link tag (offset 60) is no hit; P4.HTM, in the range, is missing.
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Capitulo uno / " + LoadText(259) + "2", "    70", "    3930",
+                                                     "Capitulo tres / " + LoadText(259) + "4", "    53"}));
+    EXPECT_EQ(S(win->VER->text()), LoadText(260) + "3");
+    EXPECT_EQ(win->SearchWord(), "casa");
+    EXPECT_EQ(services.beeps, 1);  // the missing page
+    EXPECT_EQ(services.hourglassDepth, 0);
+    EXPECT_GT(services.hourglassBegins, 0);
+    EXPECT_TRUE(win->FindAgainBtn->isEnabled());
+
+    // The first hit at once: page 2's marked copy in the viewer, the window on page 2.
+    EXPECT_EQ(Label(), Pag(2, 1));
+    EXPECT_TRUE(win->numPag->isVisible());
+    EXPECT_EQ(win->LFounds->currentRow(), 1);
+    EXPECT_EQ(documentsShown, before + 1);
+    EXPECT_EQ(form->Viewer->CurrentFile(), "");  // shown from memory
+    EXPECT_EQ(form->LoadedFile, PagePath(1));
+    EXPECT_EQ(form->CurrentPage, 1);
+    EXPECT_EQ(S(form->gotoPage->text()), "2");
+    EXPECT_EQ(S(form->windowTitle()), "Capitulo uno");
+    EXPECT_TRUE(form->Viewer->ScrollToAnchor("Found1"));
+    form->Viewer->ScrollToAnchor("Found0");
+    const int firstY = form->Viewer->VertPosition();
+
+    struct Step {
+        int page, hit;
+        int documents;  // documents shown so far by the stepping
+        int beeps;
+    };
+    const Step steps[] = {
+        {2, 2, 0, 1},  // same page: scrolled only
+        {4, 1, 1, 1},  // page 4 built
+        {2, 1, 2, 2},  // past the last hit: a beep, page 2 built again since page 4 was on show
+        {2, 2, 2, 2},
+    };
+    const int start = documentsShown;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(Pag(step.page, step.hit));
+        QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
+        EXPECT_EQ(Label(), Pag(step.page, step.hit));
+        EXPECT_EQ(documentsShown - start, step.documents);
+        EXPECT_EQ(services.beeps, step.beeps);
+    }
+    // The second hit of page 2 lies far down the page: the view went there.
+    EXPECT_GT(form->Viewer->VertPosition(), firstY + 300);
+    EXPECT_EQ(form->CurrentPage, 1);
+    EXPECT_EQ(win->LFounds->currentRow(), 2);
+}
+
+TEST_F(SearchWindowTest, MarkedCopyKeepsThePageCaseAndNamesEveryHit) {
+    Open();
+    win->PalCom->setChecked(true);
+    Search("CASA");
+    ASSERT_EQ(win->LFounds->count(), 5);
+    // Page 2's copy holds Found0 and Found1; no third anchor.
+    EXPECT_TRUE(form->Viewer->ScrollToAnchor("#Found0"));
+    EXPECT_TRUE(form->Viewer->ScrollToAnchor("#Found1"));
+    EXPECT_FALSE(form->Viewer->ScrollToAnchor("#Found2"));
+
+    win->MayMin->setChecked(true);
+    Search("CASA");
+    EXPECT_EQ(ListLines().size(), 2u);  // only the upper-case one on page 2
+    EXPECT_EQ(Label(), Pag(2, 1));
+}
+
+TEST_F(SearchWindowTest, KeysEnterSearchesEscPressStepsEscReleaseCloses) {
+    Open();
+    win->Efind->setFocus();
+    QTest::keyClicks(win->Efind, "casa");
+    EXPECT_EQ(win->LFounds->count(), 0);
+    QTest::keyClick(win->Efind, Qt::Key_Return);
+    EXPECT_EQ(win->LFounds->count(), 5);
+    EXPECT_EQ(Label(), Pag(2, 1));
+
+    QTest::keyPress(win->Efind, Qt::Key_Escape);
+    EXPECT_EQ(Label(), Pag(2, 2));
+    EXPECT_TRUE(win->isVisible());
+    // A held Esc repeats its press; only the real release closes.
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)), true);
+    QApplication::sendEvent(win->Efind, &repeat);
+    EXPECT_TRUE(win->isVisible());
+    QTest::keyRelease(win->Efind, Qt::Key_Escape);
+    EXPECT_FALSE(win->isVisible());
+
+    // Without hits Esc still closes, and shows nothing.
+    Open();
+    win->Efind->setText("zzz");
+    QTest::keyClick(win->Efind, Qt::Key_Enter);
+    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    const int shown = documentsShown;
+    QTest::keyPress(win->Efind, Qt::Key_Escape);
+    EXPECT_EQ(documentsShown, shown);
+    QTest::keyRelease(win->Efind, Qt::Key_Escape);
+    EXPECT_FALSE(win->isVisible());
+}
+
+TEST_F(SearchWindowTest, WordRefusedBelowTwoCharactersKeepsTheList) {
+    Open();
+    Search("casa");
+    const auto lines = ListLines();
+    services.ClearRecord();
+    struct Case {
+        const char* word;
+        bool refused;
+    };
+    // An ampersand is looked for as "&amp;", five characters: accepted, and no page holds it.
+    const Case cases[] = {{"a", true}, {"  b  ", true}, {"", true}, {"qx", false}, {"&", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        services.ClearRecord();
+        win->Efind->setText("casa");
+        Search("casa");
+        services.ClearRecord();
+        Search(c.word);
+        if (c.refused) {
+            ASSERT_EQ(services.messages.size(), 1u);
+            EXPECT_EQ(services.messages[0].text, LoadText(262));
+            EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
+            EXPECT_EQ(ListLines(), lines);
+            EXPECT_EQ(win->SearchWord(), "casa");
+            EXPECT_EQ(S(win->VER->text()), LoadText(250));
+        } else {
+            EXPECT_TRUE(services.messages.empty());
+            EXPECT_EQ(S(win->VER->text()), LoadText(261));
+            EXPECT_EQ(win->LFounds->count(), 0);
+            EXPECT_FALSE(win->FindAgainBtn->isEnabled());
+            EXPECT_FALSE(win->numPag->isVisible());
+        }
+    }
+    EXPECT_EQ(win->SearchWord(), "&amp;");
+}
+
+TEST_F(SearchWindowTest, EmptyPageBoxTakesTheFocusAndNothingElse) {
+    Open();
+    Search("casa");
+    const auto lines = ListLines();
+    for (QLineEdit* box : {win->p1, win->p2}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        win->p1->setText("1");
+        win->p2->setText("5");
+        box->clear();
+        form->LoadedFile = "KEPT";
+        Search("chica");
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(ListLines(), lines);
+        EXPECT_EQ(form->LoadedFile, "KEPT");
+    }
+}
+
+TEST_F(SearchWindowTest, RangeBoxes) {
+    Open();
+    // pagKeyPress: digits and backspace pass; everything else is dropped.
+    win->p1->clear();
+    win->p1->setFocus();
+    QTest::keyClicks(win->p1, "2x-");
+    EXPECT_EQ(S(win->p1->text()), "2");
+    EXPECT_FALSE(win->pall->isChecked());  // 2..5 is not the whole book
+    QTest::keyClick(win->p1, Qt::Key_Backspace);
+    EXPECT_EQ(S(win->p1->text()), "");
+
+    struct Case {
+        const char *p1, *p2;  // typed into p1, then p2
+        const char *wantP1, *wantP2;
+        bool all;
+        const char* focus;
+    };
+    // The book has pages 1 to 5.
+    const Case cases[] = {
+        {"2", "4", "2", "4", false, ""},
+        {"1", "5", "1", "5", true, ""},
+        {"2", "9", "2", "5", false, "p2"},  // past the last page: p2 := 5
+        {"2", "0", "2", "5", false, "p2"},  // below the first
+        {"7", "3", "1", "3", false, "p1"},  // p1 outside the book: p1 := 1
+        {"0", "9", "1", "5", true, "p2"},   // both corrected, which makes the whole book
+        {"4", "2", "4", "2", false, ""},    // first > last is accepted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.p1) + ".." + c.p2);
+        win->Efind->setFocus();
+        win->p1->setText(c.p1);
+        win->p2->setText(c.p2);
+        EXPECT_EQ(S(win->p1->text()), c.wantP1);
+        EXPECT_EQ(S(win->p2->text()), c.wantP2);
+        EXPECT_EQ(win->pall->isChecked(), c.all);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus ? focus->objectName().toStdString() : std::string(), *c.focus ? c.focus : "Efind");
+    }
+
+    // First page after the last: nothing found.
+    win->p1->setText("4");
+    win->p2->setText("2");
+    Search("casa");
+    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+
+    // Ticking all pages writes the whole range; unticking leaves it.
+    win->p1->setText("2");
+    win->p2->setText("3");
+    QTest::mouseClick(win->pall, Qt::LeftButton);
+    EXPECT_EQ(S(win->p1->text()), "1");
+    EXPECT_EQ(S(win->p2->text()), "5");
+    QTest::mouseClick(win->pall, Qt::LeftButton);
+    EXPECT_FALSE(win->pall->isChecked());
+    EXPECT_EQ(S(win->p2->text()), "5");
+}
+
+TEST_F(SearchWindowTest, RangeLimitsWhichPagesAreSearched) {
+    Open();
+    win->p1->setText("3");
+    win->p2->setText("4");
+    Search("casa");
+    EXPECT_EQ(ListLines().size(), 2u);  // page 4 only
+    EXPECT_EQ(services.beeps, 0);       // the missing page 5 is outside the range
+    EXPECT_EQ(Label(), Pag(4, 1));
+    EXPECT_EQ(form->CurrentPage, 3);
+}
+
+TEST_F(SearchWindowTest, EditingTheWordRestoresTheStatusAndKeepsTheList) {
+    Open();
+    Search("casa");
+    win->Efind->setText("cas");
+    EXPECT_EQ(S(win->VER->text()), LoadText(250));
+    EXPECT_EQ(win->LFounds->count(), 5);
+    QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
+    EXPECT_EQ(Label(), Pag(2, 2));
+}
+
+TEST_F(SearchWindowTest, ActivationEnablesFindAgainOnlyWithHitsAndHidesTheCounter) {
+    Open();
+    win->FormActivate();
+    EXPECT_FALSE(win->FindAgainBtn->isEnabled());
+    Search("casa");
+    EXPECT_TRUE(win->numPag->isVisible());
+    win->pall->setChecked(false);
+    win->FormActivate();
+    EXPECT_TRUE(win->FindAgainBtn->isEnabled());
+    EXPECT_FALSE(win->numPag->isVisible());
+    EXPECT_TRUE(win->pall->isChecked());
+}
+
+TEST_F(SearchWindowTest, NewSearchBuildsItsFirstPageAfresh) {
+    Open();
+    Search("casa");
+    // The user reloads page 2 normally: the marked copy is gone, but LoadedFile names page 2.
+    form->cargarFileHTML(folder + "P1.HTM");
+    ASSERT_FALSE(form->Viewer->ScrollToAnchor("Found0"));
+    QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
+    EXPECT_FALSE(form->Viewer->ScrollToAnchor("Found1")) << "same page: no copy built, the view stays";
+    EXPECT_EQ(Label(), Pag(2, 2));
+
+    const int shown = documentsShown;
+    Search("casa");
+    EXPECT_EQ(documentsShown, shown + 1);
+    EXPECT_TRUE(form->Viewer->ScrollToAnchor("Found1"));
+}
+
+TEST_F(SearchWindowTest, PageMissingWhenItsHitIsShownBeepsAndLeavesTheViewer) {
+    Open();
+    Search("casa");
+    ASSERT_TRUE(QFile::remove(dir.filePath("P3.HTM")));
+    QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);  // 2 / 2, same page
+    services.ClearRecord();
+    const int shown = documentsShown;
+    const std::string label = Label();
+
+    QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);  // page 4's hit: its file is gone
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(documentsShown, shown);
+    EXPECT_TRUE(form->Viewer->ScrollToAnchor("Found1"));  // page 2's copy still on show
+    EXPECT_EQ(form->LoadedFile, PagePath(1));
+    EXPECT_EQ(form->CurrentPage, 1);
+    EXPECT_EQ(Label(), label);
+
+    // The next step wraps to page 2, whose copy is still on show: scrolled only.
+    QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
+    EXPECT_EQ(services.beeps, 2);
+    EXPECT_EQ(documentsShown, shown);
+    EXPECT_EQ(Label(), Pag(2, 1));
+}
+
+TEST_F(SearchWindowTest, NoActivePageWindowBeeps) {
+    Open();
+    activeWindow = false;
+    Search("casa");
+    EXPECT_EQ(win->LFounds->count(), 5);
+    EXPECT_EQ(services.beeps, 2);  // the missing page and the hit that has nowhere to go
+    EXPECT_FALSE(win->numPag->isVisible());
+    EXPECT_EQ(form->CurrentPage, 0);
+    QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
+    EXPECT_EQ(services.beeps, 3);
+    win->LFoundsClick();
+    EXPECT_EQ(services.beeps, 4);
+
+    activeWindow = true;
+    QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
+    EXPECT_EQ(Label(), Pag(2, 1));
+}
+
+TEST_F(SearchWindowTest, ShowingAHitInAnAboutWindowMakesItAnOrdinaryOne) {
+    Open();
+    frame.cambiaBotones(form.get(), false);
+    ASSERT_TRUE(form->ButPrevPag->isHidden());
+    frame.calls.clear();
+    Search("casa");
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"cambiaBotones(true)"});
+    EXPECT_FALSE(form->ButPrevPag->isHidden());
+    EXPECT_EQ(form->CurrentPage, 1);
+}
+
+TEST_F(SearchWindowTest, NotFoundStatusMakesAHitClickDoNothing) {
+    Open();
+    Search("zzzz");
+    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_FALSE(win->FindAgainBtn->isEnabled());
+    const int shown = documentsShown;
+    win->LFoundsClick();
+    EXPECT_EQ(documentsShown, shown);
+    EXPECT_EQ(services.beeps, 1);  // only the missing page of the search
+}
+
+}  // namespace
