@@ -260,7 +260,6 @@ int TSection::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) 
     DrawY = Y;
     SectionHeight = 0;
     Lines.clear();
-    lineTops_.clear();
     if (Buff.empty()) {
         MaxWidth = 0;
         return 0;
@@ -356,7 +355,7 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
             line.LineIndent = Indent;
             break;
     }
-    lineTops_.push_back(SectionHeight);
+    line.Top = SectionHeight;
     SectionHeight += line.Height();
     Lines.push_back(line);
 }
@@ -383,28 +382,18 @@ void TSection::MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) {
 // ---------------------------------------------------------------------------------------------
 // Painting and hit testing
 
-void TSection::EnsureLineTops() const {
-    if (lineTops_.size() == Lines.size()) return;
-    lineTops_.clear();
-    int top = 0;
-    for (const LineRec& line : Lines) {
-        lineTops_.push_back(top);
-        top += line.Height();
-    }
-}
-
 int TSection::FindLineAt(int Y, int& Top) const {
-    EnsureLineTops();
     // The first line whose bottom lies below Y: the last one starting at or above Y, unless Y
-    // lies below it.
-    auto it = std::upper_bound(lineTops_.begin(), lineTops_.end(), Y);
-    std::size_t i = it == lineTops_.begin() ? 0 : static_cast<std::size_t>(it - lineTops_.begin()) - 1;
-    while (i < Lines.size() && lineTops_[i] + Lines[i].Height() <= Y) ++i;
+    // lies below it. Lines are found by binary search so a long section costs what the lines
+    // asked about cost.
+    auto it = std::upper_bound(Lines.begin(), Lines.end(), Y, [](int y, const LineRec& line) { return y < line.Top; });
+    std::size_t i = it == Lines.begin() ? 0 : static_cast<std::size_t>(it - Lines.begin()) - 1;
+    while (i < Lines.size() && Lines[i].Top + Lines[i].Height() <= Y) ++i;
     if (i >= Lines.size()) {
-        Top = lineTops_.empty() ? 0 : lineTops_.back() + Lines.back().Height();
+        Top = Lines.empty() ? 0 : Lines.back().Top + Lines.back().Height();
         return -1;
     }
-    Top = lineTops_[i];
+    Top = Lines[i].Top;
     return static_cast<int>(i);
 }
 

@@ -62,6 +62,7 @@ struct LineRec {
     int Ln = 0;           // characters in the line, trailing spaces included
     int Descent = 0;      // Descent of the run that gave LineHt
     int LineIndent = 0;   // x of the line's first character from the block's left edge
+    int Top = 0;          // y of the line's top from the section's top (sum of the lines above)
 
     int Height() const { return SpaceBefore + LineHt + SpaceAfter; }
 };
@@ -134,14 +135,9 @@ protected:
     void FinishLine(platform::Canvas& Canvas, int P, int N, int Width);
     // Index of the line containing Y (relative to the section) with its top; -1 below the last.
     int FindLineAt(int Y, int& Top) const;
-    void EnsureLineTops() const;
     void DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X, int ClipWidth,
                   int LineTop);
     void DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX, int Yb);
-
-    // Top of every line relative to the section, so painting and hit testing find a line by
-    // binary search; rebuilt whenever Lines changed size.
-    mutable std::vector<int> lineTops_;
 };
 
 // One line of preformatted text: never wraps, is clipped to the width it is given when painted.
