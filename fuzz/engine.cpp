@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::FixedMetricsCanvas canvas;
     for (int width : {0, 37, 600}) Exercise(doc, canvas, width);
     header.Height = doc.DoLayOut(canvas, 0, 600, header.MaxWidth);
+    RemoveStaleAnchors(doc, names);
     const std::string json = DumpDocument(doc, names, header);
     if (json.empty() || json.front() != '{') __builtin_trap();
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <unordered_set>
 
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/imagefiles.h"
@@ -271,19 +270,6 @@ void WriteBlocks(JsonWriter& w, const TCell& cell) {
     for (const auto& block : cell.Items) WriteBlock(w, *block);
 }
 
-void CollectSections(const TCell& cell, std::unordered_set<const TSection*>& found) {
-    for (const auto& block : cell.Items) {
-        if (const auto* s = dynamic_cast<const TSection*>(block.get())) {
-            found.insert(s);
-        } else if (const auto* t = dynamic_cast<const ThtmlTable*>(block.get())) {
-            if (t->Caption && t->Caption->Cell) CollectSections(*t->Caption->Cell, found);
-            for (const auto& row : t->Rows)
-                for (const auto& c : row->Items)
-                    if (c->Cell) CollectSections(*c->Cell, found);
-        }
-    }
-}
-
 }  // namespace
 
 std::string ExpandPagePath(const std::string& PageFile, const std::string& Base, const std::string& Name) {
@@ -310,12 +296,9 @@ std::string DumpDocument(const TSectionList& Document, const TNameList& Names, c
     w.Int("height", Header.Height);
     w.Int("maxWidth", Header.MaxWidth);
 
-    std::unordered_set<const TSection*> sections;
-    CollectSections(Document, sections);
     w.Key("anchors");
     w.Open('[');
     for (const auto& [name, section] : Names) {  // the map keeps them sorted by name
-        if (sections.count(section) == 0) continue;
         w.Open('{');
         w.Text("name", name);
         w.Int("y", section->DrawY);
@@ -360,6 +343,7 @@ std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, co
         ScopedServices scoped(collector);
         header.Height = document.DoLayOut(Canvas, 0, Options.Width, header.MaxWidth);
     }
+    RemoveStaleAnchors(document, names);
     return DumpDocument(document, names, header);
 }
 

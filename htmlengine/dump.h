@@ -38,8 +38,8 @@ struct DumpHeader {
     std::vector<std::string> Errors;  // in the order they happened
 };
 
-// The JSON of a laid-out document. Anchors whose section is no longer in the document (a block
-// dropped by a layout error) are left out.
+// The JSON of a laid-out document. Names must refer to sections of the document (see
+// RemoveStaleAnchors).
 std::string DumpDocument(const TSectionList& Document, const TNameList& Names, const DumpHeader& Header);
 
 }  // namespace htmlengine

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <unordered_set>
 #include <utility>
 
 #include "htmlengine/sections.h"
@@ -687,6 +688,36 @@ void THtmlParser::ParseTable() {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void CollectSections(const TCell& cell, std::unordered_set<const TSection*>& found) {
+    for (const auto& block : cell.Items) {
+        if (const auto* s = dynamic_cast<const TSection*>(block.get())) {
+            found.insert(s);
+        } else if (const auto* t = dynamic_cast<const ThtmlTable*>(block.get())) {
+            if (t->Caption && t->Caption->Cell) CollectSections(*t->Caption->Cell, found);
+            for (const auto& row : t->Rows)
+                for (const auto& c : row->Items)
+                    if (c->Cell) CollectSections(*c->Cell, found);
+        }
+    }
+}
+
+}  // namespace
+
+void RemoveStaleAnchors(const TCell& Document, TNameList& Names) {
+    if (Names.empty()) return;
+    std::unordered_set<const TSection*> sections;
+    CollectSections(Document, sections);
+    for (auto it = Names.begin(); it != Names.end();) {
+        if (sections.count(it->second) == 0) {
+            it = Names.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 void ParseFile(TSectionList& SectionList, TNameList& NameList, const std::string& FileName, std::string& Title,
                std::string& Base) {

@@ -105,6 +105,11 @@ private:
     int nesting_ = 0;  // lists, quotations and tables open now
 };
 
+// Drops the anchor names whose section is no longer in the document. Layout removes a block it
+// cannot lay out (a table with too many columns) together with the sections inside it, and a
+// name that stood there would otherwise refer to a destroyed section. Call after DoLayOut.
+void RemoveStaleAnchors(const TCell& Document, TNameList& Names);
+
 // The same as free functions: Title and Base are set also when the parse raises.
 void ParseFile(TSectionList& SectionList, TNameList& NameList, const std::string& FileName, std::string& Title,
                std::string& Base);

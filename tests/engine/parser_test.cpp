@@ -542,6 +542,22 @@ TEST(ParserFiles, ParseFileReadsAPageAndReportsAMissingOne) {
     EXPECT_EQ(b.doc->Count(), 1 + 2 * 201);  // the first section, then a gap and a section per P
 }
 
+// A table that layout drops (too many columns) takes its sections with it; the names that stood
+// in them go too, and the others stay.
+TEST(ParserLinks, AnchorsOfADroppedTableAreRemoved) {
+    Parsed p = Parse("<A NAME=top>t</A><TABLE><TR><TD COLSPAN=1000>x<TD COLSPAN=2><A NAME=in>y</A></TABLE>"
+                     "<A NAME=after>z</A>");
+    ASSERT_EQ(p.names.size(), 3u);
+    platform::FixedMetricsCanvas canvas;
+    int maxWidth = 0;
+    p.doc->DoLayOut(canvas, 0, 600, maxWidth);
+    ASSERT_EQ(Outline(*p.doc), R"(S0:"t" | S0:"z")");  // the table is gone
+    RemoveStaleAnchors(*p.doc, p.names);
+    EXPECT_EQ(p.names.count("IN"), 0u);
+    EXPECT_EQ(p.names.at("TOP"), FindSection(*p.doc, "t"));
+    EXPECT_EQ(p.names.at("AFTER"), FindSection(*p.doc, "z"));
+}
+
 // --- Deep nesting ------------------------------------------------------------------------------
 
 struct DeepResult {
