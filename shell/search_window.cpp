@@ -1,13 +1,29 @@
 #include "shell/search_window.h"
 
+#include "search/thallazgos.h"
+#include "shell/tmain.h"
+
 namespace pagivox::shell {
 
-// The search window is not part of the program yet: the frame runs without one.
-search::Thallazgos* CreateSearchWindow(TMain*) { return nullptr; }
-void DestroySearchWindow(search::Thallazgos*) {}
-bool SearchWindowShown(const search::Thallazgos*) { return false; }
-void HideSearchWindow(search::Thallazgos*) {}
-void CloseSearchWindow(search::Thallazgos*) {}
-void ShowSearchWindow(search::Thallazgos*, pagewin::TForm1*, const std::string&, int) {}
+search::Thallazgos* CreateSearchWindow(TMain* frame) {
+    // A window of its own on top of the frame, working on whichever page window is active.
+    return new search::Thallazgos(frame, [frame] { return frame->ActivePageWindow(); });
+}
+
+void DestroySearchWindow(search::Thallazgos* window) { delete window; }
+
+bool SearchWindowShown(const search::Thallazgos* window) { return window && window->isVisible(); }
+
+void HideSearchWindow(search::Thallazgos* window) {
+    if (window) window->hide();
+}
+
+void CloseSearchWindow(search::Thallazgos* window) {
+    if (window) window->close();
+}
+
+void ShowSearchWindow(search::Thallazgos* window, pagewin::TForm1*, const std::string& fromPage, int toPage) {
+    if (window) window->OpenFor(fromPage, toPage);
+}
 
 }  // namespace pagivox::shell

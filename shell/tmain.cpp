@@ -384,6 +384,9 @@ pagewin::TForm1* TMain::CreatePageWindow(const QString& name) {
     QMdiSubWindow* sub = ClientArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setObjectName(name + "Frame");
+    // The window's own size is its designed client size; the frame and title bar come around it.
+    const QMargins around = sub->contentsMargins();
+    sub->resize(form->width() + around.left() + around.right(), form->height() + around.top() + around.bottom());
     sub->show();
     if (SplashVisible()) setBack->raise();
     return form;

@@ -1,0 +1,581 @@
+// The frame window driven on Qt's offscreen platform: start-up and the splash, the close
+// question, the window commands and their window names, the about window, the marker picture,
+// hints in the status panel, and the application's catch of errors that leave a handler.
+// Books are written into a temporary folder; recording services answer every box.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "pagewin/tform1.h"
+#include "pagewin/tpageframe.h"
+#include "platform/color.h"
+#include "platform/files.h"
+#include "platform/recording_services.h"
+#include "search/thallazgos.h"
+#include "shell/core/descriptor.h"
+#include "shell/core/strings.h"
+#include "shell/reader_arguments.h"
+#include "shell/tapplication.h"
+#include "shell/tmain.h"
+
+namespace pw = pagivox::pagewin;
+namespace sh = pagivox::shell;
+using sh::LoadText;
+
+namespace {
+
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// A book of `pages` pages in a temporary folder: "Frame book", then "Page n" for each page;
+// page n says "This is page n" and links to the next one.
+class TempBook {
+public:
+    explicit TempBook(int pages, bool marker = true, bool descriptor = true) {
+        std::string pub = "Frame book\r\n";
+        for (int n = 0; n < pages; ++n) {
+            pub += "Page " + std::to_string(n) + "\r\n";
+            Write("p" + std::to_string(n) + ".htm", "<html><head><title>T" + std::to_string(n) +
+                                                        "</title></head><body><h1>This is page " +
+                                                        std::to_string(n) + "</h1><a href=\"p" +
+                                                        std::to_string(n + 1) + ".htm\">next</a></body></html>");
+        }
+        if (descriptor) Write("PUB1.PUB", pub);
+        if (marker) {
+            // A 2 × 2 24-bit bitmap.
+            const unsigned char bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
+                                         0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+            Write("wf_.bmp", std::string(reinterpret_cast<const char*>(bmp), sizeof bmp));
+        }
+    }
+    std::string Folder() const { return dir_.path().toStdString() + "/"; }
+    void Write(const std::string& name, const std::string& bytes) {
+        QFile f(dir_.filePath(QString::fromStdString(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+class FrameTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        frame.reset();
+        sh::SetTitles({});
+        sh::SetLanguage(sh::Language::English);
+    }
+
+    // Opens `book` the way the program starts: the frame, then the rest of the start-up.
+    void Open(const TempBook& book, int splashMs = 20) {
+        platform::files::SetProgramDir(book.Folder());
+        sh::TMain::Options options;
+        options.splashMs = splashMs;
+        frame = std::make_unique<sh::TMain>(options);
+        frame->resize(800, 600);
+        frame->show();
+        frame->Start();
+        QApplication::processEvents();
+    }
+
+    QStringList Names() const {
+        QStringList names;
+        for (pw::TForm1* w : frame->PageWindows()) names << w->objectName();
+        return names;
+    }
+    static std::string Shown(pw::TForm1* w) { return FileName(w->Viewer->CurrentFile()); }
+    void Activate(pw::TForm1* w) { frame->ClientArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget())); }
+
+    platform::RecordingServices services;
+    platform::ScopedServices scoped{services};
+    std::unique_ptr<sh::TMain> frame;
+};
+
+TEST_F(FrameTest, StartUpOpensThePresentationPageUnderTheSplash) {
+    TempBook book(6);
+    Open(book, 300);
+    EXPECT_EQ(sh::Main(), frame.get());
+    EXPECT_EQ(&pw::PageFrame(), static_cast<pw::TPageFrame*>(frame.get()));
+    ASSERT_EQ(frame->Titles().size(), 7u);
+    EXPECT_EQ(frame->LastPageNumber(), 5);
+    EXPECT_TRUE(frame->LoadFirstPage());
+    EXPECT_EQ(frame->WindowCounter, 0);  // the first window is not counted
+    // The search window exists from the start, hidden.
+    ASSERT_NE(frame->hallazgos, nullptr);
+    EXPECT_FALSE(frame->hallazgos->isVisible());
+    EXPECT_FALSE(frame->SearchWindowVisible());
+
+    ASSERT_EQ(Names(), QStringList{"Form1"});
+    pw::TForm1* first = frame->PageWindows()[0];
+    EXPECT_EQ(frame->ActivePageWindow(), first);
+    EXPECT_EQ(Shown(first), "p0.htm");
+    EXPECT_EQ(first->gotoPage->text(), "1");
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(first->parentWidget())->isMaximized());
+
+    // The splash covers the client area, centred, while the timer runs.
+    EXPECT_TRUE(frame->SplashVisible());
+    EXPECT_TRUE(frame->Timer1->isActive());
+    EXPECT_EQ(frame->setBack->geometry(), frame->centralWidget()->rect());
+    EXPECT_EQ(frame->PRESpANEL->size(), QSize(320, 240));
+    EXPECT_NEAR(frame->PRESpANEL->x() + 160, frame->setBack->width() / 2, 1);
+    EXPECT_NEAR(frame->PRESpANEL->y() + 120, frame->setBack->height() / 2, 1);
+    QTRY_COMPARE(frame->windowTitle(), QString("Frame book"));
+    EXPECT_TRUE(services.messages.empty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 3000);
+    EXPECT_FALSE(frame->Timer1->isActive());
+    EXPECT_EQ(first->windowTitle(), QString("Page 0"));
+}
+
+TEST_F(FrameTest, SplashTimeComesFromTheOptions) {
+    TempBook book(2);
+    QElapsedTimer clock;
+    clock.start();
+    Open(book, 150);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 3000);
+    EXPECT_GE(clock.elapsed(), 150);
+    EXPECT_EQ(frame->Timer1->interval(), 150);
+}
+
+TEST_F(FrameTest, SplashStaysCentredWhenTheFrameChangesSize) {
+    TempBook book(2);
+    Open(book, 5000);
+    frame->resize(1001, 703);
+    QApplication::processEvents();
+    const QRect area = frame->centralWidget()->rect();
+    EXPECT_EQ(frame->setBack->geometry(), area);
+    // left = w / 2 - 160 and top = h / 2 - 120, rounded half away from zero.
+    EXPECT_EQ(frame->PRESpANEL->x(), static_cast<int>(std::lround(area.width() / 2.0 - 160)));
+    EXPECT_EQ(frame->PRESpANEL->y(), static_cast<int>(std::lround(area.height() / 2.0 - 120)));
+}
+
+TEST_F(FrameTest, MissingDescriptorWarnsAndOpensNothing) {
+    TempBook book(2, true, false);
+    Open(book);
+    EXPECT_FALSE(frame->BookOpened());
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, LoadText(291));
+    EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
+    EXPECT_EQ(services.messages[0].buttons, unsigned{platform::mbOK});
+    EXPECT_TRUE(frame->PageWindows().isEmpty());
+}
+
+TEST_F(FrameTest, CloseQuestion) {
+    TempBook book(3);
+    Open(book);
+    struct Case {
+        platform::MsgResult answer;
+        bool closes;
+    } cases[] = {{platform::mbCancel, false}, {platform::mbYes, true}};
+    for (const Case& c : cases) {
+        services.ClearRecord();
+        services.messageAnswers = {c.answer};
+        frame->close();
+        ASSERT_EQ(services.messages.size(), 1u) << c.answer;
+        EXPECT_EQ(services.messages[0].text, LoadText(101));
+        EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
+        EXPECT_EQ(services.messages[0].buttons, unsigned{platform::mbYes | platform::mbCancel});
+        EXPECT_EQ(frame->isVisible(), !c.closes) << c.answer;
+        EXPECT_EQ(frame->PageWindows().size(), 1) << "windows stay as they were";
+    }
+}
+
+TEST_F(FrameTest, QuitButtonAndClosingTheLastPageWindowAskTheFrame) {
+    TempBook book(3);
+    Open(book);
+    pw::TForm1* first = frame->PageWindows()[0];
+    services.messageAnswers = {platform::mbCancel, platform::mbCancel};
+    QTest::mouseClick(first->salir, Qt::LeftButton);
+    first->Frame()->close();
+    QApplication::processEvents();
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[1].text, LoadText(101));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->PageWindows(), QList<pw::TForm1*>{first});
+}
+
+TEST_F(FrameTest, CommandWindowsAreNamedInCreationOrder) {
+    TempBook book(6);
+    Open(book);
+    frame->OpenClick();
+    frame->Duplica(2);
+    frame->Acercade1Click();
+    EXPECT_EQ(Names(), (QStringList{"Form1", "form0", "form1", "form2"}));
+    EXPECT_EQ(frame->WindowCounter, 3);
+    EXPECT_TRUE(frame->LoadFirstPage());  // set again after duplicate and about
+    const QList<pw::TForm1*> w = frame->PageWindows();
+    EXPECT_EQ(Shown(w[1]), "p0.htm");
+    EXPECT_EQ(Shown(w[2]), "p2.htm");
+    EXPECT_TRUE(w[3]->IsAboutWindow());
+    // Only the first fills the frame; the others open at their own size.
+    EXPECT_FALSE(qobject_cast<QMdiSubWindow*>(w[1]->parentWidget())->isMaximized());
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(FrameTest, FailedCreationWarns115AndGoesOn) {
+    TempBook book(3);
+    Open(book);
+    QFile::remove(QString::fromStdString(book.Folder() + "p0.htm"));
+    frame->OpenClick();  // the new window cannot load the presentation page
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, LoadText(115));
+    services.ClearRecord();
+    QFile::remove(QString::fromStdString(book.Folder() + "p2.htm"));
+    frame->Duplica(2);  // titled, but its file is gone
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, LoadText(115));
+    EXPECT_TRUE(frame->LoadFirstPage());
+    EXPECT_EQ(frame->PageWindows()[0]->objectName(), "Form1");
+}
+
+TEST_F(FrameTest, DuplicateOpensTheSamePageWithItsOwnHistory) {
+    TempBook book(6);
+    Open(book);
+    pw::TForm1* first = frame->PageWindows()[0];
+    first->gotoPage->setText("5");
+    first->gotoPageKeyPress(13);
+    ASSERT_EQ(Shown(first), "p4.htm");
+    ASSERT_EQ(first->Viewer->History().Count(), 2);
+
+    frame->Duplica(first->CurrentPage);
+    ASSERT_EQ(frame->PageWindows().size(), 2);
+    pw::TForm1* copy = frame->PageWindows()[1];
+    EXPECT_EQ(copy->CurrentPage, 4);
+    EXPECT_EQ(copy->gotoPage->text(), "5");
+    EXPECT_EQ(Shown(copy), "p4.htm");
+    EXPECT_EQ(copy->windowTitle(), "Page 4");
+    EXPECT_LE(copy->Viewer->History().Count(), 1);  // the presentation page is not in it
+    EXPECT_FALSE(copy->navBtn->isEnabled());
+    EXPECT_EQ(first->Viewer->History().Count(), 2);  // the first window's history is its own
+}
+
+TEST_F(FrameTest, AboutWindow) {
+    TempBook book(3);
+    Open(book);
+    frame->Acercade1Click();
+    ASSERT_EQ(frame->PageWindows().size(), 2);
+    pw::TForm1* about = frame->PageWindows()[1];
+    EXPECT_EQ(about->windowTitle().toStdString(), LoadText(110) + LoadText(434));
+    for (QWidget* shown : {static_cast<QWidget*>(about->FirstPage), static_cast<QWidget*>(about->ColorBtn),
+                           static_cast<QWidget*>(about->PrintBtn), static_cast<QWidget*>(about->salir),
+                           static_cast<QWidget*>(about->Panel1)})
+        EXPECT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
+    for (QWidget* hidden : {static_cast<QWidget*>(about->ButPrevPag), static_cast<QWidget*>(about->gotoPage),
+                            static_cast<QWidget*>(about->ButNextPag), static_cast<QWidget*>(about->LastPage),
+                            static_cast<QWidget*>(about->navBtn), static_cast<QWidget*>(about->ButBuscar),
+                            static_cast<QWidget*>(about->HelpBtn)})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    EXPECT_FALSE(about->MDuplicate->isVisible());
+    // The page comes from memory, on the button face colour.
+    EXPECT_EQ(about->Viewer->CurrentFile(), "");
+    EXPECT_EQ(about->Viewer->DocumentTitle(), "About Pagivox");
+    EXPECT_EQ(about->Viewer->DefBackground(), platform::clBtnFace);
+    // A page asked for while other windows are open closes it.
+    QTest::mouseClick(about->FirstPage, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->PageWindows().size(), 1);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(FrameTest, AboutPageFollowsTheLanguage) {
+    TempBook book(2);
+    Open(book);
+    sh::SetLanguage(sh::Language::Spanish);
+    frame->Acercade1Click();
+    pw::TForm1* about = frame->PageWindows().back();
+    EXPECT_EQ(about->Viewer->DocumentTitle(), "Acerca de Pagivox");
+    EXPECT_EQ(about->windowTitle().toStdString(), " Acerca del Visor Pagivox");
+}
+
+TEST_F(FrameTest, HelpButtonOpensTheAboutWindow) {
+    TempBook book(2);
+    Open(book);
+    QTest::mouseClick(frame->PageWindows()[0]->HelpBtn, Qt::LeftButton);
+    ASSERT_EQ(frame->PageWindows().size(), 2);
+    EXPECT_TRUE(frame->PageWindows()[1]->IsAboutWindow());
+}
+
+TEST_F(FrameTest, SearchButtonOpensTheSearchWindowOnTheActivePage) {
+    TempBook book(4);
+    Open(book);
+    QTRY_VERIFY(!frame->SplashVisible());
+    pw::TForm1* page = frame->PageWindows()[0];
+    QTest::mouseClick(page->ButBuscar, Qt::LeftButton);
+    EXPECT_TRUE(frame->hallazgos->isVisible());
+    EXPECT_TRUE(frame->SearchWindowVisible());
+    EXPECT_EQ(frame->hallazgos->p1->text(), "1");
+    EXPECT_EQ(frame->hallazgos->p2->text(), "4");
+    frame->CloseSearchWindow();
+    EXPECT_FALSE(frame->SearchWindowVisible());
+}
+
+TEST_F(FrameTest, CloseWindowsKeepsOnlyTheActiveOne) {
+    TempBook book(4);
+    Open(book);
+    frame->Cerratodas1Click();  // a single window: nothing to do
+    EXPECT_EQ(Names(), QStringList{"Form1"});
+    EXPECT_TRUE(services.messages.empty());
+
+    frame->OpenClick();
+    frame->OpenClick();
+    ASSERT_EQ(frame->PageWindows().size(), 3);
+    pw::TForm1* keep = frame->PageWindows()[1];
+    Activate(keep);
+    ASSERT_EQ(frame->ActivePageWindow(), keep);
+    frame->Cerratodas1Click();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->PageWindows(), QList<pw::TForm1*>{keep});
+    EXPECT_TRUE(services.messages.empty());  // closing others asks nothing
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(FrameTest, CloseWindowsFromTheContextMenu) {
+    TempBook book(4);
+    Open(book);
+    frame->OpenClick();
+    frame->OpenClick();
+    pw::TForm1* keep = frame->PageWindows()[2];
+    Activate(keep);
+    keep->MClose->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->PageWindows(), QList<pw::TForm1*>{keep});
+}
+
+TEST_F(FrameTest, TileAndCascade) {
+    TempBook book(3);
+    Open(book);
+    frame->OpenClick();
+    frame->OpenClick();
+    const QList<QMdiSubWindow*> subs = frame->ClientArea->subWindowList();
+    ASSERT_EQ(subs.size(), 3);
+
+    frame->Mosaico1Click();
+    QApplication::processEvents();
+    // Tiled: side by side, none over another, together filling the area.
+    int area = 0;
+    for (int i = 0; i < subs.size(); ++i) {
+        area += subs[i]->width() * subs[i]->height();
+        for (int j = i + 1; j < subs.size(); ++j) EXPECT_FALSE(subs[i]->geometry().intersects(subs[j]->geometry()));
+    }
+    const QSize view = frame->ClientArea->viewport()->size();
+    EXPECT_GT(area, view.width() * view.height() * 9 / 10);
+
+    frame->Cascada1Click();
+    QApplication::processEvents();
+    // Cascaded: each one down and right of the one before.
+    QList<QMdiSubWindow*> stack = frame->ClientArea->subWindowList(QMdiArea::StackingOrder);
+    for (int i = 1; i < stack.size(); ++i) {
+        EXPECT_GT(stack[i]->y(), stack[i - 1]->y());
+        EXPECT_GT(stack[i]->x(), stack[i - 1]->x());
+    }
+    // Out of the tiles every window has its own designed size again.
+    for (QMdiSubWindow* sub : stack) EXPECT_EQ(sub->widget()->size(), QSize(507, 382));
+}
+
+TEST_F(FrameTest, ArrangeIconsLinesMinimisedWindowsAlongTheBottom) {
+    TempBook book(3);
+    Open(book);
+    frame->OpenClick();
+    frame->OpenClick();
+    frame->OpenClick();
+    frame->Cascada1Click();  // every window at its own size
+    const QList<QMdiSubWindow*> subs = frame->ClientArea->subWindowList(QMdiArea::CreationOrder);
+    subs[1]->showMinimized();
+    QApplication::processEvents();
+    subs[3]->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(subs[1]->isMinimized() && subs[3]->isMinimized());
+    subs[1]->move(200, 50);
+    subs[3]->move(10, 20);
+    frame->Ordenarconos1Click();
+    const int bottom = frame->ClientArea->viewport()->height();
+    EXPECT_EQ(subs[1]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(subs[3]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(subs[1]->x(), 0);
+    EXPECT_EQ(subs[3]->x(), subs[1]->width());
+    EXPECT_FALSE(subs[2]->isMinimized());
+}
+
+TEST_F(FrameTest, CaptionStopsFollowingPaintsOnceTwoCommandWindowsExist) {
+    TempBook book(3);
+    Open(book);
+    QTRY_COMPARE(frame->windowTitle(), QString("Frame book"));
+    frame->OpenClick();
+    frame->setWindowTitle("changed");
+    frame->FormPaint();  // one command window: paints still set it
+    EXPECT_EQ(frame->windowTitle(), QString("Frame book"));
+    frame->OpenClick();
+    frame->setWindowTitle("changed");
+    frame->FormPaint();
+    EXPECT_EQ(frame->windowTitle(), QString("changed"));
+}
+
+TEST_F(FrameTest, MarkerPicture) {
+    {
+        TempBook book(2);
+        Open(book);
+        QTRY_VERIFY(!frame->NOFILEBMP->pixmap().isNull());
+        EXPECT_EQ(frame->NOFILEBMP->pixmap().size(), QSize(2, 2));
+        EXPECT_TRUE(services.messages.empty());
+    }
+    frame.reset();
+    TempBook bare(2, false);
+    Open(bare);
+    for (int i = 0; i < 4; ++i) {
+        frame->FormPaint();
+        frame->repaint();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(services.messages.size(), 1u) << "one warning in a run";
+    EXPECT_NE(services.messages[0].text.find("wf_.bmp"), std::string::npos);
+    EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
+}
+
+TEST_F(FrameTest, HintsGoToTheActivePageWindowsStatusPanel) {
+    TempBook book(3);
+    Open(book);
+    pw::TForm1* page = frame->PageWindows()[0];
+    // A control outside the page windows (as the search window's buttons are).
+    QWidget outside;
+    outside.setStatusTip("Close");
+    auto* inner = new QWidget(&outside);
+    auto* other = new QWidget(&outside);
+    other->setProperty("hint", "Minimize");
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+
+    QApplication::sendEvent(inner, &enter);  // no hint of its own: its parent's
+    EXPECT_EQ(frame->CurrentHint(), "Close");
+    EXPECT_EQ(page->StatusText(), "Close");
+    QApplication::sendEvent(other, &enter);
+    EXPECT_EQ(page->StatusText(), "Minimize");
+    QApplication::sendEvent(other, &leave);  // back onto the parent
+    EXPECT_EQ(page->StatusText(), "Close");
+
+    // The page window's own buttons: their hints.
+    QApplication::sendEvent(page->ButNextPag, &enter);
+    EXPECT_EQ(page->StatusText(), LoadText(4));
+
+    frame->HintsOff = true;
+    QApplication::sendEvent(inner, &enter);
+    EXPECT_EQ(frame->CurrentHint(), "Close");
+    EXPECT_EQ(page->StatusText(), LoadText(4));  // hints are no longer copied
+}
+
+TEST_F(FrameTest, PageWindowsShowNoToolTips) {
+    TempBook book(2);
+    Open(book);
+    pw::TForm1* page = frame->PageWindows()[0];
+    page->ButNextPag->setToolTip("a tip");
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), page->ButNextPag->mapToGlobal(QPoint(2, 2)));
+    EXPECT_TRUE(QApplication::sendEvent(page->ButNextPag, &tip));
+    QApplication::processEvents();
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+TEST_F(FrameTest, ColourDepthIsTheScreens) {
+    TempBook book(2);
+    Open(book);
+    EXPECT_EQ(frame->colorDepth(), frame->screen()->depth());
+    EXPECT_EQ(frame->convierteCarExtendidos("<a&b>"), "&lt;a&amp;b&gt;");
+}
+
+// --- the application's catch ---------------------------------------------------------------------
+
+class Throwing : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("Can't locate file: p9.htm");
+        return QObject::event(e);
+    }
+};
+
+TEST(ApplicationCatch, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
+    platform::RecordingServices services;
+    platform::ScopedServices scoped{services};
+    Throwing target;
+    QEvent failing(QEvent::User);
+    bool answered = true;
+    EXPECT_NO_THROW(answered = sh::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &failing); }));
+    EXPECT_FALSE(answered);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "Can't locate file: p9.htm");
+    EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
+    EXPECT_EQ(services.messages[0].buttons, unsigned{platform::mbOK});
+
+    // An event delivered without trouble answers what its handler answered, and shows nothing.
+    QEvent fine(QEvent::DynamicPropertyChange);
+    EXPECT_TRUE(sh::DeliverShowingErrors([&] { return true; }));
+    EXPECT_FALSE(sh::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &fine); }));
+    EXPECT_EQ(services.messages.size(), 1u);
+
+    // Not every error is a std::exception.
+    EXPECT_NO_THROW(sh::DeliverShowingErrors([]() -> bool { throw 42; }));
+    EXPECT_EQ(services.messages.size(), 2u);
+}
+
+// --- where the book is -----------------------------------------------------------------------------
+
+TEST(ReaderArguments, OptionsAndTheirErrors) {
+    const sh::ReaderArguments a = sh::ParseReaderArguments({"book", "--splash-ms", "0", "--lang=es", "--setup"});
+    EXPECT_EQ(a.book, "book");
+    EXPECT_EQ(a.splashMs, 0);
+    EXPECT_EQ(a.lang, "es");
+    EXPECT_TRUE(a.setup);
+    const sh::ReaderArguments b = sh::ParseReaderArguments({"--target", "/tmp/x", "--unattended", "--splash-ms=7"});
+    EXPECT_EQ(b.target, "/tmp/x");
+    EXPECT_TRUE(b.unattended);
+    EXPECT_EQ(b.splashMs, 7);
+    EXPECT_FALSE(b.book);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--splash-ms"},        {"--splash-ms", "-5"}, {"--splash-ms", "1s"}, {"--lang", "fr"},
+        {"--colour", "red"},    {"one", "two"},        {"--target"},
+    };
+    for (const auto& args : bad) EXPECT_THROW(sh::ParseReaderArguments(args), std::invalid_argument) << args[0];
+}
+
+TEST(ReaderArguments, BookFolderFromAFolderItsDescriptorOrAPageFile) {
+    TempBook book(3);
+    const std::string folder = book.Folder();
+    book.Write("P12.HTM", "<p>twelve");
+    book.Write("notes.txt", "x");
+    struct Case {
+        std::string path;
+        std::optional<int> page;
+    } cases[] = {
+        {folder, std::nullopt},
+        {folder.substr(0, folder.size() - 1), std::nullopt},  // without the last "/"
+        {folder + "PUB1.PUB", std::nullopt},
+        {folder + "p2.htm", 2},
+        {folder + "P12.HTM", 12},
+    };
+    for (const Case& c : cases) {
+        const sh::BookLocation where = sh::LocateBook(c.path);
+        EXPECT_EQ(where.folder, folder) << c.path;
+        EXPECT_EQ(where.page, c.page) << c.path;
+    }
+    EXPECT_THROW(sh::LocateBook(folder + "notes.txt"), std::invalid_argument);
+    EXPECT_THROW(sh::LocateBook(folder + "p99.htm"), std::invalid_argument);  // not there
+}
+
+}  // namespace
