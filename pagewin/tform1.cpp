@@ -481,6 +481,11 @@ void TForm1::Panel1MouseMove() { Panel1->clear(); }
 void TForm1::FormActivate() {
     ClosePopUp();
     Viewer->setFocus(Qt::OtherFocusReason);
+    // An MDI window that becomes active puts the focus back where it was after telling us;
+    // the viewer takes it once that is done.
+    QTimer::singleShot(0, Viewer, [viewer = QPointer<QWidget>(Viewer)] {
+        if (viewer && viewer->window()->isActiveWindow()) viewer->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TForm1::salirClick() { PageFrame().CloseFrame(); }

@@ -149,6 +149,9 @@ public:
     QAction* Micons = nullptr;
     QAction* MClose = nullptr;
 
+    // The designed size, which cascading and tiling start from.
+    QSize sizeHint() const override { return QSize(507, 382); }
+
     // The window's place for the frame (its QMdiSubWindow when it has one, else itself).
     QWidget* Frame();
 
