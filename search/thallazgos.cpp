@@ -161,7 +161,11 @@ void Thallazgos::FormCreate() {
     Panel2->setObjectName("Panel2");
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel2->setAutoFillBackground(true);
-    Panel2->setPalette(palette());
+    // The body has the window colour again, and so has everything on it.
+    QPalette body = Panel2->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        body.setColor(group, QPalette::Window, palette().color(group, QPalette::Window));
+    Panel2->setPalette(body);
     Panel2->setMouseTracking(true);
     Panel2->setGeometry(3, kBodyTop, 374, kFullBodyHeight);
 
@@ -185,20 +189,20 @@ void Thallazgos::FormCreate() {
     Gpag->setGeometry(165, 46, 201, 47);
     Label1 = new QLabel(Gpag);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(8, 21, 34, 16);
+    Label1->setGeometry(6, 21, 40, 16);
     p1 = new QLineEdit(Gpag);
     p1->setObjectName("p1");
-    p1->setGeometry(42, 18, 34, 21);
+    p1->setGeometry(47, 18, 32, 21);
     Label2 = new QLabel(Gpag);
     Label2->setObjectName("Label2");
     Label2->setGeometry(80, 21, 16, 16);
     Label2->setAlignment(Qt::AlignCenter);
     p2 = new QLineEdit(Gpag);
     p2->setObjectName("p2");
-    p2->setGeometry(98, 18, 34, 21);
+    p2->setGeometry(97, 18, 32, 21);
     pall = new QCheckBox(Gpag);
     pall->setObjectName("pall");
-    pall->setGeometry(140, 19, 58, 20);
+    pall->setGeometry(134, 19, 64, 20);
     connect(p1, &QLineEdit::textChanged, this, [this] { pagChange(); });
     connect(p2, &QLineEdit::textChanged, this, [this] { pagChange(); });
     // Like the check box it stands for, pall runs its handler whenever its state changes,
