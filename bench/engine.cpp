@@ -93,11 +93,12 @@ void BM_ParseLayout20KB(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseLayout20KB)->Unit(benchmark::kMicrosecond);
 
-void BM_ParseLayout30NestedTables(benchmark::State& state) {
-    static const std::string page = NestedTables(30);
+// 30 nested tables, and 15 and 60 to show how the cost grows with the depth.
+void BM_ParseLayoutNestedTables(benchmark::State& state) {
+    const std::string page = NestedTables(static_cast<int>(state.range(0)));
     RunParseLayout(state, page);
 }
-BENCHMARK(BM_ParseLayout30NestedTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseLayoutNestedTables)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // Painting the 600 × 800 band at 0, the middle and the end of the 1 MB page (range 0, 1, 2).
 void BM_PaintBand1MB(benchmark::State& state) {

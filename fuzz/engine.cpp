@@ -1,6 +1,6 @@
 // Parser, layout, painting and hit testing on any bytes: the page is parsed from memory, laid out
-// at a few widths on the fixed-metrics canvas, painted, probed for links on a grid, dumped, and
-// copied for printing. Nothing may crash, hang or read freed memory.
+// at widths 0 and 600 on the fixed-metrics canvas, painted, probed for links on a grid, dumped,
+// and copied for printing and laid out again at 37. Nothing may crash, hang or read freed memory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +25,10 @@ void SupplyBitmap(TDocumentOwner*, const std::string& src, std::optional<platfor
         bitmap = platform::Bitmap(7, 5, std::vector<std::uint32_t>(35, 0xFF808080));
 }
 
-void Exercise(TSectionList& doc, platform::FixedMetricsCanvas& canvas, int width) {
-    int maxWidth = 0;
+// Lays the document out at width, paints its first band and probes it for links; answers the
+// height and fills maxWidth.
+int Exercise(TSectionList& doc, platform::FixedMetricsCanvas& canvas, int width, int& maxWidth) {
+    maxWidth = 0;
     const int height = doc.DoLayOut(canvas, 0, width, maxWidth);
     const int band = std::min(height, 3000);
     doc.Paint(canvas, platform::Rect{10, 0, std::max(width, 1) + 10, band}, 1000, 10, 0);
@@ -38,6 +40,7 @@ void Exercise(TSectionList& doc, platform::FixedMetricsCanvas& canvas, int width
         for (int x = -5; x <= std::max(width, maxWidth) + 20; x += stepX) doc.UrlAt(canvas, x, y, url);
     int top = 0, index = 0;
     doc.FindLineTop(height / 2, top, index);
+    return height;
 }
 
 }  // namespace
@@ -55,14 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         header.Errors.push_back(e.Message());
     }
 
+    // Deeply nested tables cost a lot to lay out under the sanitizers, so each width is laid out
+    // once: 0 and 600 for the document (the dump describes the last), 37 for its print copy.
     platform::FixedMetricsCanvas canvas;
-    for (int width : {0, 37, 600}) Exercise(doc, canvas, width);
-    header.Height = doc.DoLayOut(canvas, 0, 600, header.MaxWidth);
+    Exercise(doc, canvas, 0, header.MaxWidth);
+    header.Height = Exercise(doc, canvas, 600, header.MaxWidth);
     RemoveStaleAnchors(doc, names);
     const std::string json = DumpDocument(doc, names, header);
     if (json.empty() || json.front() != '{') __builtin_trap();
 
     std::unique_ptr<TSectionList> copy = doc.CreateCopy();
-    Exercise(*copy, canvas, 300);
+    int copyWidth = 0;
+    Exercise(*copy, canvas, 37, copyWidth);
     return 0;
 }
