@@ -313,6 +313,12 @@ void TMain::paintEvent(QPaintEvent* e) {
 
 void TMain::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    // Without a window manager nobody carries out the maximised state: take the screen's room.
+    if (!shownOnce_ && windowState().testFlag(Qt::WindowMaximized) && screen()) {
+        const QRect room = screen()->availableGeometry();
+        if (width() < room.width() && height() < room.height()) setGeometry(room);
+    }
+    shownOnce_ = true;
     // The client area covers the frame, so the frame itself may see no paint of its own.
     QTimer::singleShot(0, this, [this] { FormPaint(); });
 }

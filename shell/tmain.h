@@ -151,6 +151,7 @@ private:
     bool markerWarned_ = false;
     bool installerStarted_ = false;
     bool closeAnswered_ = false;
+    bool shownOnce_ = false;
     std::string currentHint_;
 };
 
