@@ -368,7 +368,10 @@ void Thallazgos::pagChange() {
     if (boxes.focus == 2) p2->setFocus(Qt::OtherFocusReason);
 }
 
-bool Thallazgos::pagKeyPress(QChar key) { return key.isNull() || (key >= '0' && key <= '9') || key == QChar(8); }
+bool Thallazgos::pagKeyPress(QChar key) {
+    // Control characters (Tab, Ctrl+C ...) are not typed text; they keep their own meaning.
+    return key.unicode() < 32 || (key >= '0' && key <= '9');
+}
 
 // --- the search ---------------------------------------------------------------------------------
 

@@ -57,7 +57,8 @@ public:
     void pallClick();
     // A text change of p1 or p2: the range check, while the window is visible.
     void pagChange();
-    // A character typed in p1 or p2: true when it passes (digits and backspace only).
+    // A character typed in p1 or p2: true when it passes (digits and control characters such as
+    // backspace; every other character is dropped).
     static bool pagKeyPress(QChar key);
     // The word changed: the status line returns to "Find Text"; the hit list stays.
     void EfindChange();

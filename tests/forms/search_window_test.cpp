@@ -430,6 +430,8 @@ TEST_F(SearchWindowTest, RangeBoxes) {
     EXPECT_FALSE(win->pall->isChecked());  // 2..5 is not the whole book
     QTest::keyClick(win->p1, Qt::Key_Backspace);
     EXPECT_EQ(S(win->p1->text()), "");
+    QTest::keyClick(win->p1, Qt::Key_Tab);  // not a character typed: it still moves on
+    EXPECT_TRUE(win->p2->hasFocus());
 
     struct Case {
         const char *p1, *p2;  // typed into p1, then p2
