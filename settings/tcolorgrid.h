@@ -1,0 +1,34 @@
+#pragma once
+// TColorGrid: the 16 standard colours in 8 columns and 2 rows. A click on a cell picks that
+// colour and reports it through OnChange; the grid keeps no selection mark, so the same colour
+// can be picked again and the grid never claims to show the current value.
+#include <QWidget>
+#include <functional>
+
+#include "platform/color.h"
+
+namespace pagivox::settings {
+
+class TColorGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit TColorGrid(QWidget* parent = nullptr);
+
+    // The colour last picked (black before the first pick).
+    platform::TColor Color() const { return color_; }
+    // The cell of colour index (0 .. 15, row by row) in the grid's coordinates.
+    QRect CellRect(int index) const;
+    // The cell under a point, or -1.
+    int CellAt(QPoint p) const;
+
+    std::function<void(TColorGrid* Sender)> OnChange;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    platform::TColor color_ = platform::clBlack;
+};
+
+}  // namespace pagivox::settings
