@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +36,7 @@
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "resources/embedded.h"
+#include "settings/tfontform.h"
 #include "shell/core/descriptor.h"
 #include "shell/core/strings.h"
 
@@ -656,7 +658,9 @@ void TForm1::PrintBtnClick() {
 
 void TForm1::FontColorsClick() {
     ClosePopUp();
-    // The font and colour dialog is wired in once it exists; until then the button does nothing.
+    // The dialog hands the viewer's five values over, and back on OK; it is freed in every case.
+    const int depth = screen() ? screen()->depth() : 24;
+    if (settings::TFontForm::Edit(*Viewer, depth, this)) ReloadClick();
 }
 
 void TForm1::ReloadClick() {

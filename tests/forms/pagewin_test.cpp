@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/recording_services.h"
 #include "shell/core/descriptor.h"
+#include "settings/tfontform.h"
 #include "shell/core/strings.h"
 
 namespace pw = pagivox::pagewin;
@@ -656,6 +657,87 @@ TEST_F(PageWindowTest, ActivatingTheWindowClosesTheNoteAndFocusesTheViewer) {
     QApplication::processEvents();
     EXPECT_FALSE(pw::PopUpOpen);
     EXPECT_EQ(area.focusWidget(), first->Viewer);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of the fixture book whose pages a test may rewrite.
+class PageWindowCopyTest : public PageWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const QString& name : QDir(QString::fromStdString(kFixtures + "book")).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(QString::fromStdString(kFixtures + "book/") + name, dir.filePath(name)));
+        folder = dir.path().toStdString() + "/";
+        platform::files::SetProgramDir(folder);
+        pagivox::shell::SetTitles(*pagivox::shell::ReadDescriptorFile(folder));
+        form = std::make_unique<pw::TForm1>();
+        form->resize(507, 382);
+        form->show();
+    }
+
+    void Rewrite(const char* page, const char* title) {
+        QFile f(dir.filePath(page));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        std::string text = std::string("<html><head><title>") + title + "</title></head><body>";
+        for (int i = 0; i < 150; ++i) text += "<p>Rewritten line " + std::to_string(i) + "</p>";
+        text += "</body></html>";
+        f.write(text.c_str());
+    }
+
+    // Answers the font dialog once it is up: `answer` sets its values and closes it.
+    void AnswerFontDialog(std::function<void(pagivox::settings::TFontForm&)> answer) {
+        QTimer::singleShot(0, [this, answer] {
+            auto* dialog = qobject_cast<pagivox::settings::TFontForm*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialogSeen = true;
+            openedWithSize = dialog->FontSize();
+            answer(*dialog);
+        });
+        // Should the dialog never be found, nothing is left waiting.
+        QTimer::singleShot(5000, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    bool dialogSeen = false;
+    int openedWithSize = 0;
+};
+
+TEST_F(PageWindowCopyTest, FontDialogOkSetsTheViewerAndReloadsInPlace) {
+    TypeInBox("6");
+    form->Viewer->SetVertPosition(500);
+    const htmlengine::TPosition place = form->Viewer->Position();
+    Rewrite("P5.HTM", "Changed on disk");
+    AnswerFontDialog([](pagivox::settings::TFontForm& d) {
+        d.SetFontSize(20);
+        d.accept();
+    });
+    QTest::mouseClick(form->ColorBtn, Qt::LeftButton);
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(openedWithSize, 13);  // the viewer's own size went in
+    EXPECT_EQ(form->Viewer->DefFontSize(), 20);
+    EXPECT_EQ(form->Viewer->DocumentTitle(), "Changed on disk");  // reloaded ...
+    EXPECT_EQ(form->Viewer->Position(), place);                    // ... at the same place
+    EXPECT_EQ(form->Viewer->History().Count(), 2);
+}
+
+TEST_F(PageWindowCopyTest, FontDialogCancelChangesNothing) {
+    TypeInBox("6");
+    Rewrite("P5.HTM", "Changed on disk");
+    AnswerFontDialog([](pagivox::settings::TFontForm& d) {
+        d.SetFontSize(20);
+        d.reject();
+    });
+    QTest::mouseClick(form->ColorBtn, Qt::LeftButton);
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(form->Viewer->DefFontSize(), 13);
+    EXPECT_EQ(form->Viewer->DocumentTitle(), "Own title 5");  // not reloaded
+    EXPECT_TRUE(form->findChildren<pagivox::settings::TFontForm*>().isEmpty());  // freed
 }
 
 }  // namespace
