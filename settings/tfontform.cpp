@@ -1,6 +1,8 @@
 #include "settings/tfontform.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -24,26 +26,45 @@ using platform::qt::ToQString;
 
 QString Text(int n) { return ToQString(shell::LoadText(n)); }
 
-// The screen's font families that the system's Windows-1252 texts can carry unchanged.
-std::vector<std::string> ScreenFonts() {
+// The faces pages are written for. The desktop serves them through metric twins (Liberation
+// Serif for Times New Roman and so on), so they are not among its families by these names; yet
+// the viewers start with Times New Roman, and leaving it out would turn OK into a change of font.
+constexpr const char* kClassicFaces[] = {"Times New Roman", "Arial", "Courier New"};
+
+}  // namespace
+
+// The screen's font families that the system's Windows-1252 texts can carry unchanged, and the
+// classic faces the desktop substitutes with a face of their own rather than its general
+// fallback.
+std::vector<std::string> TFontForm::ScreenFonts() {
     std::vector<std::string> names;
-    for (const QString& family : QFontDatabase::families()) {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
         std::string name = FromQString(family);
         if (ToQString(name) == family) names.push_back(std::move(name));
+    }
+    const QString fallback = QFontInfo(QFont(QStringLiteral("Pagivox No Such Face"))).family();
+    for (const char* face : kClassicFaces) {
+        const QString served = QFontInfo(QFont(QString::fromLatin1(face))).family();
+        if (served != fallback && families.contains(served)) names.emplace_back(face);
     }
     return names;
 }
 
+namespace {
+
 // The face of the three small colour-choice buttons: four colour patches.
 QIcon ColorChoiceIcon() {
     QPixmap pixmap(12, 12);
-    QPainter painter(&pixmap);
-    painter.fillRect(0, 0, 6, 6, Qt::red);
-    painter.fillRect(6, 0, 6, 6, Qt::yellow);
-    painter.fillRect(0, 6, 6, 6, Qt::blue);
-    painter.fillRect(6, 6, 6, 6, Qt::green);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, 11, 11);
+    {
+        QPainter painter(&pixmap);
+        painter.fillRect(0, 0, 6, 6, Qt::red);
+        painter.fillRect(6, 0, 6, 6, Qt::yellow);
+        painter.fillRect(0, 6, 6, 6, Qt::blue);
+        painter.fillRect(6, 6, 6, 6, Qt::green);
+        painter.setPen(Qt::black);
+        painter.drawRect(0, 0, 11, 11);
+    }
     return QIcon(pixmap);
 }
 

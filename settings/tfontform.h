@@ -42,10 +42,14 @@ class TFontForm : public QDialog {
 public:
     // FormCreate. colorDepth is the display's bits per pixel (the frame's colorDepth); below 9
     // the free colour-choice buttons are left out. screenFonts are the font families offered;
-    // by default the screen's own (QFontDatabase::families()).
+    // by default ScreenFonts().
     explicit TFontForm(int colorDepth, QWidget* parent = nullptr);
     TFontForm(int colorDepth, const std::vector<std::string>& screenFonts, QWidget* parent = nullptr);
     ~TFontForm() override;
+
+    // The fonts the dialog offers by default: the screen's families, and Times New Roman, Arial
+    // and Courier New where the desktop serves them through a face of their own.
+    static std::vector<std::string> ScreenFonts();
 
     // The exchange with a page window's viewer described above; true when the user chose OK.
     static bool Edit(htmlengine::TPageViewer& viewer, int colorDepth, QWidget* parent = nullptr);
