@@ -499,6 +499,51 @@ TEST_F(FrameTest, ColourDepthIsTheScreens) {
     EXPECT_EQ(frame->convierteCarExtendidos("<a&b>"), "&lt;a&amp;b&gt;");
 }
 
+TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
+    TempBook book(2);
+    platform::files::SetProgramDir(book.Folder());
+    sh::TMain::Options options;
+    options.installerMode = true;
+    options.programPath = book.Folder() + "SETUP";
+    frame = std::make_unique<sh::TMain>(options);
+    frame->resize(900, 700);
+    frame->Start();
+    EXPECT_TRUE(frame->SetupMode());
+    // The page windows close without the question.
+    ASSERT_EQ(frame->PageWindows().size(), 1);
+    frame->PageWindows()[0]->Frame()->close();
+    EXPECT_TRUE(frame->PageWindows().isEmpty());
+    EXPECT_TRUE(services.messages.empty());
+
+    // The first paint shows the installer window, modal, on the backdrop; closing it closes the
+    // frame without a question.
+    bool sawWindow = false;
+    bool backdrop = false;
+    QTimer guard;  // ends a modal loop that should not be there, so the test fails instead of waiting
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    guard.start(5000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || sawWindow) return;
+        sawWindow = modal->inherits("pagivox::installer::Tinstala");
+        auto* banner = frame->setBack->findChild<QLabel*>("infoCopy");
+        backdrop = frame->PRESpANEL->isHidden() && frame->SplashVisible() && !frame->Timer1->isActive() &&
+                   frame->windowFlags().testFlag(Qt::FramelessWindowHint) && banner && banner->isVisible() &&
+                   banner->text().toStdString() == LoadText(436);
+        modal->close();
+    });
+    poll.start(10);
+    frame->show();
+    QTRY_VERIFY_WITH_TIMEOUT(sawWindow, 6000);
+    EXPECT_TRUE(backdrop);
+    QTRY_VERIFY(!frame->isVisible());
+    EXPECT_TRUE(services.messages.empty());
+}
+
 // --- the application's catch ---------------------------------------------------------------------
 
 class Throwing : public QObject {

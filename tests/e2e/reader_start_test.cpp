@@ -1,0 +1,126 @@
+// The reader program as a user starts it: what its command line accepts and refuses, the
+// unattended installation, and a real start on a book (offscreen) that keeps running.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    bool finished = false;
+    std::string out;
+    std::string err;
+};
+
+QProcessEnvironment Environment(const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LANG", "C");
+    if (!home.isEmpty()) {
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+    }
+    return env;
+}
+
+ProgramRun Reader(const QStringList& args, const QString& home = {}, int waitMs = 30000) {
+    QProcess p;
+    p.setProcessEnvironment(Environment(home));
+    p.start(PAGIVOX_READER, args);
+    ProgramRun r;
+    if (!p.waitForStarted(10000)) return r;
+    r.finished = p.waitForFinished(waitMs);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+const QString kDemo = PAGIVOX_SOURCE_DIR "/samples/demo";
+
+TEST(ReaderStart, VersionAndHelpNeedNoBook) {
+    const ProgramRun version = Reader({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "pagivox " PAGIVOX_VERSION "\n");
+    const ProgramRun help = Reader({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: pagivox [BOOK]", 0), 0u) << help.out;
+}
+
+TEST(ReaderStart, BadArgumentsExitWithUsage) {
+    const std::vector<QStringList> cases = {
+        {"--bogus"},
+        {"--splash-ms", "soon"},
+        {"--lang", "fr"},
+        {"/no/such/book"},
+        {kDemo, kDemo},                          // one book at a time
+        {kDemo + "/bloc.bmp"},                   // a file that is neither PUB1.PUB nor a page
+        {kDemo, "--unattended"},                 // installs only with --setup
+        {kDemo, "--target", "/tmp/nowhere"},     // likewise
+    };
+    for (const QStringList& args : cases) {
+        const ProgramRun r = Reader(args);
+        EXPECT_TRUE(r.finished) << args.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_NE(r.err.find("usage: pagivox"), std::string::npos) << args.join(' ').toStdString();
+    }
+}
+
+TEST(ReaderStart, UnattendedInstallCopiesTheBook) {
+    QTemporaryDir home;
+    const QString target = home.path() + "/Lights";
+    const ProgramRun r = Reader({kDemo, "--setup", "--target", target, "--unattended"}, home.path());
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(QFile::exists(target + "/PUB1.PUB"));
+    EXPECT_TRUE(QFile::exists(target + "/p0.htm"));
+    EXPECT_TRUE(QFileInfo(target + "/PAGIV_1.EXE").isExecutable());
+
+    // Without a target there is nothing to install into.
+    const ProgramRun none = Reader({kDemo, "--setup", "--unattended"}, home.path());
+    EXPECT_EQ(none.exitCode, 2);
+}
+
+// Starts the reader and answers whether it is still running after `ms` (then stops it).
+bool KeepsRunning(const QStringList& args, int ms, std::string* err) {
+    QTemporaryDir home;
+    QProcess p;
+    p.setProcessEnvironment(Environment(home.path()));
+    p.start(PAGIVOX_READER, args);
+    if (!p.waitForStarted(10000)) return false;
+    const bool ended = p.waitForFinished(ms);
+    if (!ended) {
+        p.terminate();
+        if (!p.waitForFinished(5000)) p.kill();
+        p.waitForFinished(5000);
+    }
+    *err = p.readAllStandardError().toStdString();
+    return !ended;
+}
+
+TEST(ReaderStart, OpensABookByItsFolderDescriptorOrPage) {
+    const std::vector<QStringList> cases = {
+        {kDemo, "--splash-ms", "100"},
+        {kDemo + "/PUB1.PUB", "--splash-ms=0"},
+        {kDemo + "/p2.htm", "--lang", "es"},
+    };
+    for (const QStringList& args : cases) {
+        std::string err;
+        EXPECT_TRUE(KeepsRunning(args, 1500, &err)) << args.join(' ').toStdString() << "\n" << err;
+    }
+}
+
+}  // namespace
