@@ -17,7 +17,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -682,8 +681,8 @@ void TForm1::resizeEvent(QResizeEvent*) {
 bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::ParentChange) HookSubWindow();
     if (e->type() == QEvent::StatusTip) {
-        // The hint of the control under the mouse goes to the status panel; no tooltips.
-        SetStatus(platform::qt::FromQString(static_cast<QStatusTipEvent*>(e)->tip()));
+        // The frame's hint handler copies the hint of the control under the mouse into the
+        // status panel; the event goes no further, so no status bar of the frame repeats it.
         e->accept();
         return true;
     }
