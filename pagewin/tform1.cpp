@@ -694,6 +694,8 @@ bool TForm1::event(QEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    // Keys in the open context menu are the menu's own.
+    if (watched == PopupMenu1) return false;
     switch (e->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(e);
