@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace pagivox::shell {
 
 namespace {
@@ -78,7 +80,10 @@ ReaderArguments ParseReaderArguments(const std::vector<std::string>& args) {
 BookLocation LocateBook(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path p = fs::absolute(fs::path(path), ec);
+    fs::path p = fs::absolute(fs::path(path), ec);
+    // Book files are named in any letter case (P2.HTM finds p2.htm).
+    if (!fs::exists(p, ec))
+        if (const std::optional<std::string> found = platform::files::Resolve(p.string())) p = *found;
     const fs::file_status status = fs::status(p, ec);
     if (ec || !fs::exists(status)) throw std::invalid_argument("no such file or folder: " + path);
     BookLocation where;

@@ -612,6 +612,8 @@ TEST(ReaderArguments, BookFolderFromAFolderItsDescriptorOrAPageFile) {
         {folder.substr(0, folder.size() - 1), std::nullopt},  // without the last "/"
         {folder + "PUB1.PUB", std::nullopt},
         {folder + "p2.htm", 2},
+        {folder + "P2.HTM", 2},     // letter case ignored
+        {folder + "pub1.pub", std::nullopt},
         {folder + "P12.HTM", 12},
     };
     for (const Case& c : cases) {
