@@ -1,5 +1,8 @@
 // pagivox: the reader of the book in its folder, or the installer of that book.
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_services.h"
+#include "resources/embedded.h"
 #include "shell/core/strings.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
@@ -104,6 +108,12 @@ int main(int argc, char** argv) {
 
     shell::TApplication app(argc, argv);
     QGuiApplication::setApplicationName("Pagivox");
+    {
+        QPixmap icon;
+        const std::string_view bytes = embedded::Find("pagivox-icon.png");
+        if (icon.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size())))
+            QApplication::setWindowIcon(QIcon(icon));
+    }
     if (qtOptions) {
         std::vector<std::string> args;
         for (const QString& a : app.arguments().mid(1)) args.push_back(a.toStdString());

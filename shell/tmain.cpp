@@ -152,9 +152,8 @@ TMain::~TMain() {
 void TMain::inicializa() {
     bookOpened_ = shell::LoadTitles();
     if (!bookOpened_) {
+        // The program ends: main() sees BookOpened() false and starts no main loop.
         Warn(LoadText(291));
-        // The program ends at the next turn of the main loop (main() does not start it at all).
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
     shell::EntityTable();  // built once, now
 }
