@@ -35,6 +35,7 @@ test: build asan fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	@scripts/run-fuzzers $(FUZZB) $(FUZZ_SECONDS)
+	@scripts/check-packaging $(BUILD)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)
@@ -44,6 +45,16 @@ fuzz-build: bootstrap $(FUZZB)/build.ninja
 
 fuzz: fuzz-build
 	@scripts/run-fuzzers $(FUZZB) $(FUZZ_SECONDS)
+
+# Installs both programs, the desktop entry, icon, mime type, manual pages and demo book under
+# PREFIX (DESTDIR, when set, is put in front as usual).
+.PHONY: install package
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package (installs under /usr), written into $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZB)

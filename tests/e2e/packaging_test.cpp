@@ -1,0 +1,388 @@
+// The build installed into a scratch prefix as `make install` does it: the files a desktop looks
+// for and what they say, the installed programs' command lines, and the reader opened on the
+// installed demo book by its folder, its PUB1.PUB and a page file.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "pagewin/tform1.h"
+#include "platform/files.h"
+#include "platform/recording_services.h"
+#include "shell/core/descriptor.h"
+#include "shell/reader_arguments.h"
+#include "shell/tmain.h"
+
+namespace fs = std::filesystem;
+namespace sh = pagivox::shell;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Outcome {
+    bool finished = false;  // false: still running when the time was up (then killed)
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunProgram(const QString& program, const QStringList& args, int waitMs = 60000,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Outcome o;
+    if (!p.waitForStarted(10000)) return o;
+    o.finished = p.waitForFinished(waitMs);
+    if (!o.finished) {
+        p.kill();
+        p.waitForFinished(5000);
+    } else {
+        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    o.out = p.readAllStandardOutput().toStdString();
+    o.err = p.readAllStandardError().toStdString();
+    return o;
+}
+
+QString Tool(const char* name) { return QStandardPaths::findExecutable(name); }
+
+// The keys of a desktop entry's [Desktop Entry] group.
+std::map<std::string, std::string> DesktopKeys(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(text);
+    std::string line;
+    bool inGroup = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            inGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (inGroup && eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return keys;
+}
+
+// The roff spelling of an option: every "-" escaped.
+std::string Roff(const std::string& option) {
+    std::string s;
+    for (char c : option) s += c == '-' ? std::string("\\-") : std::string(1, c);
+    return s;
+}
+
+class PackagingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prefixDir = new QTemporaryDir;
+        // The programs live in <build>/app/, so the build tree is two folders up.
+        const fs::path build = fs::path(PAGIVOX_READER).parent_path().parent_path();
+        const QString cmake = Tool("cmake");
+        if (cmake.isEmpty()) {
+            installError = "cmake not found";
+            return;
+        }
+        const Outcome o = RunProgram(cmake, {"--install", QString::fromStdString(build.string()), "--prefix", prefixDir->path()});
+        if (!o.finished || o.exitCode != 0) installError = "cmake --install failed:\n" + o.out + o.err;
+    }
+    static void TearDownTestSuite() {
+        delete prefixDir;
+        prefixDir = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(installError, "") << installError; }
+
+    static fs::path Prefix() { return fs::path(prefixDir->path().toStdString()); }
+    static fs::path Demo() { return Prefix() / "share/pagivox/demo"; }
+    static QString Bin(const char* name) { return QString::fromStdString((Prefix() / "bin" / name).string()); }
+    static QProcessEnvironment Offscreen() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        return env;
+    }
+
+    static QTemporaryDir* prefixDir;
+    static std::string installError;
+};
+QTemporaryDir* PackagingTest::prefixDir = nullptr;
+std::string PackagingTest::installError;
+
+TEST_F(PackagingTest, InstallsEveryFileWhereTheDesktopLooksForIt) {
+    struct Expected {
+        const char* path;
+        bool runnable;
+    };
+    const Expected files[] = {
+        {"bin/pagivox", true},
+        {"bin/pagivox-tool", true},
+        {"share/applications/pagivox.desktop", false},
+        {"share/mime/packages/pagivox.xml", false},
+        {"share/icons/hicolor/scalable/apps/pagivox.svg", false},
+        {"share/icons/hicolor/48x48/apps/pagivox.png", false},
+        {"share/icons/hicolor/256x256/apps/pagivox.png", false},
+        {"share/man/man1/pagivox.1.gz", false},
+        {"share/man/man1/pagivox-tool.1.gz", false},
+    };
+    for (const Expected& f : files) {
+        const fs::path p = Prefix() / f.path;
+        ASSERT_TRUE(fs::is_regular_file(p)) << f.path;
+        EXPECT_GT(fs::file_size(p), 0u) << f.path;
+        const bool runnable = (fs::status(p).permissions() & fs::perms::owner_exec) != fs::perms::none;
+        EXPECT_EQ(runnable, f.runnable) << f.path;
+    }
+    // The demo book, every file as it stands in the source tree.
+    const fs::path source = fs::path(PAGIVOX_SOURCE_DIR) / "samples/demo";
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        if (!entry.is_regular_file()) continue;
+        ++count;
+        const fs::path installed = Demo() / fs::relative(entry.path(), source);
+        ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
+        EXPECT_EQ(ReadAll(installed), ReadAll(entry.path())) << installed;
+    }
+    EXPECT_GT(count, 0);
+}
+
+TEST_F(PackagingTest, DesktopEntryStartsTheReaderOnABookFile) {
+    auto keys = DesktopKeys(ReadAll(Prefix() / "share/applications/pagivox.desktop"));
+    const std::pair<const char*, const char*> expected[] = {
+        {"Type", "Application"},
+        {"Name", "Pagivox"},
+        {"GenericName", "E-book reader"},
+        {"Exec", "pagivox %f"},
+        {"Icon", "pagivox"},
+        {"Categories", "Education;Viewer;"},
+        {"MimeType", "application/x-pagivox-book;"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(keys[key], value) << key;
+    EXPECT_FALSE(keys["Comment"].empty());
+    // What the entry names is installed: the program, the icon, the mime type.
+    EXPECT_TRUE(fs::exists(Prefix() / "bin/pagivox"));
+    EXPECT_TRUE(fs::exists(Prefix() / "share/icons/hicolor/scalable/apps" / (keys["Icon"] + ".svg")));
+    EXPECT_NE(ReadAll(Prefix() / "share/mime/packages/pagivox.xml").find("type=\"application/x-pagivox-book\""),
+              std::string::npos);
+}
+
+TEST_F(PackagingTest, DesktopEntryValidates) {
+    const QString validator = Tool("desktop-file-validate");
+    if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
+    const Outcome o = RunProgram(validator, {QString::fromStdString((Prefix() / "share/applications/pagivox.desktop").string())});
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
+    // Hints are advice; a warning would be a fault of the entry.
+    EXPECT_EQ((o.out + o.err).find("warning:"), std::string::npos) << o.out << o.err;
+}
+
+TEST_F(PackagingTest, IconsAreDrawnAtTheirSizes) {
+    for (int size : {48, 256}) {
+        const fs::path p = Prefix() / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) /
+                           "apps/pagivox.png";
+        QImage image(QString::fromStdString(p.string()));
+        ASSERT_FALSE(image.isNull()) << p;
+        EXPECT_EQ(image.size(), QSize(size, size)) << p;
+        EXPECT_TRUE(image.hasAlphaChannel()) << p;
+        // Not a blank square: the corners are see-through and the middle is painted.
+        EXPECT_EQ(qAlpha(image.pixel(0, size - 1)), 0) << p;
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255) << p;
+    }
+    QXmlStreamReader svg(QByteArray::fromStdString(ReadAll(Prefix() / "share/icons/hicolor/scalable/apps/pagivox.svg")));
+    ASSERT_TRUE(svg.readNextStartElement());
+    EXPECT_EQ(svg.name(), QStringLiteral("svg"));
+    EXPECT_EQ(svg.attributes().value("viewBox"), QStringLiteral("0 0 256 256"));
+    while (!svg.atEnd()) svg.readNext();
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+}
+
+TEST_F(PackagingTest, MimePackageRecognisesTheDescriptorInAnyLetterCase) {
+    const fs::path xml = Prefix() / "share/mime/packages/pagivox.xml";
+    QXmlStreamReader reader(QByteArray::fromStdString(ReadAll(xml)));
+    QString type, pattern, caseSensitive;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+        if (reader.name() == QStringLiteral("mime-type")) type = reader.attributes().value("type").toString();
+        if (reader.name() == QStringLiteral("glob")) {
+            pattern = reader.attributes().value("pattern").toString();
+            caseSensitive = reader.attributes().value("case-sensitive").toString();
+        }
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(type, "application/x-pagivox-book");
+    EXPECT_EQ(pattern, "PUB1.PUB");
+    EXPECT_EQ(caseSensitive, "false");
+
+    if (const QString lint = Tool("xmllint"); !lint.isEmpty()) {
+        const Outcome o = RunProgram(lint, {"--noout", QString::fromStdString(xml.string())});
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+    }
+    // The database the desktop reads, made from the package: a glob that ignores letter case is
+    // kept lower-cased and without the "cs" flag.
+    const QString update = Tool("update-mime-database");
+    if (update.isEmpty()) GTEST_SKIP() << "update-mime-database is not installed";
+    const Outcome o = RunProgram(update, {QString::fromStdString((Prefix() / "share/mime").string())});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::string globs = ReadAll(Prefix() / "share/mime/globs2");
+    EXPECT_TRUE(QString::fromStdString(globs).contains(
+        QRegularExpression("^\\d+:application/x-pagivox-book:pub1\\.pub$", QRegularExpression::MultilineOption)))
+        << globs;
+}
+
+TEST_F(PackagingTest, ManualPagesDescribeTheProgramsAsBuilt) {
+    const QString gzip = Tool("gzip");
+    ASSERT_FALSE(gzip.isEmpty());
+    auto page = [&](const char* name) {
+        const Outcome o = RunProgram(gzip, {"-dc", QString::fromStdString((Prefix() / "share/man/man1" / name).string())});
+        EXPECT_EQ(o.exitCode, 0) << name << o.err;
+        return o.out;
+    };
+    const std::string reader = page("pagivox.1.gz");
+    const std::string tool = page("pagivox-tool.1.gz");
+    EXPECT_EQ(reader.rfind(".TH PAGIVOX 1 ", 0), 0u);
+    EXPECT_EQ(tool.rfind(".TH PAGIVOX-TOOL 1 ", 0), 0u);
+    for (const std::string* text : {&reader, &tool})
+        EXPECT_NE(text->find("\"Pagivox " PAGIVOX_VERSION "\""), std::string::npos) << "the version is filled in";
+
+    // Every option of the reader's usage text has its entry.
+    const Outcome usage = RunProgram(Bin("pagivox"), {"--help"});
+    std::vector<std::string> options;
+    for (const auto& m : QRegularExpression("--[a-z-]+[a-z]").globalMatch(QString::fromStdString(usage.out)))
+        options.push_back(m.captured().toStdString());
+    ASSERT_FALSE(options.empty()) << usage.out;
+    for (const std::string& option : options) EXPECT_NE(reader.find(Roff(option)), std::string::npos) << option;
+
+    // Every command the tool lists has its entry.
+    const Outcome list = RunProgram(Bin("pagivox-tool"), {"--help"});
+    const QString listed = QString::fromStdString(list.out + list.err);
+    int commands = 0;
+    for (const auto& m : QRegularExpression("^  pagivox-tool ([a-z]+)", QRegularExpression::MultilineOption).globalMatch(listed)) {
+        ++commands;
+        const QString name = m.captured(1);
+        EXPECT_TRUE(QString::fromStdString(tool).contains(
+            QRegularExpression("^\\.BI? " + name + " ", QRegularExpression::MultilineOption)))
+            << name.toStdString();
+    }
+    EXPECT_GT(commands, 0) << listed.toStdString();
+}
+
+TEST_F(PackagingTest, InstalledProgramsAnswerHelpAndVersion) {
+    struct Case {
+        const char* program;
+        const char* argument;
+        std::string expected;  // the start of what is printed
+    };
+    const Case cases[] = {
+        {"pagivox", "--version", "pagivox " PAGIVOX_VERSION "\n"},
+        {"pagivox-tool", "--version", "pagivox-tool " PAGIVOX_VERSION "\n"},
+        {"pagivox", "--help", "usage: pagivox "},
+        {"pagivox", "-h", "usage: pagivox "},
+        {"pagivox-tool", "--help", "usage: pagivox-tool "},
+    };
+    for (const Case& c : cases) {
+        // No display is needed to answer these.
+        const Outcome o = RunProgram(Bin(c.program), {c.argument}, 30000, Offscreen());
+        ASSERT_TRUE(o.finished) << c.program << " " << c.argument;
+        EXPECT_EQ(o.exitCode, 0) << c.program << " " << c.argument;
+        EXPECT_EQ((o.out + o.err).rfind(c.expected, 0), 0u) << c.program << " " << c.argument << ": " << o.out << o.err;
+    }
+}
+
+TEST_F(PackagingTest, InstalledReaderTakesABookFolderDescriptorOrPageFile) {
+    struct Case {
+        std::string argument;
+        bool keepsRunning;  // else: refused at once with exit status 2 and the usage text
+    };
+    const Case cases[] = {
+        {Demo().string(), true},
+        {(Demo() / "PUB1.PUB").string(), true},
+        {(Demo() / "p2.htm").string(), true},
+        {(Demo() / "bloc.bmp").string(), false},     // a file of the book that is not a page
+        {(Demo() / "p99.htm").string(), false},      // no such file
+    };
+    for (const Case& c : cases) {
+        const Outcome o = RunProgram(Bin("pagivox"), {QString::fromStdString(c.argument), "--splash-ms", "1"},
+                              c.keepsRunning ? 2000 : 30000, Offscreen());
+        if (c.keepsRunning) {
+            EXPECT_FALSE(o.finished) << c.argument << " ended with " << o.exitCode << ": " << o.err;
+        } else {
+            ASSERT_TRUE(o.finished) << c.argument;
+            EXPECT_EQ(o.exitCode, 2) << c.argument;
+            EXPECT_NE(o.err.find("usage: pagivox"), std::string::npos) << c.argument << ": " << o.err;
+        }
+    }
+}
+
+// The reader's start-up as main() does it, on a copy of the installed demo book whose descriptor
+// and a page file are spelled in other letter cases than the demo's own.
+TEST_F(PackagingTest, CommandLineOpensTheBookAtThePageNamed) {
+    QTemporaryDir copyDir;
+    const fs::path book = fs::path(copyDir.path().toStdString()) / "lights";
+    fs::copy(Demo(), book, fs::copy_options::recursive);
+    fs::rename(book / "PUB1.PUB", book / "pub1.Pub");
+    fs::rename(book / "p2.htm", book / "P2.HTM");
+
+    struct Case {
+        std::string argument;
+        std::string pageBox;
+        std::string caption;
+        std::string file;
+    };
+    const Case cases[] = {
+        {book.string(), "1", "Cover", "p0.htm"},
+        {(book / "pub1.Pub").string(), "1", "Cover", "p0.htm"},
+        {(book / "P2.HTM").string(), "3", "How a light works", "P2.HTM"},
+        {(book / "p4.htm").string(), "5", "Notes, programs and links", "p4.htm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        platform::RecordingServices services;
+        platform::ScopedServices scoped(services);
+        const sh::ReaderArguments args = sh::ParseReaderArguments({c.argument, "--splash-ms", "1"});
+        ASSERT_TRUE(args.book.has_value());
+        const sh::BookLocation where = sh::LocateBook(*args.book);
+        EXPECT_EQ(where.folder, book.string() + "/");
+        platform::files::SetProgramDir(where.folder);
+
+        sh::TMain::Options options;
+        options.splashMs = *args.splashMs;
+        auto frame = std::make_unique<sh::TMain>(options);
+        ASSERT_TRUE(frame->BookOpened());
+        frame->resize(800, 600);
+        frame->show();
+        frame->Start(where.page);
+        QTest::qWait(100);  // the splash ends, the captions follow
+
+        EXPECT_EQ(frame->windowTitle().toStdString(), "Lights of the Coast");
+        pagivox::pagewin::TForm1* shown = frame->ActivePageWindow();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->gotoPage->text().toStdString(), c.pageBox);
+        EXPECT_EQ(shown->windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(fs::path(shown->Viewer->CurrentFile()).filename().string(), c.file);
+        EXPECT_TRUE(services.messages.empty()) << services.messages.front().text;
+        frame.reset();
+        sh::SetTitles({});
+    }
+}
+
+}  // namespace
