@@ -333,7 +333,8 @@ TEST_F(PageWindowTest, StatusTimer) {
     EXPECT_TRUE(form->Timer1->isActive());
 
     form->SetStatus("x");
-    QTest::mouseMove(form->Panel1);
+    QTest::mouseMove(form->Panel1, QPoint(3, 3));  // two places: a move to where the
+    QTest::mouseMove(form->Panel1, QPoint(6, 6));  // mouse already is reports nothing
     EXPECT_EQ(form->StatusText(), "");
 }
 
