@@ -11,33 +11,16 @@ class QPainter;
 
 namespace htmlengine {
 
-// The Qt canvas as the viewer draws with it. Underlines are drawn here as a line of their own:
-// Qt places the underline of a glyph run wrongly once the painter is translated, and the viewer
-// always paints translated by its scroll position.
-class TViewerQtCanvas : public platform::qt::QtCanvas {
-public:
-    TViewerQtCanvas() = default;
-    explicit TViewerQtCanvas(QPainter& painter) : QtCanvas(painter) {}
-
-    void TextOut(int x, int baselineY, const char* text, int count, const platform::Rect* clip = nullptr) override;
-
-protected:
-    // Draws the text in the selected font, which is never underlined here.
-    virtual void DrawText(int x, int baselineY, const char* text, int count, const platform::Rect* clip);
-};
-
 // The fixed metrics over a Qt canvas that draws.
-class TFixedQtCanvas : public TViewerQtCanvas {
+class TFixedQtCanvas : public platform::qt::QtCanvas {
 public:
     TFixedQtCanvas() = default;
-    explicit TFixedQtCanvas(QPainter& painter) : TViewerQtCanvas(painter) {}
+    explicit TFixedQtCanvas(QPainter& painter) : QtCanvas(painter) {}
 
     platform::TextMetrics GetTextMetrics() override;
     int TextExtent(const char* text, int count) override;
     using Canvas::TextExtent;
-
-protected:
-    void DrawText(int x, int baselineY, const char* text, int count, const platform::Rect* clip) override;
+    void TextOut(int x, int baselineY, const char* text, int count, const platform::Rect* clip = nullptr) override;
 };
 
 // The canvas layout and hit testing measure with outside a paint.

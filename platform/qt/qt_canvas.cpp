@@ -37,6 +37,8 @@ const QtCanvas::FontEntry& EntryFor(const FontSpec& spec) {
     e.metrics.height = e.metrics.ascent + e.metrics.descent;
     e.metrics.externalLeading = std::max(0, fm.leading());
     e.metrics.overhang = 0;
+    e.underlinePos = fm.underlinePos();
+    e.underlineWidth = std::max(1, fm.lineWidth());
     e.raw = QRawFont::fromFont(e.font);
     for (int c = 0; c < 256; ++c) {
         const auto i = static_cast<std::size_t>(c);
@@ -140,10 +142,22 @@ void QtCanvas::TextOut(int x, int baselineY, const char* text, int count, const 
         painter_->save();
         painter_->setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()), Qt::IntersectClip);
     }
-    painter_->setPen(ToQColor(font_.color));
+    const QColor color = ToQColor(font_.color);
+    painter_->setPen(color);
     if (!DrawGlyphs(x, baselineY, text, count)) {
-        painter_->setFont(entry_->font);
+        QFont font = entry_->font;
+        font.setUnderline(false);
+        painter_->setFont(font);
         painter_->drawText(QPoint(x, baselineY), ToQString(std::string_view(text, static_cast<std::size_t>(count))));
+    }
+    if (font_.underline) {
+        // Drawn here rather than by Qt: QPainter places the underline of a glyph run from glyph
+        // positions it has already mapped through the painter's transform and then maps them
+        // again, so the line lands off by the translation (and the scale) of the painter. It
+        // spans the text's measured extent, as the runs beside it are laid out by.
+        const int width = TextExtent(text, count);
+        if (width > 0)
+            painter_->fillRect(QRectF(x, baselineY + entry_->underlinePos, width, entry_->underlineWidth), color);
     }
     if (clip) painter_->restore();
 }
@@ -170,15 +184,9 @@ bool QtCanvas::DrawGlyphs(int x, int baselineY, const char* text, int count) {
     run.setRawFont(e.raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    run.setUnderline(font_.underline);
+    run.setUnderline(false);
     run.setStrikeOut(false);
     if (!glyphs.isEmpty()) painter_->drawGlyphRun(QPointF(x, baselineY), run);
-    if (font_.underline && glyphs.isEmpty()) {
-        // A run of spaces only: QGlyphRun draws no line without glyphs.
-        const QFontMetrics fm(e.font);
-        painter_->fillRect(QRectF(x, baselineY + fm.underlinePos(), pen, std::max(1, fm.lineWidth())),
-                           painter_->pen().color());
-    }
     return true;
 }
 

@@ -75,6 +75,9 @@ public:
     struct FontEntry {
         QFont font;
         TextMetrics metrics;
+        // The underline's top below the baseline and its thickness, in pixels.
+        int underlinePos = 1;
+        int underlineWidth = 1;
         std::array<int, 256> advance{};
         // The font's glyphs, placed at the advances above when drawn, so text covers exactly
         // the width it measured. Invalid when Qt cannot give it; text is then drawn as a whole.

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/qt/qt_canvas.h"
 
@@ -161,6 +163,107 @@ TEST_F(QtCanvasDrawing, BitmapsDrawAtTheirSizeOrStretched) {
     EXPECT_EQ(At(21, 21), 0xFF0000u);
     EXPECT_EQ(At(26, 21), 0x00FF00u);
     EXPECT_EQ(At(21, 26), 0x0000FFu);
+}
+
+// Where the underline of one run of text landed on an image: the rows, in device pixels, in
+// which at least `minRun` dark pixels follow each other, and how far the longest such run reaches.
+struct UnderlineInk {
+    int top = -1;
+    int bottom = -1;
+    int left = -1;
+    int right = -1;
+};
+
+UnderlineInk FindUnderline(const QImage& image, int minRun) {
+    UnderlineInk ink;
+    for (int y = 0; y < image.height(); ++y) {
+        int x = 0;
+        while (x < image.width()) {
+            if (qGray(image.pixel(x, y)) >= 128) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && qGray(image.pixel(x, y)) < 128) ++x;
+            if (x - start < minRun) continue;
+            if (ink.top < 0) ink.top = y;
+            ink.bottom = y;
+            if (ink.left < 0 || start < ink.left) ink.left = start;
+            ink.right = std::max(ink.right, x - 1);
+        }
+    }
+    return ink;
+}
+
+TEST(QtCanvasUnderline, LiesUnderTheTextWhereverThePainterIsMoved) {
+    // Text without descenders, so the only long dark rows below the baseline are the underline.
+    struct Case {
+        const char* what;
+        const char* text;
+        int dx, dy;  // the painter's translation
+        int x, baseline;  // where the text is drawn, before the translation
+    };
+    const Case cases[] = {
+        {"unmoved", "Hello world", 0, 0, 20, 40},
+        {"moved right and up, as a scrolled view paints", "Hello world", 30, -200, 10, 240},
+        {"moved left and down", "Hello world", -50, 15, 70, 25},
+        {"spaces only", "      ", 30, -200, 10, 240},
+        {"a byte without a glyph (drawn as a whole)", "Hello\x81world", 30, -200, 10, 240},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(300, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        FontSpec f = Font("Arial", 12);
+        f.underline = true;
+        int width = 0;
+        TextMetrics m;
+        {
+            QPainter painter(&image);
+            painter.translate(c.dx, c.dy);
+            QtCanvas canvas(painter);
+            canvas.SelectFont(f);
+            width = canvas.TextExtent(c.text);
+            m = canvas.GetTextMetrics();
+            canvas.TextOut(c.x, c.baseline, c.text, static_cast<int>(std::strlen(c.text)));
+        }
+        const int left = c.x + c.dx;
+        const int baseline = c.baseline + c.dy;
+        const UnderlineInk ink = FindUnderline(image, width * 3 / 4);
+        EXPECT_GE(ink.top, 0) << "no underline on the image";
+        if (ink.top < 0) continue;
+        EXPECT_GT(ink.top, baseline - 1);
+        EXPECT_LE(ink.bottom, baseline + m.descent);
+        EXPECT_LE(ink.bottom - ink.top, 2);
+        EXPECT_NEAR(ink.left, left, 1);
+        EXPECT_NEAR(ink.right, left + width - 1, 1);
+    }
+}
+
+TEST(QtCanvasUnderline, StaysInsideTheClipAndScalesWithTheDevice) {
+    // 192 pixels per inch: the underline of text at document x 10 starts at device x 20.
+    QImage image(400, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(7559);
+    image.setDotsPerMeterY(7559);
+    FontSpec f = Font("Arial", 12);
+    f.underline = true;
+    int width = 0;
+    {
+        QPainter painter(&image);
+        painter.translate(0, -40);  // device pixels: 20 document pixels up
+        QtCanvas canvas(painter);
+        canvas.SelectFont(f);
+        width = canvas.TextExtent("Hello world");
+        const Rect clip{0, 0, 10 + width / 2, 100};
+        canvas.TextOut(10, 50, "Hello world", 11, &clip);
+    }
+    const UnderlineInk ink = FindUnderline(image, width / 2);
+    ASSERT_GE(ink.top, 0);
+    EXPECT_GT(ink.top, 2 * (50 - 20) - 1);
+    EXPECT_LT(ink.top, 2 * (50 - 20) + 12);
+    EXPECT_NEAR(ink.left, 20, 1);
+    EXPECT_NEAR(ink.right, 2 * (10 + width / 2) - 1, 1);  // cut at the clip's right edge
 }
 
 TEST(QtCanvasDevice, DocumentPixelsScaleWithTheDeviceResolution) {
