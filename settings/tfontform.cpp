@@ -291,9 +291,9 @@ void TFontForm::ListBoxClicks(QObject* Sender) {
 }
 
 void TFontForm::FCClick(QObject* Sender) {
+    if (Sender != FC && Sender != LC && Sender != BC) return;
     // The colour dialog opens on the value the button changes.
     platform::TColor color = Sender == FC ? FontColor() : Sender == LC ? HotSpotColor() : Background();
-    if (Sender != FC && Sender != LC && Sender != BC) return;
     if (!platform::services().ChooseColor(color)) return;
     if (Sender == FC) SetFontColor(color);
     else if (Sender == LC) SetHotSpotColor(color);
