@@ -333,6 +333,57 @@ TEST_F(PackagingTest, InstalledReaderTakesABookFolderDescriptorOrPageFile) {
     }
 }
 
+// The installed reader, started as the desktop entry's Exec line says with the descriptor for %f,
+// puts up a window with the book's title on a real X server.
+TEST_F(PackagingTest, DesktopEntryCommandShowsTheBookOnAnXServer) {
+    const QString xvfb = Tool("Xvfb");
+    const QString xdotool = Tool("xdotool");
+    if (xvfb.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+
+    QProcess server;
+    // -displayfd picks a free display and writes its number, so parallel runs do not collide.
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray number;
+    for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+        server.waitForReadyRead(100);
+        number += server.readAllStandardOutput();
+    }
+    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+
+    std::string exec = DesktopKeys(ReadAll(Prefix() / "share/applications/pagivox.desktop"))["Exec"];
+    const auto field = exec.find("%f");
+    ASSERT_NE(field, std::string::npos);
+    exec.replace(field, 2, (Demo() / "PUB1.PUB").string());
+    QStringList words = QString::fromStdString(exec).split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(words.size(), 2);
+    QProcess reader;
+    reader.setProcessEnvironment(env);
+    reader.start(Bin(words[0].toUtf8().constData()), {words[1], "--splash-ms", "1"});
+    ASSERT_TRUE(reader.waitForStarted(10000));
+
+    bool found = false;
+    for (int i = 0; i < 40 && !found && reader.state() == QProcess::Running; ++i) {
+        QTest::qWait(250);
+        QProcess search;
+        search.setProcessEnvironment(env);
+        search.start(xdotool, {"search", "--name", "^Lights of the Coast$"});
+        search.waitForFinished(5000);
+        found = search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+    }
+    const bool stillRunning = reader.state() == QProcess::Running;
+    reader.kill();
+    reader.waitForFinished(5000);
+    server.kill();
+    server.waitForFinished(5000);
+    EXPECT_TRUE(stillRunning) << reader.readAllStandardError().toStdString();
+    EXPECT_TRUE(found);
+}
+
 // The reader's start-up as main() does it, on a copy of the installed demo book whose descriptor
 // and a page file are spelled in other letter cases than the demo's own.
 TEST_F(PackagingTest, CommandLineOpensTheBookAtThePageNamed) {
