@@ -5,24 +5,6 @@
 namespace htmlengine::json {
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Escapes one ASCII byte; answers false for bytes that need no escape.
 bool AppendEscape(std::string& out, unsigned char c) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -46,16 +28,9 @@ bool AppendEscape(std::string& out, unsigned char c) {
 }  // namespace
 
 void AppendString(std::string& out, std::string_view text1252) {
-    out += '"';
-    for (char ch : text1252) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            if (!AppendEscape(out, c)) out += ch;
-        } else {
-            AppendUtf8(out, platform::CodePoint1252(c));
-        }
-    }
-    out += '"';
+    // ASCII bytes stay as they are in UTF-8 and every other character becomes bytes of 0x80 and
+    // above, so only the ASCII ones can need an escape either way.
+    AppendUtf8String(out, platform::ToUtf8(text1252));
 }
 
 void AppendUtf8String(std::string& out, std::string_view utf8) {

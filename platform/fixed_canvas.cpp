@@ -62,7 +62,7 @@ int FixedAdvance(const FontSpec& font) {
 }
 
 void FixedMetricsCanvas::SelectFont(const FontSpec& font) {
-    font_ = font;
+    state_.font = font;
     metrics_ = FixedTextMetrics(font);
     advance_ = FixedAdvance(font);
 }
@@ -73,13 +73,8 @@ int FixedMetricsCanvas::TextExtent(const char*, int count) { return count > 0 ? 
 
 DrawRecord FixedMetricsCanvas::Snapshot(DrawRecord::Kind kind) const {
     DrawRecord r;
+    static_cast<CanvasState&>(r) = state_;
     r.kind = kind;
-    r.font = font_;
-    r.penColor = penColor_;
-    r.penStyle = penStyle_;
-    r.penWidth = penWidth_;
-    r.brushColor = brushColor_;
-    r.brushStyle = brushStyle_;
     r.fromX = curX_;
     r.fromY = curY_;
     return r;
@@ -95,20 +90,17 @@ void FixedMetricsCanvas::TextOut(int x, int baselineY, const char* text, int cou
 }
 
 void FixedMetricsCanvas::SetPen(TColor color, PenStyle style, int width) {
-    penColor_ = color;
-    penStyle_ = style;
-    penWidth_ = width;
+    StatefulCanvas::SetPen(color, style, width);
     records.push_back(Snapshot(DrawRecord::Kind::SetPen));
 }
 
 void FixedMetricsCanvas::SetBrush(TColor color, BrushStyle style) {
-    brushColor_ = color;
-    brushStyle_ = style;
+    StatefulCanvas::SetBrush(color, style);
     records.push_back(Snapshot(DrawRecord::Kind::SetBrush));
 }
 
-void FixedMetricsCanvas::MoveTo(int x, int y) {
-    DrawRecord r = Snapshot(DrawRecord::Kind::MoveTo);
+void FixedMetricsCanvas::RecordMove(DrawRecord::Kind kind, int x, int y) {
+    DrawRecord r = Snapshot(kind);
     r.x = x;
     r.y = y;
     records.push_back(std::move(r));
@@ -116,32 +108,18 @@ void FixedMetricsCanvas::MoveTo(int x, int y) {
     curY_ = y;
 }
 
-void FixedMetricsCanvas::LineTo(int x, int y) {
-    DrawRecord r = Snapshot(DrawRecord::Kind::LineTo);
-    r.x = x;
-    r.y = y;
-    records.push_back(std::move(r));
-    curX_ = x;
-    curY_ = y;
-}
-
-void FixedMetricsCanvas::Rectangle(const Rect& rect) {
-    DrawRecord r = Snapshot(DrawRecord::Kind::Rectangle);
+void FixedMetricsCanvas::RecordRect(DrawRecord::Kind kind, const Rect& rect) {
+    DrawRecord r = Snapshot(kind);
     r.rect = rect;
     records.push_back(std::move(r));
 }
 
-void FixedMetricsCanvas::Ellipse(const Rect& rect) {
-    DrawRecord r = Snapshot(DrawRecord::Kind::Ellipse);
-    r.rect = rect;
-    records.push_back(std::move(r));
-}
+void FixedMetricsCanvas::MoveTo(int x, int y) { RecordMove(DrawRecord::Kind::MoveTo, x, y); }
+void FixedMetricsCanvas::LineTo(int x, int y) { RecordMove(DrawRecord::Kind::LineTo, x, y); }
 
-void FixedMetricsCanvas::FillRect(const Rect& rect) {
-    DrawRecord r = Snapshot(DrawRecord::Kind::FillRect);
-    r.rect = rect;
-    records.push_back(std::move(r));
-}
+void FixedMetricsCanvas::Rectangle(const Rect& rect) { RecordRect(DrawRecord::Kind::Rectangle, rect); }
+void FixedMetricsCanvas::Ellipse(const Rect& rect) { RecordRect(DrawRecord::Kind::Ellipse, rect); }
+void FixedMetricsCanvas::FillRect(const Rect& rect) { RecordRect(DrawRecord::Kind::FillRect, rect); }
 
 void FixedMetricsCanvas::Draw(int x, int y, const Bitmap& bitmap) {
     DrawRecord r = Snapshot(DrawRecord::Kind::Draw);

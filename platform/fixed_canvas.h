@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/canvas_state.h"
 
 namespace platform {
 
 // One drawing call as the canvas received it, with the pen, brush and font in effect then.
-struct DrawRecord {
+struct DrawRecord : CanvasState {
     enum class Kind { TextOut, SetPen, SetBrush, MoveTo, LineTo, Rectangle, Ellipse, FillRect, Draw, StretchDraw };
     Kind kind = Kind::TextOut;
 
@@ -35,13 +36,6 @@ struct DrawRecord {
     // Draw, StretchDraw: the bitmap's own size.
     int bitmapWidth = 0;
     int bitmapHeight = 0;
-
-    FontSpec font;
-    TColor penColor = clBlack;
-    PenStyle penStyle = PenStyle::Solid;
-    int penWidth = 1;
-    TColor brushColor = clWhite;
-    BrushStyle brushStyle = BrushStyle::Solid;
 };
 
 const char* KindName(DrawRecord::Kind kind);
@@ -51,12 +45,11 @@ int FixedPixelSize(int points);
 TextMetrics FixedTextMetrics(const FontSpec& font);
 int FixedAdvance(const FontSpec& font);
 
-class FixedMetricsCanvas : public Canvas {
+class FixedMetricsCanvas : public StatefulCanvas {
 public:
     FixedMetricsCanvas() = default;
 
     void SelectFont(const FontSpec& font) override;
-    const FontSpec& Font() const override { return font_; }
     TextMetrics GetTextMetrics() override;
     int TextExtent(const char* text, int count) override;
     using Canvas::TextExtent;
@@ -64,9 +57,6 @@ public:
 
     void SetPen(TColor color, PenStyle style = PenStyle::Solid, int width = 1) override;
     void SetBrush(TColor color, BrushStyle style = BrushStyle::Solid) override;
-    TColor PenColor() const override { return penColor_; }
-    TColor BrushColor() const override { return brushColor_; }
-    BrushStyle CurrentBrushStyle() const override { return brushStyle_; }
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -90,17 +80,12 @@ public:
 
 private:
     DrawRecord Snapshot(DrawRecord::Kind kind) const;
+    // Records a call that ends at (x, y), which becomes the current point.
+    void RecordMove(DrawRecord::Kind kind, int x, int y);
+    void RecordRect(DrawRecord::Kind kind, const Rect& rect);
 
-    FontSpec font_;
     TextMetrics metrics_ = FixedTextMetrics(FontSpec{});
     int advance_ = FixedAdvance(FontSpec{});
-    TColor penColor_ = clBlack;
-    PenStyle penStyle_ = PenStyle::Solid;
-    int penWidth_ = 1;
-    TColor brushColor_ = clWhite;
-    BrushStyle brushStyle_ = BrushStyle::Solid;
-    int curX_ = 0;
-    int curY_ = 0;
 };
 
 }  // namespace platform

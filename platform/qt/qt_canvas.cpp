@@ -82,7 +82,7 @@ QFont QtCanvas::MakeFont(const FontSpec& spec) {
     return f;
 }
 
-QtCanvas::QtCanvas() { entry_ = &EntryFor(font_); }
+QtCanvas::QtCanvas() { entry_ = &EntryFor(state_.font); }
 
 QtCanvas::QtCanvas(QPainter& painter) : painter_(&painter) { Begin(); }
 
@@ -95,7 +95,7 @@ QtCanvas::QtCanvas(QPaintDevice* device) {
 }
 
 void QtCanvas::Begin() {
-    entry_ = &EntryFor(font_);
+    entry_ = &EntryFor(state_.font);
     if (!painter_ || !painter_->isActive()) {
         painter_ = nullptr;
         return;
@@ -123,7 +123,7 @@ int QtCanvas::PixelsPerInchX() const { return dpiX_; }
 int QtCanvas::PixelsPerInchY() const { return dpiY_; }
 
 void QtCanvas::SelectFont(const FontSpec& font) {
-    font_ = font;
+    state_.font = font;
     entry_ = &EntryFor(font);
 }
 
@@ -142,7 +142,7 @@ void QtCanvas::TextOut(int x, int baselineY, const char* text, int count, const 
         painter_->save();
         painter_->setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()), Qt::IntersectClip);
     }
-    const QColor color = ToQColor(font_.color);
+    const QColor color = ToQColor(state_.font.color);
     painter_->setPen(color);
     if (!DrawGlyphs(x, baselineY, text, count)) {
         QFont font = entry_->font;
@@ -150,7 +150,7 @@ void QtCanvas::TextOut(int x, int baselineY, const char* text, int count, const 
         painter_->setFont(font);
         painter_->drawText(QPoint(x, baselineY), ToQString(std::string_view(text, static_cast<std::size_t>(count))));
     }
-    if (font_.underline) {
+    if (state_.font.underline) {
         // Drawn here rather than by Qt: QPainter places the underline of a glyph run from glyph
         // positions it has already mapped through the painter's transform and then maps them
         // again, so the line lands off by the translation (and the scale) of the painter. It
@@ -191,19 +191,7 @@ bool QtCanvas::DrawGlyphs(int x, int baselineY, const char* text, int count) {
 }
 
 void QtCanvas::SetPen(TColor color, PenStyle style, int width) {
-    penColor_ = color;
-    penStyle_ = style;
-    penWidth_ = std::max(1, width);
-}
-
-void QtCanvas::SetBrush(TColor color, BrushStyle style) {
-    brushColor_ = color;
-    brushStyle_ = style;
-}
-
-void QtCanvas::MoveTo(int x, int y) {
-    curX_ = x;
-    curY_ = y;
+    StatefulCanvas::SetPen(color, style, std::max(1, width));
 }
 
 void QtCanvas::FillDocRect(double left, double top, double width, double height, const QColor& color) {
@@ -215,18 +203,18 @@ void QtCanvas::LineTo(int x, int y) {
     const int x0 = curX_, y0 = curY_;
     curX_ = x;
     curY_ = y;
-    if (!painter_ || penStyle_ == PenStyle::Clear || (x0 == x && y0 == y)) return;
-    const QColor color = ToQColor(penColor_);
-    const int half = (penWidth_ - 1) / 2;
+    if (!painter_ || state_.penStyle == PenStyle::Clear || (x0 == x && y0 == y)) return;
+    const QColor color = ToQColor(state_.penColor);
+    const int half = (state_.penWidth - 1) / 2;
     // The end point itself is not drawn, so lines that meet at a corner do not overlap.
     if (y0 == y) {
         const int from = std::min(x0, x - Sign(x - x0));
         const int to = std::max(x0, x - Sign(x - x0));
-        FillDocRect(from, y0 - half, to - from + 1, penWidth_, color);
+        FillDocRect(from, y0 - half, to - from + 1, state_.penWidth, color);
     } else if (x0 == x) {
         const int from = std::min(y0, y - Sign(y - y0));
         const int to = std::max(y0, y - Sign(y - y0));
-        FillDocRect(x0 - half, from, penWidth_, to - from + 1, color);
+        FillDocRect(x0 - half, from, state_.penWidth, to - from + 1, color);
     } else {
         const int dx = x - x0, dy = y - y0;
         double ex, ey;
@@ -237,23 +225,23 @@ void QtCanvas::LineTo(int x, int y) {
             ey = y - Sign(dy);
             ex = x0 + static_cast<double>(dx) * (ey - y0) / dy;
         }
-        painter_->setPen(QPen(color, penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter_->setPen(QPen(color, state_.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter_->drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(ex + 0.5, ey + 0.5));
     }
 }
 
 void QtCanvas::Rectangle(const Rect& r) {
     if (!painter_ || r.Width() <= 0 || r.Height() <= 0) return;
-    const bool outline = penStyle_ != PenStyle::Clear;
-    if (brushStyle_ != BrushStyle::Clear) {
+    const bool outline = state_.penStyle != PenStyle::Clear;
+    if (state_.brushStyle != BrushStyle::Clear) {
         // Without an outline the filled area is one pixel narrower and lower, as the platform's
         // rectangles are.
         const int shrink = outline ? 0 : 1;
-        FillDocRect(r.left, r.top, r.Width() - shrink, r.Height() - shrink, ToQColor(brushColor_));
+        FillDocRect(r.left, r.top, r.Width() - shrink, r.Height() - shrink, ToQColor(state_.brushColor));
     }
     if (outline) {
-        const QColor pen = ToQColor(penColor_);
-        const int w = std::min(penWidth_, std::min(r.Width(), r.Height()));
+        const QColor pen = ToQColor(state_.penColor);
+        const int w = std::min(state_.penWidth, std::min(r.Width(), r.Height()));
         FillDocRect(r.left, r.top, r.Width(), w, pen);
         FillDocRect(r.left, r.bottom - w, r.Width(), w, pen);
         FillDocRect(r.left, r.top, w, r.Height(), pen);
@@ -263,21 +251,21 @@ void QtCanvas::Rectangle(const Rect& r) {
 
 void QtCanvas::Ellipse(const Rect& r) {
     if (!painter_ || r.Width() <= 0 || r.Height() <= 0) return;
-    if (penStyle_ == PenStyle::Clear)
+    if (state_.penStyle == PenStyle::Clear)
         painter_->setPen(Qt::NoPen);
     else
-        painter_->setPen(QPen(ToQColor(penColor_), penWidth_));
-    if (brushStyle_ == BrushStyle::Clear)
+        painter_->setPen(QPen(ToQColor(state_.penColor), state_.penWidth));
+    if (state_.brushStyle == BrushStyle::Clear)
         painter_->setBrush(Qt::NoBrush);
     else
-        painter_->setBrush(ToQColor(brushColor_));
+        painter_->setBrush(ToQColor(state_.brushColor));
     painter_->drawEllipse(QRectF(r.left + 0.5, r.top + 0.5, r.Width() - 1, r.Height() - 1));
     painter_->setBrush(Qt::NoBrush);
 }
 
 void QtCanvas::FillRect(const Rect& r) {
-    if (!painter_ || brushStyle_ == BrushStyle::Clear) return;
-    FillDocRect(r.left, r.top, r.Width(), r.Height(), ToQColor(brushColor_));
+    if (!painter_ || state_.brushStyle == BrushStyle::Clear) return;
+    FillDocRect(r.left, r.top, r.Width(), r.Height(), ToQColor(state_.brushColor));
 }
 
 const QImage& QtCanvas::ImageOf(const Bitmap& bitmap) {

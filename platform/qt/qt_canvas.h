@@ -17,12 +17,13 @@
 #include <optional>
 
 #include "platform/canvas.h"
+#include "platform/canvas_state.h"
 
 class QPaintDevice;
 
 namespace platform::qt {
 
-class QtCanvas : public Canvas {
+class QtCanvas : public StatefulCanvas {
 public:
     // Measures only; drawing calls do nothing.
     QtCanvas();
@@ -43,19 +44,14 @@ public:
     static QFont MakeFont(const FontSpec& font);
 
     void SelectFont(const FontSpec& font) override;
-    const FontSpec& Font() const override { return font_; }
     TextMetrics GetTextMetrics() override;
     int TextExtent(const char* text, int count) override;
     using Canvas::TextExtent;
     void TextOut(int x, int baselineY, const char* text, int count, const Rect* clip = nullptr) override;
 
+    // A pen is at least one pixel wide.
     void SetPen(TColor color, PenStyle style = PenStyle::Solid, int width = 1) override;
-    void SetBrush(TColor color, BrushStyle style = BrushStyle::Solid) override;
-    TColor PenColor() const override { return penColor_; }
-    TColor BrushColor() const override { return brushColor_; }
-    BrushStyle CurrentBrushStyle() const override { return brushStyle_; }
 
-    void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void Rectangle(const Rect& r) override;
     void Ellipse(const Rect& r) override;
@@ -98,15 +94,7 @@ private:
     int dpiX_ = 96;
     int dpiY_ = 96;
 
-    FontSpec font_;
     const FontEntry* entry_ = nullptr;
-    TColor penColor_ = clBlack;
-    PenStyle penStyle_ = PenStyle::Solid;
-    int penWidth_ = 1;
-    TColor brushColor_ = clWhite;
-    BrushStyle brushStyle_ = BrushStyle::Solid;
-    int curX_ = 0;
-    int curY_ = 0;
 
     // The last bitmap drawn, converted once: a tiled background draws one bitmap many times.
     Bitmap lastBitmap_;
