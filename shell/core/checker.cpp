@@ -361,6 +361,9 @@ private:
     }
 
     std::optional<std::string> ResolveCached(const std::string& nativePath);
+    std::optional<std::string> ResolveNoCase(const std::string& nativePath);
+    std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& name);
+    std::optional<std::string> FindInBook(const std::string& name) { return ResolveNoCase(folder_ + name); }
     std::optional<std::string> ResolvePage(const std::string& dosName);
     const PictureProbe& Probe(const std::string& dosPath);
     FileInfo& Info(const std::string& native);
@@ -388,13 +391,74 @@ private:
     std::vector<PendingAnchor> pending_;
     std::unordered_map<std::string, std::optional<std::string>> resolved_;
     std::unordered_map<std::string, PictureProbe> pictures_;
+    // Folded name to entry name, per folder listed: a book of thousands of pages is looked up
+    // in thousands of times, and listing the folder each time would dominate the check.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;
     int webAddresses_ = 0;
     int firstWebLine_ = 0;
 };
 
+// The file layer's look-up (an exact name first, else each missing component matched with
+// letter case ignored, the first match in byte order), with the folder listings kept.
+std::optional<std::string> Checker::ResolveNoCase(const std::string& nativePath) {
+    if (nativePath.empty()) return std::nullopt;
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : nativePath) {
+        if (c == '/') {
+            if (!part.empty()) parts.push_back(std::move(part));
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(std::move(part));
+    // "C:" names a drive, which has no counterpart here.
+    if (!parts.empty() && parts.front().size() == 2 && parts.front()[1] == ':' && IsLetter(parts.front()[0]))
+        return std::nullopt;
+    std::error_code ec;
+    if (fs::exists(fs::path(nativePath), ec)) return nativePath;
+    std::string current = nativePath.front() == '/' ? "/" : "";
+    auto join = [](const std::string& base, const std::string& name) {
+        if (base.empty()) return name;
+        return base.back() == '/' ? base + name : base + "/" + name;
+    };
+    for (const std::string& p : parts) {
+        const std::string exact = join(current, p);
+        if (p == "." || p == ".." || fs::exists(fs::path(exact), ec)) {
+            current = exact;
+            continue;
+        }
+        const auto match = MatchInFolder(current, p);
+        if (!match) return std::nullopt;
+        current = join(current, *match);
+    }
+    if (current.empty() || !fs::exists(fs::path(current), ec)) return std::nullopt;
+    return current;
+}
+
+std::optional<std::string> Checker::MatchInFolder(const std::string& folder, const std::string& name) {
+    auto fold = [](const std::string& utf8) { return platform::AnsiUpperCase(platform::FromUtf8(utf8)); };
+    std::string key = folder.empty() ? "." : folder;
+    if (key.size() > 1 && key.back() == '/') key.pop_back();
+    auto [it, added] = folders_.try_emplace(key);
+    if (added) {
+        std::error_code ec;
+        fs::directory_iterator entries(fs::path(key), ec);
+        for (const fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
+            const std::string entry = entries->path().filename().string();
+            auto [slot, fresh] = it->second.try_emplace(fold(entry), entry);
+            if (!fresh && entry < slot->second) slot->second = entry;
+        }
+    }
+    const auto found = it->second.find(fold(name));
+    if (found == it->second.end()) return std::nullopt;
+    return found->second;
+}
+
 std::optional<std::string> Checker::ResolveCached(const std::string& nativePath) {
     if (auto it = resolved_.find(nativePath); it != resolved_.end()) return it->second;
-    std::optional<std::string> found = platform::files::Resolve(nativePath);
+    std::optional<std::string> found = ResolveNoCase(nativePath);
     if (found) {
         std::error_code ec;
         fs::path p(*found);
@@ -461,7 +525,7 @@ FileInfo& Checker::Info(const std::string& native) {
 }
 
 void Checker::CheckDescriptor() {
-    if (auto found = platform::files::FindInFolder(folder_, "pub1.pub")) descriptorName_ = Display(*found);
+    if (auto found = FindInBook("pub1.pub")) descriptorName_ = Display(*found);
     titles_ = ReadDescriptorFile(folder_);
     if (!titles_) {
         Add(descriptorName_, 0, FindingLevel::Error, "no-descriptor", LoadText(kTextNoDescriptor));
@@ -485,7 +549,7 @@ void Checker::CheckDescriptor() {
 void Checker::CheckPageFiles() {
     const int last = titles_ ? LastPageNumber(*titles_) : -2;
     for (int n = 0; n <= last; ++n) {
-        const auto found = platform::files::FindInFolder(folder_, PageFileName(n));
+        const auto found = FindInBook(PageFileName(n));
         const int line = n + 2;
         if (!found) {
             Add(descriptorName_, line, FindingLevel::Error, "missing-page",
@@ -514,7 +578,7 @@ void Checker::CheckPageFiles() {
         queue_.push_back(native);
         if (!info.page || !titles_ || *info.page <= last) continue;
         // A second file whose name differs only in letter case is not the one the reader opens.
-        if (auto found = platform::files::FindInFolder(folder_, PageFileName(*info.page)); found && *found != native)
+        if (auto found = FindInBook(PageFileName(*info.page)); found && *found != native)
             continue;
         Add(info.display, 0, FindingLevel::Warning, "untitled-page",
             "no title in " + descriptorName_ + ": page turning cannot reach this page");
@@ -768,7 +832,7 @@ void Checker::CheckOrphans() {
     };
     if (titles_) {
         for (int n = 0; n <= LastPageNumber(*titles_); ++n)
-            if (auto found = ResolveCached(folder_ + PageFileName(n)); found && files_.count(*found)) reach(*found);
+            if (auto found = FindInBook(PageFileName(n)); found && files_.count(*found)) reach(*found);
     } else {
         for (const auto& [native, info] : files_)
             if (info.page) reach(native);
@@ -786,7 +850,7 @@ void Checker::CheckOrphans() {
 }
 
 void Checker::CheckMarker() {
-    const auto found = platform::files::FindInFolder(folder_, kMarkerPicture);
+    const auto found = FindInBook(kMarkerPicture);
     const std::string display = found ? Display(*found) : kMarkerPicture;
     if (!found) {
         Add(display, 0, FindingLevel::Warning, "missing-marker",
