@@ -154,7 +154,7 @@ void QtCanvas::TextOut(int x, int baselineY, const char* text, int count, const 
         // Drawn here rather than by Qt: QPainter places the underline of a glyph run from glyph
         // positions it has already mapped through the painter's transform and then maps them
         // again, so the line lands off by the translation (and the scale) of the painter. It
-        // spans the text's measured extent, as the runs beside it are laid out by.
+        // spans the extent the text measures, which is where the layout puts the next run.
         const int width = TextExtent(text, count);
         if (width > 0)
             painter_->fillRect(QRectF(x, baselineY + entry_->underlinePos, width, entry_->underlineWidth), color);
