@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 #include "htmlengine/viewer/pageviewer.h"
 #include "installer/run_installer.h"

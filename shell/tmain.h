@@ -9,7 +9,6 @@
 // In installer mode the frame is the backdrop of the installer window instead.
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <optional>
 #include <string>
 #include <vector>
