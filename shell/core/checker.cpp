@@ -374,7 +374,7 @@ private:
     void Analyse(FileInfo& info, bool report);
     void CheckTables(const FileInfo& info, std::string_view bytes, const SourceScan& scan,
                      const std::vector<htmlengine::ThtmlTable*>& tables);
-    void CheckLink(FileInfo& info, int line, const std::string& src, PageOwner& owner);
+    void CheckLink(FileInfo& info, int line, const std::string& src, bool readAsNumber, PageOwner& owner);
     void CheckPicture(const FileInfo& info, int line, const std::optional<std::string>& name, const std::string& base,
                       const char* what);
     void CheckAnchors();
@@ -581,7 +581,7 @@ void Checker::CheckPageFiles() {
         if (auto found = FindInBook(PageFileName(*info.page)); found && *found != native)
             continue;
         Add(info.display, 0, FindingLevel::Warning, "untitled-page",
-            "no title in " + descriptorName_ + ": page turning cannot reach this page");
+            "no title in " + platform::FromUtf8(descriptorName_) + ": page turning cannot reach this page");
     }
 }
 
@@ -611,7 +611,7 @@ void Checker::CheckPicture(const FileInfo& info, int line, const std::optional<s
                 " a Windows bitmap: it shows here but not in other readers of the format");
 }
 
-void Checker::CheckLink(FileInfo& info, int line, const std::string& src, PageOwner& owner) {
+void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool readAsNumber, PageOwner& owner) {
     const std::string subject = "link to " + src;
     if (const auto hover = pagewin::HotSpotStatus(src); hover.warning)
         Add(info.display, line, FindingLevel::Warning, "invalid-page-link",
@@ -660,8 +660,10 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, PageOw
     const std::string expanded = owner.ExpandLinkPath(name);
     if (!SameText(Extension(expanded), ".htm")) {
         Add(info.display, line, FindingLevel::Warning, "unfollowed-link",
-                src.empty() ? std::string("link with an empty target: it does nothing")
-                            : subject + ": the reader follows only links to .htm files");
+            !src.empty()   ? subject + ": the reader follows only links to .htm files"
+            : readAsNumber ? std::string("link with an empty target: it does nothing (an unquoted name that begins "
+                                         "with a digit is read as a number)")
+                           : std::string("link with an empty target: it does nothing"));
         return;
     }
     const auto target = ResolvePage(expanded);
@@ -771,7 +773,8 @@ void Checker::Analyse(FileInfo& info, bool report) {
             case htmlengine::ASym:
                 for (const TAttribute& a : tag.attributes)
                     if (a.Which == htmlengine::HrefSy && content.links.count(a.Text))
-                        CheckLink(info, scan.AttributeLine(*bytes, tag, "HREF"), a.Text, owner);
+                        CheckLink(info, scan.AttributeLine(*bytes, tag, "HREF"), a.Text, a.Text.empty() && a.Value != 0,
+                                  owner);
                 break;
             case htmlengine::ImgSym: {
                 const TAttribute* src = tag.attributes.Find(htmlengine::SrcSy);
@@ -800,7 +803,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
         const std::string& expected = (*titles_)[static_cast<std::size_t>(*info.page) + 1];
         if (Collapse(title) != Collapse(expected))
             Add(info.display, titleLine, FindingLevel::Note, "title-differs",
-                "title " + Quoted(Collapse(title)) + " differs from its title in " + descriptorName_ + " " +
+                "title " + Quoted(Collapse(title)) + " differs from its title in " + platform::FromUtf8(descriptorName_) + " " +
                     Quoted(expected));
     }
     if (webAddresses_ > 0) {
@@ -818,7 +821,7 @@ void Checker::CheckAnchors() {
         if (!target.readable) continue;  // reported with the target itself
         if (target.anchors.count(platform::AnsiUpperCase(p.anchor))) continue;
         Add(p.fromDisplay, p.line, FindingLevel::Error, "missing-anchor",
-            "link to " + p.src + ": no anchor " + Quoted(p.anchor) + " in " + target.display);
+            "link to " + p.src + ": no anchor " + Quoted(p.anchor) + " in " + platform::FromUtf8(target.display));
     }
 }
 

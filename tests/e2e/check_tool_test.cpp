@@ -1,0 +1,117 @@
+// pagivox-tool check on the fixture books and the demo book: the report byte for byte, the JSON
+// form, and the exit status (0 clean, 1 with errors, 2 bad arguments).
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBooks = std::string(PAGIVOX_FIXTURES) + "/checkbook/";
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;  // Qt's own start-up warnings removed
+};
+
+Result RunTool(const std::vector<std::string>& args) {
+    QProcess process;
+    QStringList list;
+    for (const auto& a : args) list << QString::fromStdString(a);
+    process.start(QStringLiteral(PAGIVOX_TOOL), list);
+    process.waitForFinished(60000);
+    Result r;
+    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput().toStdString();
+    for (const QByteArray& line : process.readAllStandardError().split('\n')) {
+        if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
+        r.err += line.toStdString() + "\n";
+    }
+    return r;
+}
+
+TEST(CheckTool, ReportsEveryFindingOfTheFixtureBook) {
+    const Result r = RunTool({"check", kBooks + "book"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "PUB1.PUB:4: warning: blank title of P2.HTM (page 3)\n"
+              "PUB1.PUB:6: error: title \"Missing page\": no such page P4.HTM\n"
+              "P0.HTM:2: note: title \"The cover\" differs from its title in PUB1.PUB \"Cover\"\n"
+              "P1.HTM:4: error: link to p9.htm: no such page\n"
+              "P1.HTM:5: error: link to #nowhere: no anchor \"nowhere\" in this page\n"
+              "P1.HTM:6: error: link to p0.htm#nothere: no anchor \"nothere\" in P0.HTM\n"
+              "P1.HTM:8: warning: link to index.htm: the reader warns \"index.htm is an invalid hyperlink.\"\n"
+              "P1.HTM:9: error: link to nosuchprogram.exe PUB1.PUB: program \"nosuchprogram.exe\" not found in "
+              "the book folder or on PATH\n"
+              "P1.HTM:10: error: link to nohelp.hlp: no such file\n"
+              "P1.HTM:11: warning: pop-up note of 260 characters with its \".pop\": other readers cut links after "
+              "255\n"
+              "P1.HTM:12: note: 2 web or mail addresses (counted, not followed)\n"
+              "P1.HTM:13: warning: link to notes.txt: the reader follows only links to .htm files\n"
+              "P1.HTM:14: warning: link with an empty target: it does nothing (an unquoted name that begins with "
+              "a digit is read as a number)\n"
+              "P2.HTM:4: error: Table has too many Columns (more than 1000): the reader drops the table\n"
+              "P2.HTM:9: error: Open Comment at End of HTML File\n"
+              "P3.HTM:3: error: background picture nobg.bmp: no such file (shown as the crossed-out bulb)\n"
+              "P3.HTM:7: error: picture missing.bmp: no such file (shown as the crossed-out bulb)\n"
+              "P3.HTM:8: error: picture broken.bmp: cannot be loaded (shown as the crossed-out bulb)\n"
+              "P3.HTM:9: note: picture pic.png is a PNG file, not a Windows bitmap: it shows here but not in "
+              "other readers of the format\n"
+              "P3.HTM:10: error: picture without SRC: shown as the crossed-out bulb\n"
+              "P5.HTM: warning: no title in PUB1.PUB: page turning cannot reach this page\n"
+              "P6.HTM: warning: no title in PUB1.PUB: page turning cannot reach this page\n"
+              "P6.HTM: warning: no page link and no page turning reaches this page\n"
+              "extra.htm: warning: no page link and no page turning reaches this page\n"
+              "wf_.bmp: warning: search marker picture missing: search results show no marker\n"
+              "12 errors, 10 warnings, 3 notes\n");
+}
+
+TEST(CheckTool, JsonForm) {
+    const Result r = RunTool({"check", "--json", kBooks + "nodesc"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "{\"findings\":["
+              "{\"file\":\"PUB1.PUB\",\"line\":null,\"level\":\"error\",\"code\":\"no-descriptor\","
+              "\"message\":\"File PUB1.PUB not found. Closing application\"},"
+              "{\"file\":\"wf_.bmp\",\"line\":null,\"level\":\"warning\",\"code\":\"missing-marker\","
+              "\"message\":\"search marker picture missing: search results show no marker\"}],"
+              "\"errors\":1,\"warnings\":1,\"notes\":0}\n");
+
+    // The same findings as the text form, counted alike.
+    const Result book = RunTool({"check", kBooks + "book", "--json"});
+    EXPECT_EQ(book.exitCode, 1);
+    EXPECT_NE(book.out.find("{\"file\":\"P2.HTM\",\"line\":9,\"level\":\"error\",\"code\":\"open-comment\","
+                            "\"message\":\"Open Comment at End of HTML File\"}"),
+              std::string::npos);
+    EXPECT_NE(book.out.find("],\"errors\":12,\"warnings\":10,\"notes\":3}\n"), std::string::npos);
+}
+
+TEST(CheckTool, DemoBookChecksClean) {
+    const Result r = RunTool({"check", std::string(PAGIVOX_SOURCE_DIR) + "/samples/demo"});
+    EXPECT_EQ(r.exitCode, 0);
+    // Its two web and mail addresses are counted; nothing else is found.
+    EXPECT_EQ(r.out,
+              "p4.htm:18: note: 2 web or mail addresses (counted, not followed)\n"
+              "0 errors, 0 warnings, 1 notes\n");
+}
+
+TEST(CheckTool, BadArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"check"},
+        {"check", kBooks + "book", kBooks + "nodesc"},
+        {"check", kBooks + "book", "--html"},
+        {"check", kBooks + "no such folder"},
+    };
+    for (const auto& args : cases) {
+        const Result r = RunTool(args);
+        EXPECT_EQ(r.exitCode, 2) << args.back();
+        EXPECT_EQ(r.out, "") << args.back();
+        EXPECT_NE(r.err.find("usage: pagivox-tool check BOOK [--json]"), std::string::npos) << args.back();
+    }
+}
+
+}  // namespace
