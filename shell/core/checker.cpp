@@ -63,7 +63,18 @@ int SourceScan::AttributeLine(std::string_view bytes, const SourceTag& tag, std:
     std::size_t i = 1;
     while (i < text.size() && (text[i] == '/' || IsLetter(text[i]))) ++i;
     const std::string upperName = platform::AsciiUpperCase(name);
+    char previous = ' ';  // the last character before i that is not a space
     for (; i + name.size() <= text.size(); ++i) {
+        const char c = text[i];
+        // A quoted value is skipped whole: a name written inside it is not the attribute.
+        if ((c == '"' || c == '\'') && previous == '=') {
+            const auto close = text.find(c, i + 1);
+            if (close == std::string_view::npos) break;
+            i = close;
+            previous = c;
+            continue;
+        }
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') previous = c;
         if (IsLetter(text[i - 1])) continue;
         if (platform::AsciiUpperCase(text.substr(i, name.size())) != upperName) continue;
         if (i + name.size() < text.size() && IsLetter(text[i + name.size()])) continue;
@@ -540,7 +551,8 @@ void Checker::CheckDescriptor() {
         } else {
             const int n = line - 2;
             Add(descriptorName_, line, FindingLevel::Warning, "blank-title",
-                "blank title of " + platform::AsciiUpperCase(PageFileName(n)) + " (page " + std::to_string(n + 1) + ")");
+                "blank title of " + platform::AsciiUpperCase(PageFileName(n)) + " (page " + std::to_string(n + 1) +
+                    ")");
         }
     }
 }
@@ -803,8 +815,8 @@ void Checker::Analyse(FileInfo& info, bool report) {
         const std::string& expected = (*titles_)[static_cast<std::size_t>(*info.page) + 1];
         if (Collapse(title) != Collapse(expected))
             Add(info.display, titleLine, FindingLevel::Note, "title-differs",
-                "title " + Quoted(Collapse(title)) + " differs from its title in " + platform::FromUtf8(descriptorName_) + " " +
-                    Quoted(expected));
+                "title " + Quoted(Collapse(title)) + " differs from its title in " +
+                    platform::FromUtf8(descriptorName_) + " " + Quoted(expected));
     }
     if (webAddresses_ > 0) {
         Add(info.display, firstWebLine_, FindingLevel::Note, "web-addresses",
@@ -848,7 +860,8 @@ void Checker::CheckOrphans() {
     }
     for (const auto& [native, info] : files_) {
         if (!info.inBook || info.display.find('/') != std::string::npos || reached.count(native)) continue;
-        Add(info.display, 0, FindingLevel::Warning, "orphan-page", "no page link and no page turning reaches this page");
+        Add(info.display, 0, FindingLevel::Warning, "orphan-page",
+            "no page link and no page turning reaches this page");
     }
 }
 

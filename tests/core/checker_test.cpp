@@ -110,6 +110,11 @@ TEST(SourceScan, TagsAreReadByTheTokenizer) {
     EXPECT_EQ(scan.AttributeLine(page, two, "NAME"), 3);
     EXPECT_EQ(scan.AttributeLine(page, two, "SRC"), 2);  // not there: the tag's own line
 
+    // A name inside a quoted value is not the attribute.
+    const std::string quoted = "<A NAME=\"href\"\n HREF=\"p1.htm\">";
+    const SourceScan q = ScanSource(quoted);
+    EXPECT_EQ(q.AttributeLine(quoted, q.tags[0], "HREF"), 2);
+
     EXPECT_EQ(scan.tags[4].symbol, htmlengine::ImgSym);
     EXPECT_EQ(scan.tags[4].attributes.Find(htmlengine::SrcSy)->Text, "ab.bmp");
     EXPECT_EQ(scan.tags[5].attributes.Find(htmlengine::HrefSy)->Text, "x.htm");
