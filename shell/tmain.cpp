@@ -70,9 +70,13 @@ std::string HintOf(const QWidget* w) {
     return {};
 }
 
+// Whether `w` is a control of a page window itself (a window it opens, such as a pop-up note,
+// is a window of its own).
 bool InsidePageWindow(const QWidget* w) {
-    for (; w; w = w->parentWidget())
+    for (; w; w = w->parentWidget()) {
         if (qobject_cast<const pagewin::TForm1*>(w)) return true;
+        if (w->isWindow()) return false;
+    }
     return false;
 }
 

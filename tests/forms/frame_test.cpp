@@ -481,6 +481,16 @@ TEST_F(FrameTest, HintsGoToTheActivePageWindowsStatusPanel) {
     EXPECT_EQ(page->StatusText(), LoadText(4));  // hints are no longer copied
 }
 
+class ToolTipSeen : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool seen = false;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) seen = true;
+        return QWidget::event(e);
+    }
+};
+
 TEST_F(FrameTest, PageWindowsShowNoToolTips) {
     TempBook book(2);
     Open(book);
@@ -490,6 +500,27 @@ TEST_F(FrameTest, PageWindowsShowNoToolTips) {
     EXPECT_TRUE(QApplication::sendEvent(page->ButNextPag, &tip));
     QApplication::processEvents();
     EXPECT_FALSE(QToolTip::isVisible());
+
+    // Which controls still get their tool tip event: not those of a page window, but a window
+    // of its own that a page window opens (the pop-up note) and everything outside.
+    struct Case {
+        const char* what;
+        QWidget* parent;
+        Qt::WindowFlags flags;
+        bool reaches;
+    } cases[] = {
+        {"control in the bar", page->barra, {}, false},
+        {"window opened by the page window", page, Qt::Tool, true},
+        {"control outside page windows", nullptr, {}, true},
+    };
+    for (const Case& c : cases) {
+        ToolTipSeen w(c.parent, c.flags);
+        w.setToolTip("tip");
+        QHelpEvent e(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(&w, &e);
+        EXPECT_EQ(w.seen, c.reaches) << c.what;
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(FrameTest, ColourDepthIsTheScreens) {
