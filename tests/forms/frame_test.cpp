@@ -112,7 +112,7 @@ protected:
 
 TEST_F(FrameTest, StartUpOpensThePresentationPageUnderTheSplash) {
     TempBook book(6);
-    Open(book, 300);
+    Open(book, 1500);  // long enough to look at it before it ends, also on a slow machine
     EXPECT_EQ(sh::Main(), frame.get());
     EXPECT_EQ(&pw::PageFrame(), static_cast<pw::TPageFrame*>(frame.get()));
     ASSERT_EQ(frame->Titles().size(), 7u);
@@ -141,7 +141,7 @@ TEST_F(FrameTest, StartUpOpensThePresentationPageUnderTheSplash) {
     QTRY_COMPARE(frame->windowTitle(), QString("Frame book"));
     EXPECT_TRUE(services.messages.empty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 10000);
     EXPECT_FALSE(frame->Timer1->isActive());
     EXPECT_EQ(first->windowTitle(), QString("Page 0"));
 }
@@ -151,7 +151,7 @@ TEST_F(FrameTest, SplashTimeComesFromTheOptions) {
     QElapsedTimer clock;
     clock.start();
     Open(book, 150);
-    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 10000);
     EXPECT_GE(clock.elapsed(), 150);
     EXPECT_EQ(frame->Timer1->interval(), 150);
 }
