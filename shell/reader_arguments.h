@@ -25,8 +25,8 @@ ReaderArguments ParseReaderArguments(const std::vector<std::string>& args);
 
 // Where the book given on the command line is.
 struct BookLocation {
-    std::string folder;              // native, absolute, ending in "/"
-    std::optional<int> page;         // the page file named, if one was
+    std::string folder;       // native, absolute, ending in "/"
+    std::optional<int> page;  // the page file named, if one was
 };
 // A folder is the book itself; a file named PUB1.PUB (any case) or P<n>.HTM (any case) stands
 // for the folder it is in, the page file also for its page n. Throws std::invalid_argument for

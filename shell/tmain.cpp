@@ -44,7 +44,9 @@ TMain* theMain = nullptr;
 
 QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
 
-void Warn(const std::string& text) { platform::services().MessageDlg(text, platform::MsgType::Warning, platform::mbOK); }
+void Warn(const std::string& text) {
+    platform::services().MessageDlg(text, platform::MsgType::Warning, platform::mbOK);
+}
 
 // A position computed with a division, rounded to the nearest whole number, halves away from 0.
 int Centre(int outer, int inner) { return static_cast<int>(std::lround(outer / 2.0 - inner / 2.0)); }
@@ -241,7 +243,8 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
                 FormResize();
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -307,8 +310,8 @@ void TMain::RunInstallerMode() {
 }
 
 bool TMain::FormCloseQuery() {
-    return platform::services().MessageDlg(LoadText(101), platform::MsgType::Warning, platform::mbYes | platform::mbCancel) ==
-           platform::mbYes;
+    return platform::services().MessageDlg(LoadText(101), platform::MsgType::Warning,
+                                           platform::mbYes | platform::mbCancel) == platform::mbYes;
 }
 
 void TMain::paintEvent(QPaintEvent* e) {

@@ -116,12 +116,12 @@ public:
     void OpenSearchWindow(pagewin::TForm1* window, const std::string& fromPage, int toPage) override;
 
     // --- controls (objectName = member name) ---
-    QFrame* barra = nullptr;       // the line under the caption
+    QFrame* barra = nullptr;         // the line under the caption
     QMdiArea* ClientArea = nullptr;  // where the page windows live
-    QWidget* setBack = nullptr;    // splash and installer backdrop, over the client area
-    QLabel* PRESpANEL = nullptr;   // the splash picture, centred in setBack
-    QLabel* NOFILEBMP = nullptr;   // hidden; holds the search-marker picture
-    QTimer* Timer1 = nullptr;      // ends the splash
+    QWidget* setBack = nullptr;      // splash and installer backdrop, over the client area
+    QLabel* PRESpANEL = nullptr;     // the splash picture, centred in setBack
+    QLabel* NOFILEBMP = nullptr;     // hidden; holds the search-marker picture
+    QTimer* Timer1 = nullptr;        // ends the splash
     // The about pages (Windows-1252 HTML), English and Spanish.
     std::string enMemo;
     std::string spMemo;

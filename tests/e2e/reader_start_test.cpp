@@ -66,10 +66,10 @@ TEST(ReaderStart, BadArgumentsExitWithUsage) {
         {"--splash-ms", "soon"},
         {"--lang", "fr"},
         {"/no/such/book"},
-        {kDemo, kDemo},                          // one book at a time
-        {kDemo + "/bloc.bmp"},                   // a file that is neither PUB1.PUB nor a page
-        {kDemo, "--unattended"},                 // installs only with --setup
-        {kDemo, "--target", "/tmp/nowhere"},     // likewise
+        {kDemo, kDemo},                       // one book at a time
+        {kDemo + "/bloc.bmp"},                // a file that is neither PUB1.PUB nor a page
+        {kDemo, "--unattended"},              // installs only with --setup
+        {kDemo, "--target", "/tmp/nowhere"},  // likewise
     };
     for (const QStringList& args : cases) {
         const ProgramRun r = Reader(args);

@@ -52,17 +52,17 @@ public:
         std::string pub = "Frame book\r\n";
         for (int n = 0; n < pages; ++n) {
             pub += "Page " + std::to_string(n) + "\r\n";
-            Write("p" + std::to_string(n) + ".htm", "<html><head><title>T" + std::to_string(n) +
-                                                        "</title></head><body><h1>This is page " +
-                                                        std::to_string(n) + "</h1><a href=\"p" +
-                                                        std::to_string(n + 1) + ".htm\">next</a></body></html>");
+            Write("p" + std::to_string(n) + ".htm",
+                  "<html><head><title>T" + std::to_string(n) + "</title></head><body><h1>This is page " +
+                      std::to_string(n) + "</h1><a href=\"p" + std::to_string(n + 1) + ".htm\">next</a></body></html>");
         }
         if (descriptor) Write("PUB1.PUB", pub);
         if (marker) {
             // A 2 × 2 24-bit bitmap.
-            const unsigned char bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
-                                         0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                         0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+            const unsigned char bmp[] = {'B', 'M', 70,  0, 0, 0,   0, 0, 0, 0, 54,  0, 0, 0,   40, 0, 0,  0,
+                                         2,   0,   0,   0, 2, 0,   0, 0, 1, 0, 24,  0, 0, 0,   0,  0, 16, 0,
+                                         0,   0,   0,   0, 0, 0,   0, 0, 0, 0, 0,   0, 0, 0,   0,  0, 0,  0,
+                                         0,   0,   255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0,  0};
             Write("wf_.bmp", std::string(reinterpret_cast<const char*>(bmp), sizeof bmp));
         }
     }
@@ -103,7 +103,9 @@ protected:
         return names;
     }
     static std::string Shown(pw::TForm1* w) { return FileName(w->Viewer->CurrentFile()); }
-    void Activate(pw::TForm1* w) { frame->ClientArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget())); }
+    void Activate(pw::TForm1* w) {
+        frame->ClientArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    }
 
     platform::RecordingServices services;
     platform::ScopedServices scoped{services};
@@ -591,7 +593,8 @@ TEST(ApplicationCatch, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
     Throwing target;
     QEvent failing(QEvent::User);
     bool answered = true;
-    EXPECT_NO_THROW(answered = sh::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &failing); }));
+    EXPECT_NO_THROW(answered =
+                        sh::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &failing); }));
     EXPECT_FALSE(answered);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, "Can't locate file: p9.htm");
@@ -624,8 +627,8 @@ TEST(ReaderArguments, OptionsAndTheirErrors) {
     EXPECT_FALSE(b.book);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--splash-ms"},        {"--splash-ms", "-5"}, {"--splash-ms", "1s"}, {"--lang", "fr"},
-        {"--colour", "red"},    {"one", "two"},        {"--target"},
+        {"--splash-ms"},     {"--splash-ms", "-5"}, {"--splash-ms", "1s"}, {"--lang", "fr"},
+        {"--colour", "red"}, {"one", "two"},        {"--target"},
     };
     for (const auto& args : bad) EXPECT_THROW(sh::ParseReaderArguments(args), std::invalid_argument) << args[0];
 }
@@ -643,7 +646,7 @@ TEST(ReaderArguments, BookFolderFromAFolderItsDescriptorOrAPageFile) {
         {folder.substr(0, folder.size() - 1), std::nullopt},  // without the last "/"
         {folder + "PUB1.PUB", std::nullopt},
         {folder + "p2.htm", 2},
-        {folder + "P2.HTM", 2},     // letter case ignored
+        {folder + "P2.HTM", 2},  // letter case ignored
         {folder + "pub1.pub", std::nullopt},
         {folder + "P12.HTM", 12},
     };
