@@ -74,9 +74,13 @@ void ParseAndLayOut(const std::string& html, platform::Canvas& canvas, int width
 void RunParseLayout(benchmark::State& state, const std::string& html) {
     platform::FixedMetricsCanvas canvas;
     for (auto _ : state) {
-        Document doc;
-        ParseAndLayOut(html, canvas, 600, doc);
-        benchmark::DoNotOptimize(doc.height);
+        auto doc = std::make_unique<Document>();
+        ParseAndLayOut(html, canvas, 600, *doc);
+        benchmark::DoNotOptimize(doc->height);
+        // Destroying the document is measured on its own (BM_Destroy1MB).
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
 }
@@ -86,6 +90,35 @@ void BM_ParseLayout1MB(benchmark::State& state) {
     RunParseLayout(state, page);
 }
 BENCHMARK(BM_ParseLayout1MB)->Unit(benchmark::kMillisecond);
+
+// The parse alone, to tell its share of the 1 MB figure from the layout's.
+void BM_Parse1MB(benchmark::State& state) {
+    static const std::string page = MakePage(1 << 20);
+    for (auto _ : state) {
+        auto doc = std::make_unique<Document>();
+        std::string title, base;
+        ParseBuffer(*doc->list, doc->names, page.data(), page.size(), title, base);
+        benchmark::DoNotOptimize(doc->list->Count());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Parse1MB)->Unit(benchmark::kMillisecond);
+
+// Destroying the laid-out 1 MB document, which the viewer does before it reads the next page.
+void BM_Destroy1MB(benchmark::State& state) {
+    static const std::string page = MakePage(1 << 20);
+    platform::FixedMetricsCanvas canvas;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<Document>();
+        ParseAndLayOut(page, canvas, 600, *doc);
+        state.ResumeTiming();
+        doc.reset();
+    }
+}
+BENCHMARK(BM_Destroy1MB)->Unit(benchmark::kMillisecond);
 
 void BM_ParseLayout20KB(benchmark::State& state) {
     static const std::string page = MakePage(20 << 10);
