@@ -86,6 +86,17 @@ std::map<std::string, std::string> DesktopKeys(const std::string& text) {
     return keys;
 }
 
+// A descriptor's lines: the book's title, then one title per page (ASCII in the demo book).
+std::vector<std::string> DescriptorLines(const fs::path& descriptor) {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadAll(descriptor));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // The roff spelling of an option: every "-" escaped.
 std::string Roff(const std::string& option) {
     std::string s;
@@ -366,12 +377,18 @@ TEST_F(PackagingTest, DesktopEntryCommandShowsTheBookOnAnXServer) {
     reader.start(Bin(words[0].toUtf8().constData()), {words[1], "--splash-ms", "1"});
     ASSERT_TRUE(reader.waitForStarted(10000));
 
+    const std::vector<std::string> lines = DescriptorLines(Demo() / "PUB1.PUB");
+    ASSERT_FALSE(lines.empty());
+    // xdotool takes a POSIX extended expression.
+    QString bookTitle;
+    for (const QChar c : QString::fromStdString(lines[0]))
+        bookTitle += (QStringLiteral(".[]()*+?{}|^$\\").contains(c) ? "\\" : "") + QString(c);
     bool found = false;
     for (int i = 0; i < 40 && !found && reader.state() == QProcess::Running; ++i) {
         QTest::qWait(250);
         QProcess search;
         search.setProcessEnvironment(env);
-        search.start(xdotool, {"search", "--name", "^Lights of the Coast$"});
+        search.start(xdotool, {"search", "--name", "^" + bookTitle + "$"});
         search.waitForFinished(5000);
         found = search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
     }
@@ -393,6 +410,9 @@ TEST_F(PackagingTest, CommandLineOpensTheBookAtThePageNamed) {
     fs::rename(book / "PUB1.PUB", book / "pub1.Pub");
     fs::rename(book / "p2.htm", book / "P2.HTM");
 
+    const std::vector<std::string> titles = DescriptorLines(book / "pub1.Pub");
+    ASSERT_GE(titles.size(), 6u);
+
     struct Case {
         std::string argument;
         std::string pageBox;
@@ -400,10 +420,10 @@ TEST_F(PackagingTest, CommandLineOpensTheBookAtThePageNamed) {
         std::string file;
     };
     const Case cases[] = {
-        {book.string(), "1", "Cover", "p0.htm"},
-        {(book / "pub1.Pub").string(), "1", "Cover", "p0.htm"},
-        {(book / "P2.HTM").string(), "3", "How a light works", "P2.HTM"},
-        {(book / "p4.htm").string(), "5", "Notes, programs and links", "p4.htm"},
+        {book.string(), "1", titles[1], "p0.htm"},
+        {(book / "pub1.Pub").string(), "1", titles[1], "p0.htm"},
+        {(book / "P2.HTM").string(), "3", titles[3], "P2.HTM"},
+        {(book / "p4.htm").string(), "5", titles[5], "p4.htm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -424,7 +444,7 @@ TEST_F(PackagingTest, CommandLineOpensTheBookAtThePageNamed) {
         frame->Start(where.page);
         QTest::qWait(100);  // the splash ends, the captions follow
 
-        EXPECT_EQ(frame->windowTitle().toStdString(), "Lights of the Coast");
+        EXPECT_EQ(frame->windowTitle().toStdString(), titles[0]);
         pagivox::pagewin::TForm1* shown = frame->ActivePageWindow();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->gotoPage->text().toStdString(), c.pageBox);
