@@ -303,7 +303,12 @@ void Thallazgos::FormActivate() {
     FindAgainBtn->setEnabled(LFounds->count() > 0);
     numPag->hide();
     if (!pall->isChecked()) pall->setChecked(true);  // runs pallClick
-    if (Efind->isVisibleTo(this)) Efind->setFocus(Qt::ActiveWindowFocusReason);
+    if (Efind->isVisibleTo(this)) {
+        // The last word comes back selected, as an edit box entered with the keyboard shows it,
+        // so that the next word typed replaces it instead of running on after it.
+        Efind->setFocus(Qt::ActiveWindowFocusReason);
+        Efind->selectAll();
+    }
 }
 
 void Thallazgos::MaxWinClick() {

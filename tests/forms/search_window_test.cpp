@@ -593,3 +593,20 @@ TEST_F(SearchWindowTest, NotFoundStatusMakesAHitClickDoNothing) {
 }
 
 }  // namespace
+
+TEST_F(SearchWindowTest, ReopeningSelectsTheLastWordSoTypingReplacesIt) {
+    Open();
+    QTest::keyClicks(win->Efind, "casa");
+    QTest::mouseClick(win->FindBtn, Qt::LeftButton);
+    QTest::mouseClick(win->cLOSE2bTN, Qt::LeftButton);
+    ASSERT_FALSE(win->isVisible());
+    // Back in the page window, then the search button again.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Open();
+    // The word of the last search is still there, selected: a new word typed takes its place.
+    EXPECT_TRUE(win->Efind->hasFocus());
+    EXPECT_EQ(S(win->Efind->selectedText()), "casa");
+    QTest::keyClicks(win->Efind, "luz");
+    EXPECT_EQ(S(win->Efind->text()), "luz");
+}
