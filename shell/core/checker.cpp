@@ -281,7 +281,6 @@ struct DocumentContent {
     std::set<std::string> links;
     std::set<std::string> pictures;
     bool pictureWithoutSource = false;
-    std::vector<const htmlengine::ThtmlTable*> tables;  // in document order, nested ones included
 };
 
 void CollectContent(const htmlengine::TCell& cell, DocumentContent& content) {
@@ -297,7 +296,6 @@ void CollectContent(const htmlengine::TCell& cell, DocumentContent& content) {
                 }
             }
         } else if (const auto* t = dynamic_cast<const htmlengine::ThtmlTable*>(block.get())) {
-            content.tables.push_back(t);
             if (t->Caption && t->Caption->Cell) CollectContent(*t->Caption->Cell, content);
             for (const auto& row : t->Rows)
                 for (const auto* c : row->Items)
@@ -306,7 +304,8 @@ void CollectContent(const htmlengine::TCell& cell, DocumentContent& content) {
     }
 }
 
-// The tables of a document in the order their TABLE tags were read.
+// The tables of a document, nested ones after the table that holds them: the order of their
+// TABLE tags (a table written between the cells of another lands before that one, in the flow).
 void CollectTables(const htmlengine::TCell& cell, std::vector<htmlengine::ThtmlTable*>& tables) {
     for (const auto& block : cell.Items) {
         if (auto* t = dynamic_cast<htmlengine::ThtmlTable*>(block.get())) {
@@ -736,11 +735,14 @@ void Checker::Analyse(FileInfo& info, bool report) {
     htmlengine::TNameList names;
     std::string title;
     std::string base;
-    std::optional<std::string> parseError;
+    std::optional<std::string> openComment;  // the only error a parse of bytes in memory raises
+    std::optional<std::string> otherError;
     try {
         htmlengine::ParseBuffer(document, names, bytes->data(), bytes->size(), title, base);
+    } catch (const platform::EParseError& e) {
+        openComment = e.Message();
     } catch (const platform::EPagivoxError& e) {
-        parseError = e.Message();
+        otherError = e.Message();
     }
     owner.SetBase(base);
     const std::optional<std::string> background = document.BackgroundBitmapName;
@@ -765,10 +767,11 @@ void Checker::Analyse(FileInfo& info, bool report) {
     for (const auto& [name, section] : names) info.anchors.insert(platform::AnsiUpperCase(name));
     if (!report) return;
 
-    if (parseError) {
+    if (openComment) {
         const std::size_t at = scan.openComment != std::string_view::npos ? scan.openComment : bytes->size();
-        Add(info.display, scan.LineAt(at), FindingLevel::Error, "open-comment", *parseError);
+        Add(info.display, scan.LineAt(at), FindingLevel::Error, "open-comment", *openComment);
     }
+    if (otherError) Add(info.display, 0, FindingLevel::Error, "parse-error", *otherError);
     for (const auto& message : collector.messages)
         if (message.find("too many Columns") == std::string::npos)
             Add(info.display, 0, FindingLevel::Error, "layout-error", message);
@@ -785,8 +788,8 @@ void Checker::Analyse(FileInfo& info, bool report) {
             case htmlengine::ASym:
                 for (const TAttribute& a : tag.attributes)
                     if (a.Which == htmlengine::HrefSy && content.links.count(a.Text))
-                        CheckLink(info, scan.AttributeLine(*bytes, tag, "HREF"), a.Text, a.Text.empty() && a.Value != 0,
-                                  owner);
+                        CheckLink(info, scan.AttributeLine(*bytes, tag, "HREF"), a.Text,
+                                  a.Text.empty() && a.Value != 0, owner);
                 break;
             case htmlengine::ImgSym: {
                 const TAttribute* src = tag.attributes.Find(htmlengine::SrcSy);
