@@ -21,9 +21,15 @@ std::map<std::string, Entry>& Commands() {
 
 Registration::Registration(const char* name, const char* usage, CommandFn fn) { Commands()[name] = {usage, fn}; }
 
+namespace {
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: pagivox-tool COMMAND [ARGS]\ncommands:\n");
+    for (const auto& [name, entry] : Commands()) std::fprintf(out, "  pagivox-tool %s\n", entry.usage.c_str());
+}
+}  // namespace
+
 int Usage() {
-    std::fprintf(stderr, "usage: pagivox-tool COMMAND [ARGS]\ncommands:\n");
-    for (const auto& [name, entry] : Commands()) std::fprintf(stderr, "  pagivox-tool %s\n", entry.usage.c_str());
+    PrintUsage(stderr);
     return 2;
 }
 }  // namespace pagivox::tool
@@ -35,7 +41,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        Usage();
+        PrintUsage(stdout);
         return 0;
     }
     if (argc < 2) return Usage();
