@@ -1,6 +1,8 @@
 // pagivox-tool: the reader's work without a window (see the README for the commands).
 #include <QApplication>
+#include <QString>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -32,6 +34,15 @@ int Usage() {
     PrintUsage(stderr);
     return 2;
 }
+// The offscreen platform reports two harmless things on every run (no runtime folder, no window
+// manager hints); script output stays clean without them. Every other message goes to stderr.
+void QuietOffscreenNoise(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+        message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg) std::abort();
+}
 }  // namespace pagivox::tool
 
 int main(int argc, char** argv) {
@@ -54,6 +65,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietOffscreenNoise);
     QApplication app(argc, argv);
     Args args(argv + 2, argv + argc);
     return it->second.fn(args);
