@@ -14,6 +14,7 @@ namespace {
 struct Entry {
     std::string usage;
     CommandFn fn;
+    Runs runs;
 };
 std::map<std::string, Entry>& Commands() {
     static std::map<std::string, Entry> commands;
@@ -21,7 +22,9 @@ std::map<std::string, Entry>& Commands() {
 }
 }  // namespace
 
-Registration::Registration(const char* name, const char* usage, CommandFn fn) { Commands()[name] = {usage, fn}; }
+Registration::Registration(const char* name, const char* usage, CommandFn fn, Runs runs) {
+    Commands()[name] = {usage, fn, runs};
+}
 
 namespace {
 void PrintUsage(std::FILE* out) {
@@ -61,12 +64,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pagivox-tool: unknown command '%s'\n", argv[1]);
         return Usage();
     }
+    Args args(argv + 2, argv + argc);
+    if (it->second.runs == Runs::WithoutApplication) return it->second.fn(args);
     // The tool draws and prints without a display.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietOffscreenNoise);
     QApplication app(argc, argv);
-    Args args(argv + 2, argv + argc);
     return it->second.fn(args);
 }

@@ -75,7 +75,15 @@ char32_t CodePoint1252(unsigned char c) {
 std::string ToUtf8(std::string_view text1252) {
     std::string out;
     out.reserve(text1252.size() + text1252.size() / 4);
-    for (char c : text1252) AppendUtf8(out, CodePoint1252(static_cast<unsigned char>(c)));
+    for (std::size_t i = 0; i < text1252.size();) {
+        // Runs of ASCII are copied whole; only bytes from 0x80 up need the table.
+        std::size_t run = i;
+        while (run < text1252.size() && static_cast<unsigned char>(text1252[run]) < 0x80) ++run;
+        out.append(text1252.data() + i, run - i);
+        if (run == text1252.size()) break;
+        AppendUtf8(out, CodePoint1252(static_cast<unsigned char>(text1252[run])));
+        i = run + 1;
+    }
     return out;
 }
 

@@ -80,7 +80,7 @@ int RunMark(const Args& args) {
     return 0;
 }
 
-const Registration reg{"mark", "mark BOOK WORD --page N [--case] [--whole]", &RunMark};
+const Registration reg{"mark", "mark BOOK WORD --page N [--case] [--whole]", &RunMark, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

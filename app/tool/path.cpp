@@ -21,7 +21,7 @@ int RunPath(const Args& args) {
     return 0;
 }
 
-const Registration reg{"path", "path NAME", &RunPath};
+const Registration reg{"path", "path NAME", &RunPath, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

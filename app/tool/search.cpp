@@ -66,18 +66,16 @@ int RunSearch(const Args& args) {
     for (int j : outcome.refusedPages)
         std::fprintf(stderr, "beep: %s\n", shell::PageFileName(j).c_str());
 
-    std::string out;
-    for (const std::string& line : search::HitListLines(outcome.hits, *titles)) {
-        out += platform::ToUtf8(line);
-        out += '\n';
-    }
-    out += platform::ToUtf8(outcome.status);
-    out += '\n';
+    std::string list;
+    search::AppendHitList(list, outcome.hits, *titles);
+    list += outcome.status;
+    list += '\n';
+    const std::string out = platform::ToUtf8(list);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 
-const Registration reg{"search", "search BOOK WORD [--case] [--whole] [--from N] [--to N]", &RunSearch};
+const Registration reg{"search", "search BOOK WORD [--case] [--whole] [--from N] [--to N]", &RunSearch, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -35,7 +35,7 @@ int RunTitles(const Args& args) {
     return 0;
 }
 
-const Registration reg{"titles", "titles BOOK", &RunTitles};
+const Registration reg{"titles", "titles BOOK", &RunTitles, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -75,7 +75,7 @@ int RunTokens(const Args& args) {
     return 0;
 }
 
-const Registration reg{"tokens", "tokens FILE", &RunTokens};
+const Registration reg{"tokens", "tokens FILE", &RunTokens, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -1,3 +1,4 @@
+#include <charconv>
 #include "search/core/word_search.h"
 
 #include <fcntl.h>
@@ -92,32 +93,6 @@ bool InsideReference(std::string_view page, std::size_t m) {
     return false;
 }
 
-// Tells for increasing offsets whether they lie inside a tag: the nearest "<" or ">" before the
-// offset decides, looking back to the page start if it must. Each byte is looked at once.
-class MarkupState {
-public:
-    explicit MarkupState(std::string_view page) : page_(page) {}
-    bool InsideTag(std::size_t m) {
-        char nearest = 0;
-        for (std::size_t i = m; i > known_;) {
-            char c = page_[--i];
-            if (c == '<' || c == '>') {
-                nearest = c;
-                break;
-            }
-        }
-        if (nearest == 0) nearest = lastBefore_;
-        known_ = m;
-        lastBefore_ = nearest;
-        return nearest == '<';
-    }
-
-private:
-    std::string_view page_;
-    std::size_t known_ = 0;  // the delimiter nearest before this offset is lastBefore_
-    char lastBefore_ = 0;
-};
-
 // memchr for one or two possible first bytes of the word.
 const char* FindByte2(const char* p, const char* end, unsigned char a, unsigned char b) {
 #if defined(__SSE2__)
@@ -134,6 +109,71 @@ const char* FindByte2(const char* p, const char* end, unsigned char a, unsigned 
         if (static_cast<unsigned char>(*p) == a || static_cast<unsigned char>(*p) == b) return p;
     return nullptr;
 }
+
+// The first position in [p, end) whose byte is a1 or a2 and whose next byte is b1 or b2; the byte
+// after `end - 1` must be readable.
+const char* FindPair(const char* p, const char* end, unsigned char a1, unsigned char a2, unsigned char b1,
+                     unsigned char b2) {
+#if defined(__SSE2__)
+    const __m128i va1 = _mm_set1_epi8(static_cast<char>(a1));
+    const __m128i va2 = _mm_set1_epi8(static_cast<char>(a2));
+    const __m128i vb1 = _mm_set1_epi8(static_cast<char>(b1));
+    const __m128i vb2 = _mm_set1_epi8(static_cast<char>(b2));
+    while (end - p >= 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i hitFirst = _mm_or_si128(_mm_cmpeq_epi8(first, va1), _mm_cmpeq_epi8(first, va2));
+        const __m128i hitSecond = _mm_or_si128(_mm_cmpeq_epi8(second, vb1), _mm_cmpeq_epi8(second, vb2));
+        int mask = _mm_movemask_epi8(_mm_and_si128(hitFirst, hitSecond));
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(p[0]), d = static_cast<unsigned char>(p[1]);
+        if ((c == a1 || c == a2) && (d == b1 || d == b2)) return p;
+    }
+    return nullptr;
+}
+
+// The last byte in [p, end) that is a or b, looked for from the end backwards.
+const char* FindLastByte2(const char* p, const char* end, unsigned char a, unsigned char b) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    while (end - p >= 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, va), _mm_cmpeq_epi8(chunk, vb)));
+        if (mask) return end - 16 + (31 - __builtin_clz(static_cast<unsigned>(mask)));
+        end -= 16;
+    }
+#endif
+    while (end > p) {
+        --end;
+        if (static_cast<unsigned char>(*end) == a || static_cast<unsigned char>(*end) == b) return end;
+    }
+    return nullptr;
+}
+
+// Tells for increasing offsets whether they lie inside a tag: the nearest "<" or ">" before the
+// offset decides, looking back to the page start if it must. Each byte is looked at once.
+class MarkupState {
+public:
+    explicit MarkupState(std::string_view page) : page_(page) {}
+    bool InsideTag(std::size_t m) {
+        const char* found = FindLastByte2(page_.data() + known_, page_.data() + m, '<', '>');
+        const char nearest = found ? *found : lastBefore_;
+        known_ = m;
+        lastBefore_ = nearest;
+        return nearest == '<';
+    }
+
+private:
+    std::string_view page_;
+    std::size_t known_ = 0;  // the delimiter nearest before this offset is lastBefore_
+    char lastBefore_ = 0;
+};
+
 
 }  // namespace
 
@@ -175,6 +215,14 @@ TextMatcher::TextMatcher(std::string_view word, SearchOptions options) : word_(w
         ++startCount_;
     }
     if (startCount_ == 1) start2_ = start1_;
+    if (word_.size() < 2) return;
+    for (int c = 0; c < 256; ++c) {
+        if (map_[c] != static_cast<unsigned char>(word_[1])) continue;
+        if (secondCount_ == 0) second1_ = static_cast<unsigned char>(c);
+        else second2_ = static_cast<unsigned char>(c);
+        ++secondCount_;
+    }
+    if (secondCount_ == 1) second2_ = second1_;
 }
 
 bool TextMatcher::MatchesAt(std::string_view buffer, std::size_t p) const {
@@ -188,6 +236,11 @@ std::optional<std::size_t> TextMatcher::NextCandidate(std::string_view buffer, s
                                                       std::size_t lastStart) const {
     const char* base = buffer.data();
     const char* end = base + lastStart + 1;
+    if (startCount_ <= 2 && secondCount_ >= 1 && secondCount_ <= 2) {
+        const char* hit = FindPair(base + p, end, start1_, start2_, second1_, second2_);
+        if (!hit) return std::nullopt;
+        return static_cast<std::size_t>(hit - base);
+    }
     if (startCount_ <= 2) {
         const char* hit = FindByte2(base + p, end, start1_, start2_);
         if (!hit) return std::nullopt;
@@ -235,15 +288,20 @@ std::vector<std::size_t> HitsInPage(std::string_view page, const TextMatcher& ma
 }
 
 bool ReadWholeFile(const std::string& nativePath, std::string& buffer) {
-    buffer.clear();
     int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        buffer.clear();
+        return false;
+    }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::size_t got = 0;
     if (ok) {
-        // One read of the size the directory gives; a file that grew meanwhile is read to its end.
-        buffer.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
+        // One read of the size the directory gives, with a byte to spare to see the end at once; a
+        // file that grew meanwhile is read to its end. The buffer is not cleared first: growing it
+        // only fills the new part, so a search over many pages does not zero every page again.
+        const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+        if (buffer.size() < want) buffer.resize(want);
         for (;;) {
             if (got == buffer.size()) buffer.resize(buffer.size() + 4096);
             ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
@@ -254,9 +312,9 @@ bool ReadWholeFile(const std::string& nativePath, std::string& buffer) {
             if (n == 0) break;
             got += static_cast<std::size_t>(n);
         }
-        buffer.resize(ok ? got : 0);
     }
     ::close(fd);
+    buffer.resize(ok ? got : 0);
     return ok;
 }
 
@@ -380,16 +438,35 @@ PageRange CorrectRange(PageRange boxes, int lastPageNumber) {
     return boxes;
 }
 
-std::vector<std::string> HitListLines(const std::vector<Hit>& hits, const std::vector<std::string>& titles) {
-    std::vector<std::string> lines;
+void AppendHitList(std::string& out, const std::vector<Hit>& hits, const std::vector<std::string>& titles) {
     const std::string pageNo = shell::LoadText(kTextPageNo);
+    out.reserve(out.size() + hits.size() * 12);
+    char digits[24];
     for (std::size_t i = 0; i < hits.size(); ++i) {
         if (i == 0 || hits[i].page != hits[i - 1].page) {
-            std::size_t titleIndex = static_cast<std::size_t>(hits[i].page) + 1;
-            const std::string title = titleIndex < titles.size() ? titles[titleIndex] : std::string{};
-            lines.push_back(title + " / " + pageNo + std::to_string(hits[i].page + 1));
+            const std::size_t titleIndex = static_cast<std::size_t>(hits[i].page) + 1;
+            if (titleIndex < titles.size()) out += titles[titleIndex];
+            out += " / ";
+            out += pageNo;
+            out += std::to_string(hits[i].page + 1);
+            out += '\n';
         }
-        lines.push_back("    " + std::to_string(hits[i].offset));
+        out += "    ";
+        const auto end = std::to_chars(digits, digits + sizeof digits, hits[i].offset).ptr;
+        out.append(digits, end);
+        out += '\n';
+    }
+}
+
+std::vector<std::string> HitListLines(const std::vector<Hit>& hits, const std::vector<std::string>& titles) {
+    std::string text;
+    AppendHitList(text, hits, titles);
+    std::vector<std::string> lines;
+    lines.reserve(hits.size() + 1);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.emplace_back(text, start, end - start);
+        start = end + 1;
     }
     return lines;
 }

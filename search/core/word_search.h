@@ -61,6 +61,10 @@ private:
     std::array<bool, 256> startsWord_{};
     int startCount_ = 0;
     unsigned char start1_ = 0, start2_ = 0;  // the starting bytes when there are one or two
+    // The bytes that match the word's second character, when there are one or two: candidates are
+    // then looked for by their first two bytes at once, which a common first letter needs.
+    int secondCount_ = 0;
+    unsigned char second1_ = 0, second2_ = 0;
 };
 
 // The offset of the first occurrence of `word` in `buffer` at or after `start`, or none.
@@ -137,5 +141,8 @@ PageRange CorrectRange(PageRange boxes, int lastPageNumber);
 // The hit list as the window's list holds it: per page with hits a header line (title, " / ",
 // text 259, page number) followed by one line per hit (four spaces and the offset).
 std::vector<std::string> HitListLines(const std::vector<Hit>& hits, const std::vector<std::string>& titles);
+// The same lines as one text, each ended by "\n": what a script reading the list wants, without a
+// string per hit.
+void AppendHitList(std::string& out, const std::vector<Hit>& hits, const std::vector<std::string>& titles);
 
 }  // namespace pagivox::search
