@@ -290,6 +290,8 @@ int TPageViewer::FormatDocument() {
         const int clientWidth = scrollBox_->ClientWidth();
         layoutClientWidth_ = clientWidth;
         height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
+        // A block that could not be laid out was dropped; names that stood in it lead nowhere now.
+        RemoveStaleAnchors(*sectionList_, nameList_);
         if (height > kMaxDocumentHeight) {
             platform::services().MessageDlg("HTML file too large, display truncated", platform::MsgType::Warning,
                                             platform::mbOK);

@@ -212,6 +212,18 @@ TEST_F(ViewerTest, AnAnchorInATableCellIsFound) {
     EXPECT_GT(V(), 0);
 }
 
+TEST_F(ViewerTest, AnAnchorInATableThatCouldNotBeLaidOutIsGone) {
+    // The first table spans 1001 columns and is dropped with a message; its anchor goes with it,
+    // while an anchor after it still leads somewhere.
+    viewer->LoadFromBuffer(
+        "<TABLE><TR><TD COLSPAN=999>x<TD COLSPAN=2><A NAME=in>y</A></TABLE><A NAME=after>z</A>");
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "Table has too many Columns");
+    EXPECT_EQ(viewer->NameList().count("IN"), 0u);
+    EXPECT_FALSE(viewer->ScrollToAnchor("#in"));
+    EXPECT_TRUE(viewer->ScrollToAnchor("#after"));
+}
+
 TEST_F(ViewerTest, FollowingLinksRecordsTheHistory) {
     viewer->SetHistoryMaxCount(24);
     viewer->LoadFromFile(Fixture("P0.HTM"));
