@@ -468,6 +468,10 @@ void TSection::DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX,
             if (ListLevel >= 0 && ListLevel < 6) {
                 Canvas.SetPen(levelColors[ListLevel]);
                 Canvas.SetBrush(levelColors[ListLevel], platform::BrushStyle::Solid);
+            } else {
+                // Deeper levels keep the canvas's colours but are still filled: a picture drawn
+                // earlier may have left the brush hollow.
+                Canvas.SetBrush(Canvas.BrushColor(), platform::BrushStyle::Solid);
             }
             Canvas.Ellipse(box);
         } else {

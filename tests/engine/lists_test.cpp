@@ -77,17 +77,24 @@ TEST(ListMarkers, NestedBulletsOnButtonFace) {
     EXPECT_EQ(ellipses[2].rect.top, 48);
 }
 
-TEST(ListMarkers, DeepLevelKeepsTheCanvasColours) {
-    Doc d;
-    d.canvas.SetPen(platform::clGreen);
-    d.canvas.SetBrush(platform::clYellow);
-    AddItem<TUListItem>(d, "deep", 6);
-    d.LayOut(600);
-    d.PaintAll();
-    auto ellipses = d.canvas.RecordsOf(DrawRecord::Kind::Ellipse);
-    ASSERT_EQ(ellipses.size(), 1u);
-    EXPECT_EQ(ellipses[0].penColor, platform::clGreen);
-    EXPECT_EQ(ellipses[0].brushColor, platform::clYellow);
+TEST(ListMarkers, DeepLevelKeepsTheCanvasColoursButIsFilled) {
+    // Below level 5 the bullet takes whatever pen and brush colour the canvas has; on a button
+    // face it is still a filled dot, also when the brush was left hollow (a picture drawn before
+    // leaves it so).
+    const platform::BrushStyle before[] = {platform::BrushStyle::Solid, platform::BrushStyle::Clear};
+    for (platform::BrushStyle style : before) {
+        Doc d;
+        d.canvas.SetPen(platform::clGreen);
+        d.canvas.SetBrush(platform::clYellow, style);
+        AddItem<TUListItem>(d, "deep", 6);
+        d.LayOut(600);
+        d.PaintAll();
+        auto ellipses = d.canvas.RecordsOf(DrawRecord::Kind::Ellipse);
+        ASSERT_EQ(ellipses.size(), 1u);
+        EXPECT_EQ(ellipses[0].penColor, platform::clGreen);
+        EXPECT_EQ(ellipses[0].brushColor, platform::clYellow);
+        EXPECT_EQ(ellipses[0].brushStyle, platform::BrushStyle::Solid);
+    }
 }
 
 TEST(ListMarkers, NumbersEndFivePixelsLeftOfTheText) {
