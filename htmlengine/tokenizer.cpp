@@ -303,6 +303,7 @@ THtmlTokenizer::THtmlTokenizer(const std::string& fileName) {
     struct stat st {};
     if (::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) file_ = std::fopen(fileName.c_str(), "rb");
     if (!file_) throw platform::EInOutError("Can't locate file: " + fileName);
+    fileName_ = fileName;
     fileBuffer_ = std::make_unique<unsigned char[]>(FileBufferSize);
     pos_ = end_ = fileBuffer_.get();
     token_.reserve(MaxTextToken + 8);
@@ -327,6 +328,8 @@ unsigned char THtmlTokenizer::RefillRaw() {
         std::size_t n = std::fread(fileBuffer_.get(), 1, FileBufferSize, file_);
         if (n == 0) {
             atEnd_ = true;
+            // A failed read is not the end of the page: what follows would be lost unnoticed.
+            if (std::ferror(file_)) throw platform::EInOutError("Can't locate file: " + fileName_);
         } else {
             pos_ = fileBuffer_.get();
             end_ = pos_ + n;

@@ -199,7 +199,8 @@ int VAlignAttribute(const TAttributeList& attributes, int def);
 class THtmlTokenizer {
 public:
     // Reads the file at the native path through a buffer. Throws platform::EInOutError
-    // ("Can't locate file: " + fileName) when it cannot be opened.
+    // ("Can't locate file: " + fileName) when it cannot be opened, and from the character steps
+    // when a read fails.
     explicit THtmlTokenizer(const std::string& fileName);
     // Reads `size` bytes at `buffer` (not copied: the caller keeps it alive for the parse).
     THtmlTokenizer(const char* buffer, std::uint32_t size);
@@ -273,6 +274,7 @@ private:
     const unsigned char* pos_ = nullptr;
     const unsigned char* end_ = nullptr;
     std::FILE* file_ = nullptr;
+    std::string fileName_;  // for the error of a failed read
     std::unique_ptr<unsigned char[]> fileBuffer_;
     bool atEnd_ = false;  // a character 26 or the end of the source was met
 

@@ -523,6 +523,11 @@ TEST(ParserFiles, ParseFileReadsAPageAndReportsAMissingOne) {
     TSectionList missing(nullptr);
     EXPECT_THROW(ParseFile(missing, names, std::string(PAGIVOX_FIXTURES) + "/pages/no-such-page.htm", title, base),
                  platform::EInOutError);
+    // A file that opens but cannot be read fails the same way instead of parsing as empty.
+    if (std::filesystem::exists("/proc/self/mem")) {
+        TSectionList unreadable(nullptr);
+        EXPECT_THROW(ParseFile(unreadable, names, "/proc/self/mem", title, base), platform::EInOutError);
+    }
 
     // The file and the same bytes from memory give the same document.
     std::ifstream in(std::string(PAGIVOX_FIXTURES) + "/pages/mixed.htm", std::ios::binary);

@@ -385,6 +385,20 @@ TEST_F(TokenizerFile, MissingFileOrFolderCannotBeLocated) {
     }
 }
 
+// A file that opens but cannot be read is an input/output error, not an empty page:
+// /proc/self/mem opens as a regular file, and reading it from offset 0 fails with EIO.
+TEST_F(TokenizerFile, ReadErrorIsAnInOutError) {
+    const std::string path = "/proc/self/mem";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    THtmlTokenizer tok(path);
+    try {
+        Symbols(tok);
+        ADD_FAILURE() << "no error reading " << path;
+    } catch (const platform::EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Can't locate file: " + path);
+    }
+}
+
 // The JSON strings the tool prints: only quotes, backslashes and control characters are escaped.
 TEST(JsonString, EscapesOnlyQuotesBackslashesAndControls) {
     struct {
