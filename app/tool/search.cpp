@@ -44,7 +44,8 @@ int RunSearch(const Args& args) {
     }
     if (positional.size() != 2) return Usage();
     std::string folder = positional[0];
-    if (folder.back() != '/') folder += '/';
+    // An empty BOOK names no folder: the descriptor is then not found, as for a missing one.
+    if (!folder.empty() && folder.back() != '/') folder += '/';
 
     auto titles = shell::ReadDescriptorFile(folder);
     if (!titles) {

@@ -221,6 +221,103 @@ TEST(StringTable, EveryNumberThePartsUseHasBothTexts) {
     }
 }
 
+TEST(StringTable, EveryTextReadsAsTheWindowsShowIt) {
+    // Leading and trailing spaces are part of the texts: the windows join them with numbers and
+    // names ("Go to page " + 5, " About the " + "Pagivox").
+    struct Case {
+        int n;
+        const char* english;  // resource 3000 + n
+        const char* spanish;  // resource n
+    } cases[] = {
+        {1, "Go to first page", "Ir a la primer p\xE1gina"},
+        {2, "Go to previous page (^<-)", "Ir a la p\xE1gina anterior (^<-)"},
+        {3, "Go to page #", "Ir a la p\xE1gina #"},
+        {4, "Go to next page (^->)", "Ir a la pr\xF3xima p\xE1gina (^->)"},
+        {5, "Go to last page", "Ir a la \xFAltima p\xE1gina"},
+        {6, "Print (^P)", "Imprimir (^P)"},
+        {7, "Find words (^F)", "Buscar palabras (^F)"},
+        {8, "Set colors and fonts", "Modificar colores y letras"},
+        {9, "Quit", "Salir"},
+        {10, "About Vellumar", "Acerca de este digilibro..."},
+        {11, "Back / Show Historial window (^)", "Retroceder / Historia (^)"},
+        {12, " History of pages", " Historial de p\xE1ginas vistas"},
+        {14, "Back / Hide history window (^)", "Retroceder / Ocultar la ventana Historia (^)"},
+        {20, "New window", "Nueva ventana"},
+        {21, "Cascade", "Acomodar en cascada"},
+        {22, "Tile", "Acomodar en mosaico"},
+        {23, "Arrange icons", "Reacomodar \xED" "conos"},
+        {24, "Close windows", "Cerrar ventanas"},
+        {25, "Duplicate window", "Duplicar ventana"},
+        {99, "english", "espa\xF1ol"},
+        {101, "Wants to close this digital book?", "\xBFQuiere cerrar este digilibro?"},
+        {102, "Go to page ", "Ir a la p\xE1gina "},
+        {103, "Go to ", "Ir a "},
+        {104, " is an invalid hyperlink.", " no es una referencia v\xE1lida."},
+        {106, "Add the title of this page to PUB1.PUB!", "A\xF1" "ada el t\xEDtulo de esta p\xE1gina al archivo PUB1.PUB"},
+        {107, "Start ", "Iniciar "},
+        {110, " About the ", " Acerca del "},
+        {111, "Pop-up window", "Un breve mensaje"},
+        {112, "Clic for close", "Clir para cerrar"},
+        {113, "Press any key for close the pop-up", "Presione cualquier tecla para cerrar el mensaje"},
+        {115, "Error N\xBA 1 (caption Form1)", "Error N\xBA 1 (caption Form1)"},
+        {200, "Font Color", "Color de letras"},
+        {201, "Link Color", "Color de los v\xEDnculos"},
+        {202, "Font Size", "Tama\xF1o"},
+        {203, "Fonts", "Fuentes"},
+        {204, "Background", "Color de fondo"},
+        {205, "Reset", "Restaurar"},
+        {206, "OK", "Aceptar"},
+        {207, "Cancel", "Cancelar"},
+        {208, "Edit default Font & Colors", "Modificar colores y letras"},
+        {209, "The back color is not allowed if any background image are defined", "El color de fondo no se ver\xE1 si hay alguna imagen como fondo"},
+        {250, "Find Text", "Buscar palabras"},
+        {251, "&Case sensitive", "Respetar &May./Min."},
+        {252, "&Whole words", "Palabra &completa"},
+        {253, " Pages: ", " P\xE1ginas: "},
+        {254, "From:", "Desde:"},
+        {255, "to", "a"},
+        {256, "All", "Todas"},
+        {257, "Find", "Buscar"},
+        {258, "Close", "Cerrar"},
+        {259, "Page N\xBA ", "P\xE1g. N\xBA "},
+        {260, "Founds: ", "Hallazgos: "},
+        {261, "Not Found", "No se encontr\xF3"},
+        {262, "Type a word of more than 2 characters of length", "No puede buscar palabras de menos de 2 letras"},
+        {263, "Maximize", "Maximizar"},
+        {264, "Minimize", "Minimizar"},
+        {271, "Page number and found word", "N\xBA de p\xE1g. y palabra hallada"},
+        {272, "Find again", "&Siguiente"},
+        {273, "Pag.: ", "P\xE1g.: "},
+        {274, " / ", " / "},
+        {291, "File PUB1.PUB not found. Closing application", "El archivo PUB1.PUB no se encontr\xF3. La aplicaci\xF3n se cerrar\xE1."},
+        {403, "Successful installation!", "La instalaci\xF3n termin\xF3 exitosamente."},
+        {406, " is missing", " no se encuentra"},
+        {411, "Cancel by user", "Cancelado por el usuario"},
+        {412, "The directory already exists. ", "El directorio especificado ya existe. "},
+        {413, "You want overwrite the files?", "\xBFQuiere sobreescribir los archivos que contenga?"},
+        {414, "Disk ", "El disco "},
+        {415, " it does not has sufficient free space.", " no tiene suficiente espacio libre."},
+        {416, "Cancel", "Cancelar"},
+        {417, "Please wait a moment", "Espere un momento por favor"},
+        {419, "The installation failed", "La instalaci\xF3n fall\xF3"},
+        {422, "Choose other directory for ", "Elija otro directorio para "},
+        {423, "Exit", "Salir"},
+        {426, "Please wait a moment. Cancelling...", "Por favor espere un momento. Cancelando..."},
+        {427, "File ", "El archivo "},
+        {429, "Installation Path", "Directorio para la instalaci\xF3n"},
+        {430, "To begin the setup process, clic the \"Setup\" button.", "Haga clic en \"Instalar\" para comenzar la instalaci\xF3n"},
+        {431, "Setup", "Instalar"},
+        {432, "Exit", "Salir"},
+        {434, "Pagivox", "Visor Pagivox"},
+        {435, "The installation failed", "La instalaci\xF3n fall\xF3!"},
+        {436, "Setup of Duratel Pagivox", "Instalaci\xF3n del Visor Pagivox Duratel"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pagivox::shell::LoadResource(3000 + c.n), c.english) << "English " << c.n;
+        EXPECT_EQ(pagivox::shell::LoadResource(c.n), c.spanish) << "Spanish " << c.n;
+    }
+}
+
 TEST(Language, ChosenFromArgumentsThenLang) {
     using pagivox::shell::Language;
     struct Case {

@@ -87,6 +87,10 @@ TEST(SearchTool, RefusesAndFails) {
     r = RunTool({"search", kBooks + "nodesc", "casa"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "File PUB1.PUB not found. Closing application\n");
+    // An empty BOOK names no folder, so it has no descriptor either.
+    r = RunTool({"search", "", "casa"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "File PUB1.PUB not found. Closing application\n");
     EXPECT_EQ(RunTool({"search", kBooks + "search"}).exitCode, 2);
     EXPECT_EQ(RunTool({"search", kBooks + "search", "casa", "--from"}).exitCode, 2);
     EXPECT_EQ(RunTool({"search", kBooks + "search", "casa", "--from", "x"}).exitCode, 2);
@@ -114,6 +118,7 @@ TEST(MarkTool, FailsWithoutAHitOnThePage) {
     EXPECT_EQ(RunTool({"mark", kBooks + "marks", "casa", "--page", "6"}).exitCode, 1);
     EXPECT_EQ(RunTool({"mark", kBooks + "marks", "x", "--page", "5"}).exitCode, 1);
     EXPECT_EQ(RunTool({"mark", kBooks + "marks", "casa"}).exitCode, 2);
+    EXPECT_EQ(RunTool({"mark", "", "casa", "--page", "1"}).exitCode, 1);
     EXPECT_EQ(RunTool({"mark", kBooks + "marks", "casa", "--page", "five"}).exitCode, 2);
 }
 
