@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/imagefiles.h"
@@ -64,6 +65,20 @@ std::optional<std::string> ResolveFile(const std::string& name) {
         return p.lexically_normal().string();
     }
     return std::nullopt;
+}
+
+// A name as the file it names and the anchor after it (the text after the "#", "" for none). The
+// anchor starts at the first "#" whose text before it names a file: folders and files may carry
+// "#" in their names ("C# notes/p0.htm#top"), and such a book must open all the same. When no
+// "#" does, the whole name is tried, then the first "#" is taken, so a missing file is reported
+// with the name before it.
+std::pair<std::string, std::string> SplitAnchor(const std::string& fileName) {
+    const auto first = fileName.find('#');
+    if (first == std::string::npos) return {fileName, ""};
+    for (auto hash = first; hash != std::string::npos; hash = fileName.find('#', hash + 1))
+        if (ResolveFile(fileName.substr(0, hash))) return {fileName.substr(0, hash), fileName.substr(hash + 1)};
+    if (ResolveFile(fileName)) return {fileName, ""};
+    return {fileName.substr(0, first), fileName.substr(first + 1)};
 }
 
 // The extension of a name: from its last "." after the last ":", "\" or "/".
@@ -207,12 +222,7 @@ void TPageViewer::PrepareDocument() {
 
 void TPageViewer::ReadDocument(const std::string& FileName) {
     platform::Hourglass hourglass;
-    std::string name = FileName;
-    std::string anchor;
-    if (const auto hash = name.find('#'); hash != std::string::npos) {
-        anchor = name.substr(hash + 1);
-        name.erase(hash);
-    }
+    const auto [name, anchor] = SplitAnchor(FileName);
     const auto path = ResolveFile(name);
     if (!path) throw platform::EInOutError("Can't locate file: " + name);
 

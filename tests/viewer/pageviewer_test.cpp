@@ -570,5 +570,38 @@ TEST_F(ViewerTest, BitmapRequestsGoToTheHandler) {
     EXPECT_EQ((*section->Images)[0]->ImageWidth, 40);
 }
 
+
+TEST_F(ViewerTest, ABookInAFolderWhoseNameHoldsAHash) {
+    // "C#" is a folder name people use; only a "#" after the file's own name starts an anchor.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/C# notes/";
+    fs::create_directories(folder);
+    std::ofstream(folder + "p0.htm") << "<title>Hash folder</title><p><a href=\"p1.htm#far\">on</a>";
+    {
+        std::ofstream p1(folder + "p1.htm");
+        p1 << "<title>Second</title>";
+        for (int i = 0; i < 60; ++i) p1 << "<p>Line " << i;
+        p1 << "<p><a name=far>Far</a>";
+    }
+    viewer->SetHistoryMaxCount(24);
+    viewer->LoadFromFile(folder + "p0.htm");
+    EXPECT_EQ(viewer->DocumentTitle(), "Hash folder");
+    ClickLink("p1.htm#far");
+    EXPECT_EQ(viewer->DocumentTitle(), "Second");
+    EXPECT_EQ(V(), std::min(viewer->NameList().at("FAR")->DrawY, VMax()));
+    EXPECT_GT(V(), 0);
+    // Back through the history, whose entries hold the full names.
+    viewer->SetHistoryIndex(1);
+    EXPECT_EQ(viewer->DocumentTitle(), "Hash folder");
+    // A name that is not there is still reported with the part before the first "#".
+    try {
+        viewer->LoadFromFile(folder + "gone.htm#x");
+        FAIL() << "no error for a missing file";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Can't locate file: " + dir.path().toStdString() + "/C");
+    }
+}
+
 }  // namespace
 }  // namespace htmlengine
