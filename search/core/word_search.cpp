@@ -288,7 +288,9 @@ std::vector<std::size_t> HitsInPage(std::string_view page, const TextMatcher& ma
 }
 
 bool ReadWholeFile(const std::string& nativePath, std::string& buffer) {
-    int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe of a page's name would hold the open until some program
+    // writes to it; it has no effect on the regular files that are read below.
+    int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         buffer.clear();
         return false;

@@ -1,8 +1,16 @@
 // The word search: buffer search with case and whole-word rules, the markup and reference tests,
 // the search over a fixture book, the range check and the hit list lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
 #include <ostream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -173,6 +181,33 @@ TEST(BookSearch, SearchesEveryPageOfTheRange) {
         std::string status = c.hits.empty() ? "Not Found" : "Founds: " + std::to_string(c.hits.size());
         EXPECT_EQ(out.status, status) << c.name;
     }
+}
+
+TEST(BookSearch, APageThatIsNoFileIsRefusedWithoutWaiting) {
+    // A named pipe called p0.htm has no writer: opening it for reading the ordinary way waits
+    // for one forever. Page 2 is an ordinary page and is still searched.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pagivox_fifo_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    ASSERT_EQ(::mkfifo((dir / "p0.htm").c_str(), 0600), 0);
+    std::ofstream(dir / "p1.htm") << "casa";
+    fs::create_directory(dir / "p2.htm");  // a folder of that name is no page either
+
+    SearchInput input;
+    input.word = "casa";
+    input.p1 = "1";
+    input.p2 = "3";
+    auto done = std::make_shared<std::promise<SearchOutcome>>();
+    std::future<SearchOutcome> result = done->get_future();
+    const std::string folder = dir.string() + "/";
+    // Detached, so a search stuck in the pipe cannot hold the test program too.
+    std::thread([done, input, folder] { done->set_value(pagivox::search::BuscarClick(input, folder)); }).detach();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the search waits on the pipe";
+    SearchOutcome out = result.get();
+    EXPECT_EQ(out.hits, (std::vector<Hit>{{1, 0}}));
+    EXPECT_EQ(out.refusedPages, (std::vector<int>{0, 2}));
+    fs::remove_all(dir);
 }
 
 TEST(BookSearch, RefusesShortWordsAndEmptyBoxes) {
