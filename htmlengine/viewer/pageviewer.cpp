@@ -345,6 +345,9 @@ void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int
     // with the vertical position (they stay put horizontally).
     painter.fillRect(QRect(0, 0, Width, Height), platform::qt::ToQColor(scrollBox_->Color()));
     if (sectionList_->ShowImages && !sectionList_->Printing && !busy_ && !formatting_) {
+        // The picture is loaded here the first time, so it must go through the handler in force
+        // now, which may have been set after the page was laid out.
+        sectionList_->OnBitmapRequest = OnBitmapRequest;
         if (const platform::Bitmap* bmp = sectionList_->GetBackgroundBitmap(); bmp && !bmp->Empty()) {
             const QImage tile(reinterpret_cast<const uchar*>(bmp->Pixels()), bmp->Width(), bmp->Height(),
                               bmp->Width() * 4, QImage::Format_ARGB32);

@@ -571,6 +571,25 @@ TEST_F(ViewerTest, BitmapRequestsGoToTheHandler) {
 }
 
 
+TEST_F(ViewerTest, ARequestHandlerSetAfterTheLoadSuppliesTheBackground) {
+    // The background picture is loaded at the first paint, so a handler given after the page was
+    // read must be the one asked.
+    QTemporaryDir dir;
+    const std::string page = dir.path().toStdString() + "/bg.htm";
+    std::ofstream(page) << "<body background=\"made-up.bmp\"><p>Text";
+    viewer->SetBorderStyle(TBorderStyle::bsNone);
+    viewer->SetViewImages(true);
+    viewer->LoadFromFile(page);
+    std::vector<std::string> asked;
+    viewer->OnBitmapRequest = [&](TDocumentOwner*, const std::string& src, std::optional<platform::Bitmap>& bmp) {
+        asked.push_back(src);
+        bmp = platform::Bitmap(4, 4, std::vector<std::uint32_t>(16, 0xFF00FF00u));
+    };
+    const QImage shown = Surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(asked, (std::vector<std::string>{"made-up.bmp"}));
+    EXPECT_EQ(shown.pixel(shown.width() - 3, shown.height() - 3), qRgb(0, 0xFF, 0));
+}
+
 TEST_F(ViewerTest, ABookInAFolderWhoseNameHoldsAHash) {
     // "C#" is a folder name people use; only a "#" after the file's own name starts an anchor.
     QTemporaryDir dir;
