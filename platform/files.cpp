@@ -139,8 +139,10 @@ bool FileExists(const std::string& nativePath) {
 std::optional<std::string> TryReadFile(const std::string& nativePath) {
     const auto found = Resolve(nativePath);
     if (!found) return std::nullopt;
+    // Only regular files are read: a folder is no file, and a named pipe or device would make the
+    // reader wait forever for bytes that never come.
     std::error_code ec;
-    if (fs::is_directory(fs::path(*found), ec)) return std::nullopt;
+    if (!fs::is_regular_file(fs::path(*found), ec)) return std::nullopt;
     std::FILE* f = std::fopen(found->c_str(), "rb");
     if (!f) return std::nullopt;
     std::string data;

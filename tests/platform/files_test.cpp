@@ -83,6 +83,9 @@ TEST_F(BookFolder, ReadingFiles) {
     EXPECT_EQ(ReadFile(root + "/p0.htm"), "<title>zero</title>");
     EXPECT_EQ(TryReadFile(root + "/P0.HTM"), "<title>zero</title>");
     EXPECT_EQ(TryReadFile(root + "/pics"), std::nullopt);  // a folder is no file
+    // A named pipe with no writer would block the read for ever; it is refused at once.
+    ASSERT_EQ(::mkfifo((root + "/pipe.pub").c_str(), 0600), 0);
+    EXPECT_EQ(TryReadFile(root + "/PIPE.PUB"), std::nullopt);
     EXPECT_TRUE(FileExists(root + "/P0.htm"));
     EXPECT_FALSE(FileExists(root + "/Pics"));
     try {
