@@ -347,6 +347,14 @@ TEST_F(ViewerTest, ALinkToAnAnchorOfTheSamePageIsAnEntryOfItsOwn) {
     viewer->SetHistoryIndex(1);
     EXPECT_EQ(V(), 0);
     EXPECT_EQ(services.hourglassBegins, begins);
+    // The page's own file named with its anchor (in other letters): a scroll and a new entry in
+    // place of the one gone back over, still without reading the file again.
+    ClickLink("P1.HTM#sec");
+    EXPECT_EQ(V(), std::min(sec, VMax()));
+    EXPECT_EQ(HistoryNames(), (std::vector<std::string>{"p1.htm", "p1.htm"}));
+    EXPECT_EQ(viewer->HistoryIndex(), 0);
+    EXPECT_EQ(viewer->History()[0].Position, viewer->Position());
+    EXPECT_EQ(services.hourglassBegins, begins);
 }
 
 TEST_F(ViewerTest, HashTopFollowedInsideThePage) {
