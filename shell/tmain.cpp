@@ -456,7 +456,41 @@ void TMain::Acercade1Click() {
 
 void TMain::Cascada1Click() { ClientArea->cascadeSubWindows(); }
 
-void TMain::Mosaico1Click() { ClientArea->tileSubWindows(); }
+void TMain::Mosaico1Click() {
+    // The classic MDI tile: rows = the whole square root of the count, columns = count / rows,
+    // and the last column takes the windows left over, so that two or three windows stand side
+    // by side. The active window takes the first place; minimised ones keep a band at the bottom.
+    QList<QMdiSubWindow*> tiles;
+    int iconBand = 0;
+    const QList<QMdiSubWindow*> stack = ClientArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        QMdiSubWindow* sub = *it;
+        if (sub->isHidden()) continue;
+        if (sub->isMinimized()) iconBand = std::max(iconBand, sub->height());
+        else tiles.append(sub);
+    }
+    if (tiles.isEmpty()) return;
+    for (QMdiSubWindow* sub : tiles)
+        if (sub->isMaximized()) sub->showNormal();
+    const int count = static_cast<int>(tiles.size());
+    const int rows = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(count))));
+    const int columns = count / rows;
+    // Scroll bars that leave once the windows fit make the area larger: a second pass fills it.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize room = ClientArea->viewport()->size();
+        const int height = room.height() - iconBand > 0 ? room.height() - iconBand : room.height();
+        const int width = room.width() / columns;
+        int placed = 0;
+        for (int column = 0; column < columns; ++column) {
+            const int inColumn = column == columns - 1 ? count - placed : rows;
+            const int cell = height / inColumn;
+            for (int row = 0; row < inColumn; ++row, ++placed)
+                tiles[placed]->setGeometry(column * width, row * cell, width, cell);
+        }
+        QCoreApplication::processEvents();
+        if (ClientArea->viewport()->size() == room) break;
+    }
+}
 
 void TMain::Ordenarconos1Click() {
     // The minimised windows line up along the bottom of the client area, left to right, in the

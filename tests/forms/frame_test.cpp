@@ -19,9 +19,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "htmlengine/viewer/pageviewer.h"
 #include "pagewin/tform1.h"
@@ -391,6 +394,55 @@ TEST_F(FrameTest, TileAndCascade) {
     }
     // Out of the tiles every window has its own designed size again.
     for (QMdiSubWindow* sub : stack) EXPECT_EQ(sub->widget()->size(), QSize(507, 382));
+}
+
+// Tiling cuts the area into columns, as the classic MDI tile does: rows = the whole square root
+// of the count, columns = count / rows, and the last column takes the windows left over; the
+// active window takes the first place. Three windows stand side by side.
+TEST_F(FrameTest, TileCutsTheAreaIntoColumns) {
+    struct Case {
+        int windows;
+        std::vector<int> perColumn;  // windows stacked in each column, left to right
+    };
+    const Case cases[] = {
+        {1, {1}},        // rows 1, columns 1
+        {2, {1, 1}},     // rows 1, columns 2
+        {3, {1, 1, 1}},  // rows 1, columns 3
+        {4, {2, 2}},     // rows 2, columns 2
+        {5, {2, 3}},     // rows 2, columns 2; the last one takes 5 - 2 = 3
+        {7, {2, 2, 3}},  // rows 2, columns 3; the last one takes 7 - 4 = 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windows);
+        TempBook book(3);
+        Open(book);
+        for (int i = 1; i < c.windows; ++i) frame->OpenClick();
+        pw::TForm1* active = frame->PageWindows()[0];
+        Activate(active);
+        frame->Mosaico1Click();
+        QApplication::processEvents();
+
+        const QSize view = frame->ClientArea->viewport()->size();
+        const int columns = static_cast<int>(c.perColumn.size());
+        QList<QRect> expected;
+        for (int col = 0; col < columns; ++col)
+            for (int row = 0; row < c.perColumn[col]; ++row) {
+                const int w = view.width() / columns;
+                const int h = view.height() / c.perColumn[col];
+                expected.append(QRect(col * w, row * h, w, h));
+            }
+        QList<QRect> seen;
+        for (QMdiSubWindow* sub : frame->ClientArea->subWindowList()) {
+            EXPECT_FALSE(sub->isMaximized());
+            seen.append(sub->geometry());
+        }
+        std::sort(seen.begin(), seen.end(), [](const QRect& a, const QRect& b) {
+            return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y());
+        });
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(qobject_cast<QMdiSubWindow*>(active->parentWidget())->geometry(), expected.first());
+        frame.reset();
+    }
 }
 
 TEST_F(FrameTest, ArrangeIconsLinesMinimisedWindowsAlongTheBottom) {
