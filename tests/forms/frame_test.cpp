@@ -301,6 +301,27 @@ TEST_F(FrameTest, AboutWindow) {
     EXPECT_TRUE(services.messages.empty());
 }
 
+TEST_F(FrameTest, AboutWindowLeftAloneTurnsIntoAPageWindowAtTheFirstPageButton) {
+    TempBook book(3);
+    Open(book);
+    frame->Acercade1Click();
+    pw::TForm1* about = frame->PageWindows()[1];
+    Activate(about);
+    frame->Cerratodas1Click();
+    QApplication::processEvents();
+    ASSERT_EQ(frame->PageWindows(), QList<pw::TForm1*>{about});
+    QTest::mouseClick(about->FirstPage, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(frame->PageWindows(), QList<pw::TForm1*>{about});
+    EXPECT_FALSE(about->IsAboutWindow());
+    EXPECT_EQ(Shown(about), "p0.htm");
+    for (QWidget* shown : {static_cast<QWidget*>(about->ButPrevPag), static_cast<QWidget*>(about->gotoPage),
+                           static_cast<QWidget*>(about->ButNextPag), static_cast<QWidget*>(about->HelpBtn)})
+        EXPECT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
+    EXPECT_EQ(about->gotoPage->text(), "1");
+    EXPECT_TRUE(services.messages.empty());
+}
+
 TEST_F(FrameTest, AboutPageFollowsTheLanguage) {
     TempBook book(2);
     Open(book);
