@@ -300,8 +300,9 @@ int VAlignAttribute(const TAttributeList& attributes, int def) {
 // --- source ---
 
 THtmlTokenizer::THtmlTokenizer(const std::string& fileName) {
+    // Only regular files: a folder is no page, and a named pipe would block the reader for good.
     struct stat st {};
-    if (::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) file_ = std::fopen(fileName.c_str(), "rb");
+    if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) file_ = std::fopen(fileName.c_str(), "rb");
     if (!file_) throw platform::EInOutError("Can't locate file: " + fileName);
     fileName_ = fileName;
     fileBuffer_ = std::make_unique<unsigned char[]>(FileBufferSize);

@@ -1,6 +1,7 @@
 #include "htmlengine/tokenizer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -375,7 +376,10 @@ TEST_F(TokenizerFile, Char26InFileEndsIt) {
 }
 
 TEST_F(TokenizerFile, MissingFileOrFolderCannotBeLocated) {
-    for (std::string path : {(dir_ / "missing.htm").string(), dir_.string()}) {
+    // A named pipe without a writer would block the read for good; it is no page either.
+    const std::string pipe = (dir_ / "pipe.htm").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (std::string path : {(dir_ / "missing.htm").string(), dir_.string(), pipe}) {
         try {
             THtmlTokenizer tok(path);
             ADD_FAILURE() << "no error for " << path;
