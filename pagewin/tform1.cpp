@@ -293,7 +293,9 @@ void TForm1::FormCreate() {
     LastPageNumber = shell::LastPageNumber();
     if (PageFrame().PageWindowCount() <= 1) gotoPage->setText("1");
     resizeEvent(nullptr);
-    cargaInicial();
+    // A presentation page that cannot be shown is reported the way any uncaught error is, and
+    // the window is made all the same, its viewer and caption as they were.
+    Guarded([&] { cargaInicial(); });
 }
 
 void TForm1::obtieneCadenas() {
@@ -505,14 +507,13 @@ void TForm1::ButBuscarClick() {
 // --- links and notes --------------------------------------------------------------------------
 
 void TForm1::HotSpotChange(const std::string& SRC) {
-    if (SRC.empty()) lastWarnedLink_.clear();
+    // Warned once while the mouse rests on the link; again only after it left the link (for no
+    // link or for another one) and came back.
+    if (SRC != lastWarnedLink_) lastWarnedLink_.clear();
     HoverStatus status = HotSpotStatus(SRC);
-    if (status.warning) {
-        // Warned once while the mouse rests on the link; again only after it left and came back.
-        if (SRC != lastWarnedLink_) {
-            lastWarnedLink_ = SRC;
-            platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
-        }
+    if (status.warning && lastWarnedLink_.empty()) {
+        lastWarnedLink_ = SRC;
+        platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
     }
     if (status.text) SetStatus(*status.text);
     StatusHold = true;

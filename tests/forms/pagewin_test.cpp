@@ -154,6 +154,25 @@ TEST_F(PageWindowTest, CreationShowsThePresentationPage) {
     EXPECT_EQ(form->MDuplicate->text().toStdString(), LoadText(25));
 }
 
+TEST_F(PageWindowTest, MissingPresentationPageIsReportedAndTheWindowStays) {
+    // The book has no P0.HTM: the failed load is shown in the error box, and the window is
+    // made all the same, its viewer and caption as they were.
+    services.ClearRecord();
+    ASSERT_NO_THROW(OpenBook("nocover"));
+    ASSERT_TRUE(form);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "Can't locate file: " + kFixtures + "nocover/p0.htm");
+    EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
+    EXPECT_EQ(form->Viewer->CurrentFile(), "");
+    EXPECT_EQ(Caption(), "");
+    EXPECT_EQ(form->CurrentPage, 0);
+    EXPECT_EQ(Box(), "1");
+    // The window goes on working: the next page loads.
+    QTest::mouseClick(form->ButNextPag, Qt::LeftButton);
+    EXPECT_EQ(Shown(), "P1.HTM");
+    EXPECT_EQ(Caption(), "Chapter One");
+}
+
 TEST_F(PageWindowTest, OnePageBookHasBothStepButtonsOff) {
     OpenBook("one");
     EXPECT_EQ(form->LastPageNumber, 0);
@@ -312,6 +331,10 @@ TEST_F(PageWindowTest, HoverTexts) {
     form->HotSpotChange("");
     form->HotSpotChange("index.htm");
     EXPECT_EQ(services.messages.size(), 2u);
+    // Moving straight onto another link also leaves this one: coming back warns again.
+    form->HotSpotChange("p4.htm");
+    form->HotSpotChange("index.htm");
+    EXPECT_EQ(services.messages.size(), 3u);
 }
 
 TEST_F(PageWindowTest, StatusTimer) {

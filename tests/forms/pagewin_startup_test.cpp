@@ -1,0 +1,82 @@
+// The page window as the frame makes it, on a book whose presentation page is missing: the
+// failed load is reported in the error box and the window is there all the same, at start-up
+// and for the frame's new-window command.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "htmlengine/viewer/pageviewer.h"
+#include "pagewin/tform1.h"
+#include "platform/files.h"
+#include "platform/recording_services.h"
+#include "shell/core/descriptor.h"
+#include "shell/tmain.h"
+
+namespace pw = pagivox::pagewin;
+namespace sh = pagivox::shell;
+
+namespace {
+
+const std::string kNoCover = PAGIVOX_FIXTURES "/pagewin/nocover/";
+
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+class PageWindowStartUpTest : public ::testing::Test {
+protected:
+    void Open(const std::string& folder) {
+        platform::files::SetProgramDir(folder);
+        sh::TMain::Options options;
+        options.splashMs = 0;
+        frame = std::make_unique<sh::TMain>(options);
+        frame->resize(800, 600);
+        frame->show();
+        frame->Start();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override {
+        frame.reset();
+        sh::SetTitles({});
+    }
+
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const auto& m : services.messages) texts.push_back(m.text);
+        return texts;
+    }
+
+    platform::RecordingServices services;
+    platform::ScopedServices scoped{services};
+    std::unique_ptr<sh::TMain> frame;
+};
+
+TEST_F(PageWindowStartUpTest, MissingPresentationPageStillGivesThePageWindow) {
+    Open(kNoCover);
+    const std::string error = "Can't locate file: " + kNoCover + "p0.htm";
+    EXPECT_EQ(Messages(), std::vector<std::string>{error});
+    ASSERT_EQ(frame->PageWindows().size(), 1);
+    pw::TForm1* first = frame->PageWindows()[0];
+    EXPECT_EQ(first->objectName(), "Form1");
+    EXPECT_EQ(first->Viewer->CurrentFile(), "");
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(first->parentWidget())->isMaximized());
+
+    // It is a working page window: the next page loads into it.
+    QTest::mouseClick(first->ButNextPag, Qt::LeftButton);
+    EXPECT_EQ(FileName(first->Viewer->CurrentFile()), "P1.HTM");
+    EXPECT_EQ(first->gotoPage->text().toStdString(), "2");
+
+    // A new window on the presentation page meets the same error and is made as well; the
+    // creation itself did not fail, so there is no warning 115.
+    services.ClearRecord();
+    frame->OpenClick();
+    EXPECT_EQ(Messages(), std::vector<std::string>{error});
+    EXPECT_EQ(frame->PageWindows().size(), 2);
+    EXPECT_EQ(frame->WindowCounter, 1);
+}
+
+}  // namespace
