@@ -64,6 +64,25 @@ public:
 
 bool CachedNow(unsigned generation) { return tableDepth > 0 && generation == currentGeneration; }
 
+// A cell measured for its height is laid out again at its place once the row heights are known,
+// so a table laid out inside such a measurement only needs its height: it leaves placing its
+// own cells to that final layout. Without this every level of nesting would place everything
+// inside it once for the measurement and once more for real, which grows with the square of the
+// depth. The height does not depend on the placement: the content of a cell is laid out in the
+// same width either way, and a section's Y only moves it.
+thread_local bool measuringOnly = false;
+
+class MeasureMode {
+public:
+    explicit MeasureMode(bool measuring) : saved_(measuringOnly) { measuringOnly = measuring; }
+    ~MeasureMode() { measuringOnly = saved_; }
+    MeasureMode(const MeasureMode&) = delete;
+    MeasureMode& operator=(const MeasureMode&) = delete;
+
+private:
+    bool saved_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -126,6 +145,7 @@ void TCellObj::ContentMinMax(platform::Canvas& Canvas, int& Min, int& Max) {
 
 int TCellObj::MeasureContent(platform::Canvas& Canvas, int Width) {
     if (!CachedNow(layoutGeneration_) || layoutWidth_ != Width) {
+        MeasureMode mode(true);
         int maxWidth = 0;
         layoutHeight_ = Cell->DoLayOut(Canvas, 0, Width, maxWidth);
         layoutWidth_ = Width;
@@ -135,6 +155,7 @@ int TCellObj::MeasureContent(platform::Canvas& Canvas, int Width) {
 }
 
 void TCellObj::LayOutContent(platform::Canvas& Canvas, int Y, int Width) {
+    MeasureMode mode(false);
     int maxWidth = 0;
     layoutHeight_ = Cell->DoLayOut(Canvas, Y, Width, maxWidth);
     layoutWidth_ = Width;
@@ -264,6 +285,12 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* AMasterList) 
 }
 
 void ThtmlTable::UpdateFonts() {
+    // Every block below is brought up to the settings it was last given by this call or when it
+    // was added to its cell, so with the same settings a second pass would change nothing.
+    const TSectionList* list = Document();
+    std::optional<FontSettings> now;
+    if (list) now = FontSettings{list, list->FontName, list->FontSize, list->FontColor, list->HotSpotColor};
+    if (now && now == fontsApplied_) return;
     for (auto& row : Rows)
         for (auto& cell : row->owned_) {
             cell->Cell->UpdateFonts();
@@ -272,6 +299,7 @@ void ThtmlTable::UpdateFonts() {
     Caption->Cell->UpdateFonts();
     Caption->Invalidate();
     minMaxGeneration_ = 0;
+    fontsApplied_ = now;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -634,7 +662,7 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
             const std::size_t last = std::min(r + static_cast<std::size_t>(cell->RowSpan), rowH.size());
             cell->Ht = rowPrefix[last] - rowPrefix[r];
         }
-        row.PlaceCells(Canvas, y, CellPadding, CellSpacing);
+        if (!measuringOnly) row.PlaceCells(Canvas, y, CellPadding, CellSpacing);
         y += row.RowHeight;
     }
     SectionHeight += CellSpacing;

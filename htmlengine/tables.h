@@ -23,6 +23,7 @@
 // most MaxTableColumns columns; more raise platform::EProcessError "Table has too many Columns".
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,8 @@ public:
     // The content's MinMaxWidth, measured once per table layout.
     void ContentMinMax(platform::Canvas& Canvas, int& Min, int& Max);
     // The content laid out at Y 0 in Width for its height (VSize); not laid out again when it
-    // was already laid out in that width during the current table layout.
+    // was already laid out in that width during the current table layout. Tables inside it
+    // work out their heights but leave their cells unplaced: LayOutContent places them.
     int MeasureContent(platform::Canvas& Canvas, int Width);
     // The content laid out at its document position.
     void LayOutContent(platform::Canvas& Canvas, int Y, int Width);
@@ -188,6 +190,19 @@ private:
 
     TSectionList* masterList_ = nullptr;
     bool initFailed_ = false;
+    // The document's font settings that UpdateFonts last brought every cell up to. A table is
+    // updated when it is added to a cell and again with every table around it; while the
+    // settings are the same its cells are left as they are, so the cost does not grow with the
+    // depth of nesting.
+    struct FontSettings {
+        const TSectionList* document = nullptr;
+        std::string fontName;
+        int fontSize = 0;
+        platform::TColor fontColor = 0;
+        platform::TColor hotSpotColor = 0;
+        bool operator==(const FontSettings&) const = default;
+    };
+    std::optional<FontSettings> fontsApplied_;
     std::map<int, std::unique_ptr<TCellObj>> placeholders_;
     // GetMinMax's result, valid through one outermost table layout.
     unsigned minMaxGeneration_ = 0;

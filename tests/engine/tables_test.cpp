@@ -375,6 +375,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Spanning cell WIDTH=60% over [20%, 20%]: no free column, so both become
         // 20 × 60 / 40 = 30; "cccccccccc" 87 × 30 / 60 = 43.5 → 44 per column.
         // Need1 = 44 × 100 / 30 = 146; 146 × 30 / 100 = 43.8 → 43 each.
+        // Spanning cell WIDTH=60% over [20%, none]: the free column gets
+        // Each = (60 − 20) div 1 = 40, Tot = 60; "cccccccccc" 87 gives 87 × 20 / 60 = 29 and
+        // 87 × 40 / 60 = 58. Need1 = 29 × 100 / 20 = 145 (58 × 100 / 40 too), Rest 0:
+        // 145 × 20 / 100 = 29, 145 × 40 / 100 = 58.
+        WidthCase{"SpanPercentFillsTheFreeColumn",
+                  "<table><tr><td width=20%>a<td>b<tr><td colspan=2 width=60%>cccccccccc</table>", 403, {29, 58}, 90,
+                  90},
         WidthCase{"SpanPercentScaled", "<table><tr><td width=20%>a<td width=20%>b<tr><td colspan=2 width=60%>cccccccccc</table>",
                   403, {43, 43}, 89, 89},
 
@@ -771,6 +778,36 @@ TEST(TableFonts, ANewBaseSizeIsPickedUpByTheNextLayout) {
     p.d.list.SetFonts("Times New Roman", 24, platform::clBlack, platform::clBlue, platform::clBtnFace);
     p.LayOut(600);
     EXPECT_EQ(t->ColWidths, (std::vector<int>{71}));
+}
+
+TEST(TableFonts, NestedTablesFollowEveryChangeOfTheDocumentFonts) {
+    // The innermost "aaaa" is 32 + 7 = 39 at 12 points and 64 + 7 = 71 at 24; the outer column
+    // adds the inner table's spacing and padding (5) and its own 7: 51 and 83. A change back to
+    // an earlier setting and a change of colour alone must reach the inner cell as well.
+    Page p("<table><tr><td><table><tr><td>aaaa</table></table>");
+    ThtmlTable* outer = p.Table();
+    struct Step {
+        int size;
+        platform::TColor color;
+        int innerWidth;
+        int outerWidth;
+    };
+    const Step steps[] = {{12, platform::clBlack, 39, 51},
+                          {24, platform::clNavy, 71, 83},
+                          {12, platform::clMaroon, 39, 51},
+                          {12, platform::clGreen, 39, 51}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.size);
+        p.d.list.SetFonts("Times New Roman", step.size, step.color, platform::clBlue, platform::clBtnFace);
+        p.LayOut(600);
+        auto* inner = dynamic_cast<ThtmlTable*>((*(*outer->Rows[0])[0]->Cell)[(*(*outer->Rows[0])[0]->Cell).Count() - 1]);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(outer->ColWidths, (std::vector<int>{step.outerWidth}));
+        EXPECT_EQ(inner->ColWidths, (std::vector<int>{step.innerWidth}));
+        const TSection* text = FirstSection(*(*inner->Rows[0])[0]->Cell);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Fonts->Items[0]->TheFont.color, step.color);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
