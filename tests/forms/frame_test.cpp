@@ -466,6 +466,29 @@ TEST_F(FrameTest, TileCutsTheAreaIntoColumns) {
     }
 }
 
+TEST_F(FrameTest, TileLeavesMinimisedWindowsTheirBandAtTheBottom) {
+    TempBook book(3);
+    Open(book);
+    frame->OpenClick();
+    frame->OpenClick();
+    frame->OpenClick();
+    const QList<QMdiSubWindow*> subs = frame->ClientArea->subWindowList(QMdiArea::CreationOrder);
+    subs[3]->showMinimized();
+    QApplication::processEvents();
+    frame->Ordenarconos1Click();
+    frame->Mosaico1Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(subs[3]->isMinimized());
+    const QSize view = frame->ClientArea->viewport()->size();
+    // Three tiled side by side above the icon, which nothing covers.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(subs[i]->y(), 0);
+        EXPECT_EQ(subs[i]->width(), view.width() / 3);
+        EXPECT_EQ(subs[i]->height(), view.height() - subs[3]->height());
+        EXPECT_FALSE(subs[i]->geometry().intersects(subs[3]->geometry()));
+    }
+}
+
 TEST_F(FrameTest, ArrangeIconsLinesMinimisedWindowsAlongTheBottom) {
     TempBook book(3);
     Open(book);
