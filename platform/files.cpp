@@ -186,6 +186,15 @@ std::vector<std::string> ProgramNames(const std::string& name) {
     return names;
 }
 
+// True when `path`, with "." and ".." worked out, lies within ProgramDir.
+bool InsideProgramDir(const std::string& path) {
+    std::error_code ec;
+    const std::string full = fs::absolute(fs::path(path), ec).lexically_normal().string();
+    if (ec) return false;
+    const std::string& dir = ProgramDir();
+    return full.size() > dir.size() && full.compare(0, dir.size(), dir) == 0;
+}
+
 std::vector<std::string> SearchPath() {
     std::vector<std::string> dirs;
     const char* path = std::getenv("PATH");
@@ -212,8 +221,13 @@ std::optional<std::string> FindProgram(const std::string& name) {
 
     const auto slash = native.rfind('/');
     if (slash != std::string::npos) {
+        // A path with folders is taken only inside the book folder: a relative one from there
+        // (never from whatever the current folder happens to be), an absolute one only when it
+        // lies within it. Anything else falls back to its last component below.
+        const std::string base = native.front() == '/' ? std::string() : ProgramDir();
         for (const auto& candidate : ProgramNames(native))
-            if (auto found = Resolve(candidate); found && IsRunnable(*found)) return found;
+            if (auto found = Resolve(Join(base, candidate)); found && IsRunnable(*found) && InsideProgramDir(*found))
+                return found;
         // A path that names nothing here (a drive path, another machine's folder) still names
         // the program by its last component.
         native = native.substr(slash + 1);

@@ -127,5 +127,38 @@ TEST_F(BookFolder, ProgramsAreFoundInTheBookThenOnThePath) {
     EXPECT_EQ(fs::path(*sh).filename(), "sh");
 }
 
+// A program named with folders is taken from the book folder only: never from the current
+// folder, never from a folder outside the book, whatever the link writes.
+TEST_F(BookFolder, ProgramPathsStayInsideTheBook) {
+    const std::string top = dir.path().toStdString();
+    Write(root + "/Tools/Run", "#!/bin/sh\n", true);
+    Write(top + "/Elsewhere/evil", "#!/bin/sh\n", true);
+    Write(top + "/Elsewhere/Tools/Run", "#!/bin/sh\n", true);
+    Write(top + "/Elsewhere/Bin/evil", "#!/bin/sh\n", true);
+    SetProgramDir(root);
+    const fs::path savedCwd = fs::current_path();
+    fs::current_path(top + "/Elsewhere");
+    struct Case {
+        std::string asked;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {"tools\\run", root + "/Tools/Run"},                 // from the book, not from the current folder
+        {"TOOLS/RUN.EXE", root + "/Tools/Run"},
+        {root + "/Tools/Run", root + "/Tools/Run"},          // absolute, inside the book
+        {"evil", std::nullopt},                              // a bare name: book folder, then PATH
+        {"bin\\evil", std::nullopt},                         // only under the current folder
+        {"..\\Elsewhere\\evil", std::nullopt},               // ".." leaves the book
+        {top + "/Elsewhere/evil", std::nullopt},             // absolute, outside the book
+        {"\\" + top.substr(1) + "\\Elsewhere\\evil.exe", std::nullopt},
+        {top + "/Elsewhere/Tools/Run", std::nullopt},        // outside: only "Run" is looked up
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(FindProgram(c.asked), c.found);
+    }
+    fs::current_path(savedCwd);
+}
+
 }  // namespace
 }  // namespace platform::files
