@@ -69,6 +69,25 @@ TEST_F(BookFolder, LookUpIgnoresLetterCaseInEveryComponent) {
     EXPECT_EQ(FindInFolder(root, ""), std::nullopt);
 }
 
+// Names that differ only in letter case: an exact match wins, else the first in byte order,
+// whatever order the folder lists them in.
+TEST_F(BookFolder, LookUpBetweenNamesThatDifferOnlyInCase) {
+    for (const char* name : {"dup.HTM", "Dup.htm", "DUP.HTM"}) Write(root + "/Twins/" + name, name);
+    for (const char* name : {"sub", "Sub", "SUB"}) Write(root + "/Twins/" + name + "/x.htm", name);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/Twins/dUp.htm", "/Twins/DUP.HTM"},  // "DUP" < "Dup" < "dup"
+        {"/Twins/Dup.htm", "/Twins/Dup.htm"},  // exact
+        {"/Twins/dup.HTM", "/Twins/dup.HTM"},
+        {"/twins/sUB/X.HTM", "/Twins/SUB/x.htm"},
+        {"/Twins/sub/X.HTM", "/Twins/sub/x.htm"},
+    };
+    for (const auto& [asked, found] : cases) {
+        SCOPED_TRACE(asked);
+        EXPECT_EQ(Resolve(root + asked), root + found);
+    }
+    EXPECT_EQ(ReadFile(root + "/twins/DUP.htm"), "DUP.HTM");
+}
+
 TEST_F(BookFolder, NamesFromPagesBecomeNativePaths) {
     EXPECT_EQ(NativePath("pics\\logo.bmp"), "pics/logo.bmp");
     EXPECT_EQ(NativePath("\\home\\ann\\p1.htm"), "/home/ann/p1.htm");
