@@ -713,8 +713,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
                                  : key->text().size() == 1                                    ? key->text()[0].unicode()
                                                                                               : 0;
                 // Characters other than digits never reach the box; keys without a character
-                // (arrows, Home, Delete) move in it as usual.
-                if (code == 0 || (code < 32 && code != kKeyEnter && code != kKeyBack)) return false;
+                // (arrows, Home, Delete, whose text under X11 is the control character DEL)
+                // move in it as usual.
+                const bool control = code < 32 || code == 127;
+                if (code == 0 || (control && code != kKeyEnter && code != kKeyBack)) return false;
                 if (!PageBoxAcceptsKey(code)) return true;
                 if (code == kKeyEnter) {
                     Guarded([&] { gotoPageKeyPress(kKeyEnter); });

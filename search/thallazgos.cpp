@@ -372,8 +372,9 @@ void Thallazgos::pagChange() {
 }
 
 bool Thallazgos::pagKeyPress(QChar key) {
-    // Control characters (Tab, Ctrl+C ...) are not typed text; they keep their own meaning.
-    return key.unicode() < 32 || (key >= '0' && key <= '9');
+    // Control characters (Tab, Ctrl+C, and DEL, the text X11 gives the Delete key) are not
+    // typed text; they keep their own meaning.
+    return key.unicode() < 32 || key.unicode() == 127 || (key >= '0' && key <= '9');
 }
 
 // --- the search ---------------------------------------------------------------------------------

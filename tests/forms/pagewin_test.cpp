@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -225,6 +227,14 @@ TEST_F(PageWindowTest, PageBoxEntry) {
     form->gotoPage->clear();
     QTest::keyClicks(form->gotoPage, "3a-");  // only digits reach the box
     EXPECT_EQ(Box(), "3");
+
+    // Keys that type no character still edit the box. Delete comes as X11 delivers it, with
+    // the text DEL (127).
+    form->gotoPage->setText("37");
+    form->gotoPage->setCursorPosition(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(form->gotoPage, &del);
+    EXPECT_EQ(Box(), "7");
 }
 
 TEST_F(PageWindowTest, PageBoxEnterHidesTheHistoryPanel) {
@@ -497,6 +507,15 @@ TEST_F(PageWindowTest, ContextMenuItems) {
     form->MClose->trigger();
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"cambiaBotones(false)", "Duplica(4)", "Cascada1Click",
                                                      "Cerratodas1Click"}));
+}
+
+TEST_F(PageWindowTest, RightButtonOnThePageOpensTheContextMenu) {
+    QWidget* page = form->Viewer->childAt(100, 100);
+    ASSERT_NE(page, nullptr);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(10, 10), page->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(page, &right);
+    EXPECT_TRUE(form->PopupMenu1->isVisible());
+    form->PopupMenu1->close();
 }
 
 TEST_F(PageWindowTest, BarLayoutWhenNarrowed) {

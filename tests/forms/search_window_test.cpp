@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -432,6 +433,14 @@ TEST_F(SearchWindowTest, RangeBoxes) {
     EXPECT_EQ(S(win->p1->text()), "");
     QTest::keyClick(win->p1, Qt::Key_Tab);  // not a character typed: it still moves on
     EXPECT_TRUE(win->p2->hasFocus());
+    // Delete types no character (X11 gives it the text DEL, 127): it still edits the box. With
+    // p2 empty the range is not checked, so p1 may hold 25 for a moment.
+    win->p2->clear();
+    win->p1->setText("25");
+    win->p1->setCursorPosition(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(win->p1, &del);
+    EXPECT_EQ(S(win->p1->text()), "5");
 
     struct Case {
         const char *p1, *p2;  // typed into p1, then p2
