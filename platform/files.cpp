@@ -186,6 +186,14 @@ std::vector<std::string> ProgramNames(const std::string& name) {
     return names;
 }
 
+// A program is started with the book folder as its working folder, so one found through a
+// relative PATH folder must be named from the root or another file would be run.
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const fs::path full = fs::absolute(fs::path(path), ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
 // True when `path`, with "." and ".." worked out, lies within ProgramDir.
 bool InsideProgramDir(const std::string& path) {
     std::error_code ec;
@@ -238,10 +246,10 @@ std::optional<std::string> FindProgram(const std::string& name) {
     const auto dirs = SearchPath();
     for (const auto& candidate : names)
         for (const auto& dir : dirs)
-            if (const std::string p = Join(dir, candidate); IsRunnable(p)) return p;
+            if (const std::string p = Join(dir, candidate); IsRunnable(p)) return Absolute(p);
     for (const auto& candidate : names)
         for (const auto& dir : dirs)
-            if (auto found = FindInFolder(dir, candidate); found && IsRunnable(*found)) return found;
+            if (auto found = FindInFolder(dir, candidate); found && IsRunnable(*found)) return Absolute(*found);
     return std::nullopt;
 }
 

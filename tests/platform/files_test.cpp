@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -177,6 +178,25 @@ TEST_F(BookFolder, ProgramPathsStayInsideTheBook) {
         EXPECT_EQ(FindProgram(c.asked), c.found);
     }
     fs::current_path(savedCwd);
+}
+
+// A relative folder on PATH is read from the current folder; the program found there is
+// answered as an absolute path, since it is started with the book folder as its working folder.
+TEST_F(BookFolder, ProgramsFoundThroughARelativePathFolderAreAbsolute) {
+    const std::string top = dir.path().toStdString();
+    Write(top + "/Elsewhere/Bin/helper", "#!/bin/sh\n", true);
+    SetProgramDir(root);
+    const fs::path savedCwd = fs::current_path();
+    const char* savedPath = std::getenv("PATH");
+    const std::string oldPath = savedPath ? savedPath : "";
+    fs::current_path(top + "/Elsewhere");
+    ::setenv("PATH", "Bin", 1);
+    const auto exact = FindProgram("helper");
+    const auto folded = FindProgram("HELPER.EXE");
+    ::setenv("PATH", oldPath.c_str(), 1);
+    fs::current_path(savedCwd);
+    EXPECT_EQ(exact, top + "/Elsewhere/Bin/helper");
+    EXPECT_EQ(folded, top + "/Elsewhere/Bin/helper");
 }
 
 }  // namespace
