@@ -236,20 +236,25 @@ TEST_F(FrameTest, CommandWindowsAreNamedInCreationOrder) {
     EXPECT_TRUE(services.messages.empty());
 }
 
-TEST_F(FrameTest, FailedCreationWarns115AndGoesOn) {
+// A presentation page that cannot be loaded does not fail the window's creation: the window
+// reports it and stays, named like any other. A duplicate whose page cannot be loaded fails in
+// its page step: warning 115, and the program goes on.
+TEST_F(FrameTest, MissingPagesOfNewAndDuplicateWindows) {
     TempBook book(3);
     Open(book);
     QFile::remove(QString::fromStdString(book.Folder() + "p0.htm"));
     frame->OpenClick();  // the new window cannot load the presentation page
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, LoadText(115));
+    EXPECT_EQ(services.messages[0].text, "Can't locate file: " + book.Folder() + "p0.htm");
+    EXPECT_EQ(Names(), (QStringList{"Form1", "form0"}));
     services.ClearRecord();
     QFile::remove(QString::fromStdString(book.Folder() + "p2.htm"));
     frame->Duplica(2);  // titled, but its file is gone
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, LoadText(115));
+    EXPECT_EQ(Names(), (QStringList{"Form1", "form0", "form1"}));
     EXPECT_TRUE(frame->LoadFirstPage());
-    EXPECT_EQ(frame->PageWindows()[0]->objectName(), "Form1");
+    EXPECT_EQ(frame->WindowCounter, 2);
 }
 
 TEST_F(FrameTest, DuplicateOpensTheSamePageWithItsOwnHistory) {
