@@ -11,7 +11,8 @@
 namespace platform::qt {
 
 // Makes platform::DecodeImage use Qt's image readers (BMP, PNG, GIF, JPEG …). Pictures with a
-// side above 16384 pixels and damaged data decode to none; nothing throws. Safe to call again.
+// side above 16384 pixels, pictures larger than Qt's allocation limit for image readers, and
+// damaged data decode to none; nothing throws. Safe to call again.
 void InstallImageDecoder();
 
 // Windows-1252 bytes as Qt text, and back (characters without a 1252 form become '?').
