@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -460,7 +461,8 @@ void TMain::Mosaico1Click() {
     // The classic MDI tile: rows = the whole square root of the count, columns = count / rows,
     // and the last column takes the windows left over, so that two or three windows stand side
     // by side. The active window takes the first place; minimised ones keep a band at the bottom.
-    QList<QMdiSubWindow*> tiles;
+    // Held weakly: the pass below lets events run, and a window may go meanwhile.
+    QList<QPointer<QMdiSubWindow>> tiles;
     int iconBand = 0;
     const QList<QMdiSubWindow*> stack = ClientArea->subWindowList(QMdiArea::StackingOrder);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
@@ -470,7 +472,7 @@ void TMain::Mosaico1Click() {
         else tiles.append(sub);
     }
     if (tiles.isEmpty()) return;
-    for (QMdiSubWindow* sub : tiles)
+    for (const QPointer<QMdiSubWindow>& sub : tiles)
         if (sub->isMaximized()) sub->showNormal();
     const int count = static_cast<int>(tiles.size());
     const int rows = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(count))));
@@ -485,7 +487,7 @@ void TMain::Mosaico1Click() {
             const int inColumn = column == columns - 1 ? count - placed : rows;
             const int cell = height / inColumn;
             for (int row = 0; row < inColumn; ++row, ++placed)
-                tiles[placed]->setGeometry(column * width, row * cell, width, cell);
+                if (tiles[placed]) tiles[placed]->setGeometry(column * width, row * cell, width, cell);
         }
         QCoreApplication::processEvents();
         if (ClientArea->viewport()->size() == room) break;
