@@ -17,6 +17,8 @@
 namespace htmlengine {
 namespace {
 
+constexpr std::size_t kMaxFontName = 31;
+
 // Layout reports a dropped block in a message box; here the message becomes an error entry.
 class CollectingServices : public platform::Services {
 public:
@@ -325,7 +327,10 @@ std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, co
     TSectionList document(&owner);
     document.ShowImages = Options.ShowImages;
     // The viewer's defaults for a page that sets no colours of its own.
-    document.SetFonts(Options.FontName, Options.FontSize, platform::clBtnText, platform::clBlue, platform::clBtnFace);
+    // A face name is cut to 31 characters, as the viewer's SetDefFontName cuts it, so the dump
+    // describes the layout the viewer makes with the same options.
+    const std::string fontName = Options.FontName.substr(0, kMaxFontName);
+    document.SetFonts(fontName, Options.FontSize, platform::clBtnText, platform::clBlue, platform::clBtnFace);
     TNameList names;
     DumpHeader header;
     try {

@@ -13,7 +13,7 @@ namespace htmlengine {
 
 struct DumpOptions {
     int Width = 600;  // the width given to DoLayOut
-    std::string FontName = "Times New Roman";
+    std::string FontName = "Times New Roman";  // Windows-1252; cut to 31 characters as the viewer cuts it
     int FontSize = 12;
     bool ShowImages = true;
 };

@@ -13,6 +13,7 @@
 #include "platform/fixed_canvas.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/text1252.h"
 
 namespace pagivox::tool {
 namespace {
@@ -53,7 +54,8 @@ int RunDump(const Args& args) {
             }
         } else if (a == "--font") {
             if (!hasValue || args[i + 1].empty()) return BadArguments();
-            options.FontName = args[++i];
+            // The engine's texts are Windows-1252; the command line speaks UTF-8.
+            options.FontName = platform::FromUtf8(args[++i]);
         } else if (a == "--images") {
             if (!hasValue) return BadArguments();
             const std::string& v = args[++i];

@@ -21,6 +21,11 @@ constexpr const char* kUsage =
     "print (BOOK [--page N] | --file FILE) --pdf OUT [--from A] [--to B] [--paper a4|letter] "
     "[--font-size N] [--font NAME] [--images on|off]";
 
+// A message whose text is UTF-8 already.
+struct NativeMessage {
+    std::string text;
+};
+
 int BadArguments(const std::string& why) {
     std::fprintf(stderr, "pagivox-tool print: %s\nusage: pagivox-tool %s\n", why.c_str(), kUsage);
     return 2;
@@ -61,11 +66,16 @@ int RunPrint(const Args& args) {
         htmlengine::TPageViewer viewer;
         htmlengine::SetViewerClientSize(viewer, 800, 600);
         htmlengine::ApplyViewerToolOptions(viewer, *options);
+        const std::string file = htmlengine::ToolPageFile(*options);
         try {
-            viewer.LoadFromFile(htmlengine::ToolPageFile(*options));
+            viewer.LoadFromFile(file);
         } catch (const platform::EParseError& e) {
             std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
             status = 1;
+        } catch (const platform::EInOutError& e) {
+            // The viewer names the file as it was handed over, a native path in UTF-8 already;
+            // the engine's Windows-1252 messages are the others.
+            throw NativeMessage{e.Message()};
         }
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -78,6 +88,9 @@ int RunPrint(const Args& args) {
             std::remove(pdf.c_str());
             std::fprintf(stderr, "No page printed: the document has no page %d\n", from);
         }
+    } catch (const NativeMessage& m) {
+        std::fprintf(stderr, "%s\n", m.text.c_str());
+        status = 1;
     } catch (const platform::EPagivoxError& e) {
         std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
         status = 1;

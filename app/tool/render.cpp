@@ -24,6 +24,11 @@ constexpr const char* kUsage =
 // The largest picture written: beyond it the memory for the pixels would not be reasonable.
 constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
 
+// A message whose text is UTF-8 already.
+struct NativeMessage {
+    std::string text;
+};
+
 int BadArguments(const std::string& why) {
     std::fprintf(stderr, "pagivox-tool render: %s\nusage: pagivox-tool %s\n", why.c_str(), kUsage);
     return 2;
@@ -68,6 +73,10 @@ int RunRender(const Args& args) {
             // What was read is shown, so it is drawn; the page is still reported as broken.
             std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
             status = 1;
+        } catch (const platform::EInOutError& e) {
+            // The viewer names the file as it was handed over, a native path in UTF-8 already;
+            // the engine's Windows-1252 messages are the others.
+            throw NativeMessage{e.Message()};
         }
         // The viewer may have been laid out before the options were in force; the width of the
         // surface is what counts.
@@ -96,6 +105,9 @@ int RunRender(const Args& args) {
             std::fprintf(stderr, "Can't write file: %s\n", png.c_str());
             status = 1;
         }
+    } catch (const NativeMessage& m) {
+        std::fprintf(stderr, "%s\n", m.text.c_str());
+        status = 1;
     } catch (const platform::EPagivoxError& e) {
         std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
         status = 1;
