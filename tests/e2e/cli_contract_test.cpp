@@ -210,20 +210,39 @@ void CheckBlocks(const Value& blocks, std::map<std::string, int>& kinds) {
     }
 }
 
+const Keys kDocumentKeys = {"title",  "base",     "background", "fontColor", "hotSpotColor", "backgroundBitmap",
+                            "height", "maxWidth", "anchors",    "errors",    "blocks"};
+
+// Runs dump and reads its one line of compact JSON into `d`.
+void ReadDump(const QStringList& args, Value& d) {
+    const ToolRun r = Tool(QStringList{"dump"} + args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    ASSERT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line, ended by a line end";
+    CompactReader reader(r.out.substr(0, r.out.size() - 1));
+    ASSERT_TRUE(reader.Read(d)) << reader.error;
+}
+
+// The demo book's pages, measured with real fonts: every object in the order of the contract.
+TEST(CliContract, DemoPagesDumpInContractOrder) {
+    for (const char* page : {"p0.htm", "p1.htm", "p2.htm", "p3.htm", "p4.htm"}) {
+        SCOPED_TRACE(page);
+        Value d;
+        ReadDump({QString(PAGIVOX_SOURCE_DIR) + "/samples/demo/" + page}, d);
+        EXPECT_EQ(d.Keys(), kDocumentKeys);
+        for (const Value& anchor : d["anchors"].items) EXPECT_EQ(anchor.Keys(), (Keys{"name", "y"}));
+        std::map<std::string, int> kinds;
+        CheckBlocks(d["blocks"], kinds);
+    }
+}
+
 // kinds.htm holds one block of every kind: a link and a picture, a paragraph, a heading, a rule,
 // preformatted text, the three kinds of list item and a table with a caption, spans and a nested
 // table.
 TEST(CliContract, EveryObjectOfADumpHasItsKeysInOrder) {
-    const ToolRun r = Tool({"dump", Fixture("kinds.htm"), "--fixed-metrics"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.out.back(), '\n');
-    ASSERT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line";
     Value d;
-    CompactReader reader(r.out.substr(0, r.out.size() - 1));
-    ASSERT_TRUE(reader.Read(d)) << reader.error;
-
-    EXPECT_EQ(d.Keys(), (Keys{"title", "base", "background", "fontColor", "hotSpotColor", "backgroundBitmap", "height",
-                              "maxWidth", "anchors", "errors", "blocks"}));
+    ReadDump({Fixture("kinds.htm"), "--fixed-metrics"}, d);
+    EXPECT_EQ(d.Keys(), kDocumentKeys);
     EXPECT_EQ(d["title"].text, "Every kind");
     EXPECT_EQ(d["backgroundBitmap"].text, "tile.bmp");
     ASSERT_EQ(d["anchors"].items.size(), 1u);
@@ -256,11 +275,8 @@ TEST(CliContract, EveryObjectOfADumpHasItsKeysInOrder) {
 // A column placeholder takes the spanning cell's RowSpan, a row placeholder RowSpan 0; both have
 // ColSpan 0, every other number 0 and no blocks.
 TEST(CliContract, PlaceholderCellsOfSpans) {
-    const ToolRun r = Tool({"dump", Fixture("kinds.htm"), "--fixed-metrics"});
-    ASSERT_EQ(r.status, 0) << r.err;
     Value d;
-    CompactReader reader(r.out.substr(0, r.out.size() - 1));
-    ASSERT_TRUE(reader.Read(d)) << reader.error;
+    ReadDump({Fixture("kinds.htm"), "--fixed-metrics"}, d);
     const Value* table = nullptr;
     for (const Value& b : d["blocks"].items)
         if (b["kind"].text == "table") table = &b;
