@@ -1,5 +1,6 @@
 #include "search/thallazgos.h"
 
+#include <optional>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -398,13 +399,15 @@ void Thallazgos::BuscarClick() {
     input.p2 = platform::qt::FromQString(p2->text());
     input.options = {MayMin->isChecked(), PalCom->isChecked()};
 
-    // The hourglass stays until the first hit is shown, since that reads and lays out a page.
-    platform::Hourglass hourglass;
+    // The hourglass stays until the first hit is shown, since that reads and lays out a page; a
+    // refused word is no long work, so its box comes up with the normal cursor.
+    std::optional<platform::Hourglass> hourglass(std::in_place);
     const SearchOutcome outcome = search::BuscarClick(input, platform::files::ProgramDir());
     switch (outcome.kind) {
         case SearchOutcome::Kind::FocusFirst: p1->setFocus(Qt::OtherFocusReason); return;
         case SearchOutcome::Kind::FocusSecond: p2->setFocus(Qt::OtherFocusReason); return;
         case SearchOutcome::Kind::WordRefused:
+            hourglass.reset();
             platform::services().MessageDlg(shell::LoadText(kTextShortWord), platform::MsgType::Warning,
                                             platform::mbOK);
             return;

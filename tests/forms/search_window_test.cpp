@@ -74,6 +74,15 @@ public:
     }
 };
 
+// Recording services that also note whether the hourglass was showing when each box came up.
+struct HourglassAwareServices : platform::RecordingServices {
+    std::vector<int> hourglassAtMessage;
+    platform::MsgResult MessageDlg(const std::string& text, platform::MsgType type, unsigned buttons) override {
+        hourglassAtMessage.push_back(hourglassDepth);
+        return RecordingServices::MessageDlg(text, type, buttons);
+    }
+};
+
 class SearchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -141,7 +150,7 @@ protected:
     QTemporaryDir dir;
     std::string folder;
     SearchFrame frame;
-    platform::RecordingServices services;
+    HourglassAwareServices services;
     platform::ScopedServices scoped{services};
     std::unique_ptr<pw::TForm1> form;
     std::unique_ptr<Thallazgos> win;
@@ -390,6 +399,8 @@ TEST_F(SearchWindowTest, WordRefusedBelowTwoCharactersKeepsTheList) {
             ASSERT_EQ(services.messages.size(), 1u);
             EXPECT_EQ(services.messages[0].text, LoadText(262));
             EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
+            // The refusal is no long work: the box comes up with the normal cursor.
+            EXPECT_EQ(services.hourglassAtMessage.back(), 0);
             EXPECT_EQ(ListLines(), lines);
             EXPECT_EQ(win->SearchWord(), "casa");
             EXPECT_EQ(S(win->VER->text()), LoadText(250));
