@@ -54,16 +54,5 @@ public:
     void ClearRecord();
 };
 
-// Installs a services object for the life of the scope and puts the previous one back after.
-class ScopedServices {
-public:
-    explicit ScopedServices(Services& s) : previous_(&services()) { SetServices(&s); }
-    ~ScopedServices() { SetServices(previous_); }
-    ScopedServices(const ScopedServices&) = delete;
-    ScopedServices& operator=(const ScopedServices&) = delete;
-
-private:
-    Services* previous_;
-};
 
 }  // namespace platform

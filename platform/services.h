@@ -31,9 +31,34 @@ public:
     virtual void OpenDocument(const std::string& nativePath) = 0;
 };
 
+// The base of services for work without windows (the tool, an unattended install, the checker):
+// no beep, no hourglass, no dialogs, no programs started. What a message box does is the
+// subclass's decision.
+class WindowlessServices : public Services {
+public:
+    void Beep() override {}
+    void BeginHourglass() override {}
+    void EndHourglass() override {}
+    bool ChooseColor(TColor&) override { return false; }
+    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
+    void OpenDocument(const std::string&) override {}
+};
+
 Services& services();
 // Installs the services object (not owned); nullptr restores the silent default.
 void SetServices(Services* s);
+
+// Installs a services object for the life of the scope and puts the previous one back after.
+class ScopedServices {
+public:
+    explicit ScopedServices(Services& s) : previous_(&services()) { SetServices(&s); }
+    ~ScopedServices() { SetServices(previous_); }
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+
+private:
+    Services* previous_;
+};
 
 // Shows or hides the hourglass for the life of the object, also on the error path.
 class Hourglass {

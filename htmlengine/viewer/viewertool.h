@@ -44,15 +44,9 @@ void SetViewerClientSize(TPageViewer& viewer, int width, int height);
 
 // Services for a program without windows: message boxes go to stderr and answer their first
 // button; everything else does nothing.
-class TStderrServices : public platform::Services {
+class TStderrServices : public platform::WindowlessServices {
 public:
     platform::MsgResult MessageDlg(const std::string& text, platform::MsgType type, unsigned buttons) override;
-    void Beep() override {}
-    void BeginHourglass() override {}
-    void EndHourglass() override {}
-    bool ChooseColor(platform::TColor&) override { return false; }
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void OpenDocument(const std::string&) override {}
 };
 
 

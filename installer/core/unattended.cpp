@@ -16,7 +16,7 @@ namespace {
 
 // Message boxes become lines of output; a question is answered Yes, so an existing folder is
 // installed over, as a script that names its target wants.
-class ConsoleServices : public platform::Services {
+class ConsoleServices : public platform::WindowlessServices {
 public:
     explicit ConsoleServices(std::ostream& out) : out_(out) {}
     platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned buttons) override {
@@ -24,27 +24,9 @@ public:
         if (buttons & platform::mbYes) return platform::mbYes;
         return (buttons & platform::mbOK) ? platform::mbOK : platform::mbCancel;
     }
-    void Beep() override {}
-    void BeginHourglass() override {}
-    void EndHourglass() override {}
-    bool ChooseColor(platform::TColor&) override { return false; }
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void OpenDocument(const std::string&) override {}
 
 private:
     std::ostream& out_;
-};
-
-// Puts the program's own services back on every way out.
-class ServicesSwap {
-public:
-    explicit ServicesSwap(platform::Services& s) : previous_(&platform::services()) { platform::SetServices(&s); }
-    ~ServicesSwap() { platform::SetServices(previous_); }
-    ServicesSwap(const ServicesSwap&) = delete;
-    ServicesSwap& operator=(const ServicesSwap&) = delete;
-
-private:
-    platform::Services* previous_;
 };
 
 }  // namespace
@@ -52,7 +34,7 @@ private:
 int RunUnattendedInstall(const std::string& sourceDir, const std::string& programPath, const std::string& target,
                          std::ostream& out, ProgramManager& manager, TargetIo& io) {
     ConsoleServices console(out);
-    ServicesSwap swap(console);
+    platform::ScopedServices swap(console);
     Installer installer({sourceDir, programPath}, MakeFileList(sourceDir, programPath), manager, io);
     installer.OnFileCopied = [&out](const std::string& name) { out << name << '\n' << std::flush; };
     Installer::Result result = installer.Install(target);

@@ -222,31 +222,14 @@ std::string PictureFormat(std::string_view bytes) {
 }
 
 // Layout reports a dropped block in a message box; the checker keeps the messages instead.
-class CollectingServices : public platform::Services {
+class CollectingServices : public platform::WindowlessServices {
 public:
     platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned) override {
         messages.push_back(text);
         return platform::mbOK;
     }
-    void Beep() override {}
-    void BeginHourglass() override {}
-    void EndHourglass() override {}
-    bool ChooseColor(platform::TColor&) override { return false; }
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void OpenDocument(const std::string&) override {}
 
     std::vector<std::string> messages;
-};
-
-class ScopedServices {
-public:
-    explicit ScopedServices(platform::Services& s) : previous_(&platform::services()) { platform::SetServices(&s); }
-    ~ScopedServices() { platform::SetServices(previous_); }
-    ScopedServices(const ScopedServices&) = delete;
-    ScopedServices& operator=(const ScopedServices&) = delete;
-
-private:
-    platform::Services* previous_;
 };
 
 class ScopedProgramDir {
@@ -754,7 +737,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
 
     CollectingServices collector;
     {
-        ScopedServices scoped(collector);
+        platform::ScopedServices scoped(collector);
         platform::FixedMetricsCanvas canvas;
         int maxWidth = 0;
         try {
