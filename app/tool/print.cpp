@@ -86,7 +86,10 @@ int RunPrint(const Args& args) {
         // A job that printed nothing gives no document: Qt would have left one blank sheet.
         if (printed == 0) {
             std::remove(pdf.c_str());
-            std::fprintf(stderr, "No page printed: the document has no page %d\n", from);
+            if (from > to)
+                std::fprintf(stderr, "No page printed: the range %d to %d is empty\n", from, to);
+            else
+                std::fprintf(stderr, "No page printed: the document has no page %d\n", from);
         }
     } catch (const NativeMessage& m) {
         std::fprintf(stderr, "%s\n", m.text.c_str());

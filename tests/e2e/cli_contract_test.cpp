@@ -361,4 +361,27 @@ TEST(CliContract, MissingFileNamedInUtf8) {
     }
 }
 
+// A print job that prints nothing leaves no PDF and says why on stderr; page 2 of the viewer
+// book's second page prints over several sheets, so only an empty range can give nothing there.
+TEST(CliContract, PrintOfNoPageSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString book = QString(PAGIVOX_FIXTURES) + "/viewer/book";
+    struct Case {
+        QStringList range;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--from", "2", "--to", "1"}, "No page printed: the range 2 to 1 is empty\n"},
+        {{"--from", "500", "--to", "600"}, "No page printed: the document has no page 500\n"},
+    };
+    for (const Case& c : cases) {
+        const QString pdf = dir.path() + "/none.pdf";
+        const ToolRun r = Tool(QStringList{"print", book, "--page", "2", "--pdf", pdf} + c.range);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
 }  // namespace
