@@ -1,5 +1,8 @@
 // pagivox: the reader of the book in its folder, or the installer of that book.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -121,6 +124,12 @@ int main(int argc, char** argv) {
     }
 
     shell::SetLanguageFromCommandLine(argc, argv);
+    // The platform's own words (the Yes and Cancel of a question, the print dialog) follow the
+    // interface language too.
+    QTranslator platformTexts;
+    if (shell::CurrentLanguage() == shell::Language::Spanish &&
+        platformTexts.load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&platformTexts);
     static platform::qt::QtServices services;
     platform::SetServices(&services);
     platform::qt::InstallImageDecoder();
