@@ -384,4 +384,34 @@ TEST(CliContract, PrintOfNoPageSaysWhy) {
     }
 }
 
+// The search word is cut to the 80 characters the word box holds, counted as characters: an
+// accented letter is two bytes on the command line and one in the page.
+TEST(CliContract, SearchWordCutToEightyCharacters) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("PUB1.PUB", "Book\r\nOnly page\r\n");
+    // "<p>" + 79 × "x" + é (0xE9) + "z": the page holds the first 80 characters of the word.
+    write("P0.HTM", "<p>" + QByteArray(79, 'x') + "\xE9z");
+    struct Case {
+        QString word;
+        const char* out;
+    };
+    const Case cases[] = {
+        // 79 × "x", "é", "y": the "y" is the 81st character and is cut off.
+        {QString(79, 'x') + QString::fromUtf8("\xC3\xA9y"), "Only page / Page N\xC2\xBA 1\n    3\nFounds: 1\n"},
+        // 78 × "x", "é", "y": 80 characters, all of them looked for.
+        {QString(78, 'x') + QString::fromUtf8("\xC3\xA9y"), "Not Found\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool({"search", dir.path(), c.word});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 }  // namespace
