@@ -12,6 +12,10 @@ namespace htmlengine {
 
 class TSectionList;
 
+// The largest base font size (points) a document is laid out with: heading scales and line heights
+// of larger sizes would overflow the layout's 32-bit arithmetic.
+constexpr int MaxFontSize = 1000;
+
 // The style set that every new font run receives on top of its font (bold, italic, underline).
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 using TFontStyles = unsigned;

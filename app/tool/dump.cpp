@@ -9,6 +9,7 @@
 
 #include "app/tool/command.h"
 #include "htmlengine/dump.h"
+#include "htmlengine/fonts.h"
 #include "platform/errors.h"
 #include "platform/fixed_canvas.h"
 #include "platform/qt/qt_canvas.h"
@@ -46,7 +47,8 @@ int RunDump(const Args& args) {
         } else if (a == "--width" || a == "--font-size") {
             if (!hasValue) return BadArguments();
             const auto v = ReadInt(args[++i]);
-            if (!v || *v < 0 || (a == "--font-size" && *v < 1)) return BadArguments();
+            if (!v || *v < 0 || (a == "--font-size" && (*v < 1 || *v > htmlengine::MaxFontSize)))
+                return BadArguments();
             if (a == "--width") {
                 options.Width = *v;
             } else {

@@ -1,5 +1,7 @@
 #include "htmlengine/viewer/viewertool.h"
 
+#include "htmlengine/fonts.h"
+
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +51,10 @@ std::optional<TViewerToolOptions> ReadViewerToolOptions(const std::vector<std::s
             const auto n = ToolNumber(*v);
             if (!n || *n < 1) {
                 error = a + " needs a number of at least 1";
+                return std::nullopt;
+            }
+            if (a == "--font-size" && *n > MaxFontSize) {
+                error = a + " can be at most " + std::to_string(MaxFontSize);
                 return std::nullopt;
             }
             if (a == "--page") {

@@ -333,6 +333,22 @@ TEST(CliContract, FontNameFromTheCommandLine) {
     }
 }
 
+// Base font sizes up to the engine's largest lay out; a larger one is a bad argument, not a
+// document whose height overflows.
+TEST(CliContract, FontSizeIsBounded) {
+    const ToolRun largest = Tool({"dump", Fixture("kinds.htm"), "--fixed-metrics", "--font-size", "1000"});
+    ASSERT_EQ(largest.status, 0) << largest.err;
+    EXPECT_EQ(largest.out.find("\"height\":-"), std::string::npos);
+    for (const char* command : {"dump", "render"}) {
+        SCOPED_TRACE(command);
+        QStringList args{command};
+        if (QString(command) == "dump") args << Fixture("kinds.htm");
+        else args << "--file" << Fixture("kinds.htm") << "--png" << QDir::temp().filePath("pv_fontsize.png");
+        args << "--font-size" << "2147483647";
+        EXPECT_EQ(Tool(args).status, 2);
+    }
+}
+
 // A missing file whose name is not plain ASCII is named in the message as it was given.
 TEST(CliContract, MissingFileNamedInUtf8) {
     QTemporaryDir dir;
