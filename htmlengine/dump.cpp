@@ -20,33 +20,16 @@ namespace {
 constexpr std::size_t kMaxFontName = 31;
 
 // Layout reports a dropped block in a message box; here the message becomes an error entry.
-class CollectingServices : public platform::Services {
+class CollectingServices : public platform::WindowlessServices {
 public:
     explicit CollectingServices(std::vector<std::string>& errors) : errors_(errors) {}
     platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned) override {
         errors_.push_back(text);
         return platform::mbOK;
     }
-    void Beep() override {}
-    void BeginHourglass() override {}
-    void EndHourglass() override {}
-    bool ChooseColor(platform::TColor&) override { return false; }
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void OpenDocument(const std::string&) override {}
 
 private:
     std::vector<std::string>& errors_;
-};
-
-class ScopedServices {
-public:
-    explicit ScopedServices(platform::Services& s) : previous_(&platform::services()) { platform::SetServices(&s); }
-    ~ScopedServices() { platform::SetServices(previous_); }
-    ScopedServices(const ScopedServices&) = delete;
-    ScopedServices& operator=(const ScopedServices&) = delete;
-
-private:
-    platform::Services* previous_;
 };
 
 // Pictures of the page load from names relative to the page, as the viewer resolves them.
@@ -345,7 +328,7 @@ std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, co
 
     CollectingServices collector(header.Errors);
     {
-        ScopedServices scoped(collector);
+        platform::ScopedServices scoped(collector);
         header.Height = document.DoLayOut(Canvas, 0, Options.Width, header.MaxWidth);
     }
     RemoveStaleAnchors(document, names);
