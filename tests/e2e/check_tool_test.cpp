@@ -2,39 +2,24 @@
 // form, and the exit status (0 clean, 1 with errors, 2 bad arguments).
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 #include <string>
 #include <vector>
+
+#include "support/run_program.h"
 
 namespace {
 
 const std::string kBooks = std::string(PAGIVOX_FIXTURES) + "/checkbook/";
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;  // Qt's own start-up warnings removed
-};
+using pagivox::test::ProgramRun;
 
-Result RunTool(const std::vector<std::string>& args) {
-    QProcess process;
-    QStringList list;
-    for (const auto& a : args) list << QString::fromStdString(a);
-    process.start(QStringLiteral(PAGIVOX_TOOL), list);
-    process.waitForFinished(60000);
-    Result r;
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput().toStdString();
-    for (const QByteArray& line : process.readAllStandardError().split('\n')) {
-        if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
-        r.err += line.toStdString() + "\n";
-    }
-    return r;
+ProgramRun RunTool(const std::vector<std::string>& args) {
+    return pagivox::test::RunTool(pagivox::test::Arguments(args));
 }
 
 TEST(CheckTool, ReportsEveryFindingOfTheFixtureBook) {
-    const Result r = RunTool({"check", kBooks + "book"});
+    const ProgramRun r = RunTool({"check", kBooks + "book"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
@@ -71,7 +56,7 @@ TEST(CheckTool, ReportsEveryFindingOfTheFixtureBook) {
 }
 
 TEST(CheckTool, JsonForm) {
-    const Result r = RunTool({"check", "--json", kBooks + "nodesc"});
+    const ProgramRun r = RunTool({"check", "--json", kBooks + "nodesc"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out,
               "{\"findings\":["
@@ -82,7 +67,7 @@ TEST(CheckTool, JsonForm) {
               "\"errors\":1,\"warnings\":1,\"notes\":0}\n");
 
     // The same findings as the text form, counted alike.
-    const Result book = RunTool({"check", kBooks + "book", "--json"});
+    const ProgramRun book = RunTool({"check", kBooks + "book", "--json"});
     EXPECT_EQ(book.exitCode, 1);
     EXPECT_NE(book.out.find("{\"file\":\"P2.HTM\",\"line\":9,\"level\":\"error\",\"code\":\"open-comment\","
                             "\"message\":\"Open Comment at End of HTML File\"}"),
@@ -91,7 +76,7 @@ TEST(CheckTool, JsonForm) {
 }
 
 TEST(CheckTool, DemoBookChecksClean) {
-    const Result r = RunTool({"check", std::string(PAGIVOX_SOURCE_DIR) + "/samples/demo"});
+    const ProgramRun r = RunTool({"check", std::string(PAGIVOX_SOURCE_DIR) + "/samples/demo"});
     EXPECT_EQ(r.exitCode, 0);
     // Its two web and mail addresses are counted; nothing else is found.
     EXPECT_EQ(r.out,
@@ -107,7 +92,7 @@ TEST(CheckTool, BadArguments) {
         {"check", kBooks + "no such folder"},
     };
     for (const auto& args : cases) {
-        const Result r = RunTool(args);
+        const ProgramRun r = RunTool(args);
         EXPECT_EQ(r.exitCode, 2) << args.back();
         EXPECT_EQ(r.out, "") << args.back();
         EXPECT_NE(r.err.find("usage: pagivox-tool check BOOK [--json]"), std::string::npos) << args.back();

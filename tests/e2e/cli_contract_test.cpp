@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cctype>
@@ -13,27 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;  // lines of Qt's own start-up notes left out
-};
+using pagivox::test::ProgramRun;
 
-ToolRun Tool(const QStringList& args) {
-    QProcess p;
-    p.start(PAGIVOX_TOOL, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput().toStdString();
-    for (const QByteArray& line : p.readAllStandardError().split('\n')) {
-        if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
-        r.err += line.toStdString() + "\n";
-    }
-    return r;
-}
+ProgramRun Tool(const QStringList& args) { return pagivox::test::RunTool(args); }
 
 QString Fixture(const char* name) { return QString(PAGIVOX_FIXTURES) + "/cli/" + name; }
 
@@ -215,8 +200,8 @@ const Keys kDocumentKeys = {"title",  "base",     "background", "fontColor", "ho
 
 // Runs dump and reads its one line of compact JSON into `d`.
 void ReadDump(const QStringList& args, Value& d) {
-    const ToolRun r = Tool(QStringList{"dump"} + args);
-    ASSERT_EQ(r.status, 0) << r.err;
+    const ProgramRun r = Tool(QStringList{"dump"} + args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(r.out.empty());
     ASSERT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line, ended by a line end";
     CompactReader reader(r.out.substr(0, r.out.size() - 1));
@@ -327,8 +312,8 @@ TEST(CliContract, FontNameFromTheCommandLine) {
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\xC3\xA9xyz", "\"face\":\"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\xC3\xA9\""},
     };
     for (const Case& c : cases) {
-        const ToolRun r = Tool({"dump", Fixture("kinds.htm"), "--fixed-metrics", "--font", QString::fromUtf8(c.font)});
-        ASSERT_EQ(r.status, 0) << r.err;
+        const ProgramRun r = Tool({"dump", Fixture("kinds.htm"), "--fixed-metrics", "--font", QString::fromUtf8(c.font)});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find(c.face), std::string::npos) << c.font << "\n" << r.out.substr(0, 600);
     }
 }
@@ -336,8 +321,8 @@ TEST(CliContract, FontNameFromTheCommandLine) {
 // Base font sizes up to the engine's largest lay out; a larger one is a bad argument, not a
 // document whose height overflows.
 TEST(CliContract, FontSizeIsBounded) {
-    const ToolRun largest = Tool({"dump", Fixture("kinds.htm"), "--fixed-metrics", "--font-size", "1000"});
-    ASSERT_EQ(largest.status, 0) << largest.err;
+    const ProgramRun largest = Tool({"dump", Fixture("kinds.htm"), "--fixed-metrics", "--font-size", "1000"});
+    ASSERT_EQ(largest.exitCode, 0) << largest.err;
     EXPECT_EQ(largest.out.find("\"height\":-"), std::string::npos);
     for (const char* command : {"dump", "render"}) {
         SCOPED_TRACE(command);
@@ -345,7 +330,7 @@ TEST(CliContract, FontSizeIsBounded) {
         if (QString(command) == "dump") args << Fixture("kinds.htm");
         else args << "--file" << Fixture("kinds.htm") << "--png" << QDir::temp().filePath("pv_fontsize.png");
         args << "--font-size" << "2147483647";
-        EXPECT_EQ(Tool(args).status, 2);
+        EXPECT_EQ(Tool(args).exitCode, 2);
     }
 }
 
@@ -370,8 +355,8 @@ TEST(CliContract, MissingFileNamedInUtf8) {
         {{"print", book, "--page", "2", "--pdf", dir.path() + "/x.pdf"}, page},
     };
     for (const Case& c : cases) {
-        const ToolRun r = Tool(c.args);
-        EXPECT_EQ(r.status, 1) << c.args.join(' ').toStdString();
+        const ProgramRun r = Tool(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.out, "") << c.args.join(' ').toStdString();
         EXPECT_EQ(r.err, c.err) << c.args.join(' ').toStdString();
     }
@@ -393,8 +378,8 @@ TEST(CliContract, PrintOfNoPageSaysWhy) {
     };
     for (const Case& c : cases) {
         const QString pdf = dir.path() + "/none.pdf";
-        const ToolRun r = Tool(QStringList{"print", book, "--page", "2", "--pdf", pdf} + c.range);
-        EXPECT_EQ(r.status, 0) << r.err;
+        const ProgramRun r = Tool(QStringList{"print", book, "--page", "2", "--pdf", pdf} + c.range);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, c.err);
         EXPECT_FALSE(QFile::exists(pdf));
     }
@@ -424,8 +409,8 @@ TEST(CliContract, SearchWordCutToEightyCharacters) {
         {QString(78, 'x') + QString::fromUtf8("\xC3\xA9y"), "Not Found\n"},
     };
     for (const Case& c : cases) {
-        const ToolRun r = Tool({"search", dir.path(), c.word});
-        EXPECT_EQ(r.status, 0) << r.err;
+        const ProgramRun r = Tool({"search", dir.path(), c.word});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
     }
 }

@@ -8,12 +8,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
 
+// The output as bytes, for Qt's JSON reader.
 struct ToolRun {
     int exitCode = -1;
     QByteArray out;
@@ -21,14 +23,8 @@ struct ToolRun {
 };
 
 ToolRun RunTool(const QStringList& args) {
-    QProcess p;
-    p.start(PAGIVOX_TOOL, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    const pagivox::test::ProgramRun r = pagivox::test::RunTool(args);
+    return {r.exitCode, QByteArray::fromStdString(r.out), QByteArray::fromStdString(r.err)};
 }
 
 QString Page(const char* name) { return QString(PAGIVOX_FIXTURES) + "/pages/" + name; }

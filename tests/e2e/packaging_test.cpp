@@ -28,6 +28,7 @@
 #include "shell/core/descriptor.h"
 #include "shell/reader_arguments.h"
 #include "shell/tmain.h"
+#include "support/run_program.h"
 
 namespace fs = std::filesystem;
 namespace sh = pagivox::shell;
@@ -41,31 +42,8 @@ std::string ReadAll(const fs::path& p) {
     return s.str();
 }
 
-struct Outcome {
-    bool finished = false;  // false: still running when the time was up (then killed)
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunProgram(const QString& program, const QStringList& args, int waitMs = 60000,
-            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Outcome o;
-    if (!p.waitForStarted(10000)) return o;
-    o.finished = p.waitForFinished(waitMs);
-    if (!o.finished) {
-        p.kill();
-        p.waitForFinished(5000);
-    } else {
-        o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-    o.out = p.readAllStandardOutput().toStdString();
-    o.err = p.readAllStandardError().toStdString();
-    return o;
-}
+using pagivox::test::ProgramRun;
+using pagivox::test::RunProgram;
 
 QString Tool(const char* name) { return QStandardPaths::findExecutable(name); }
 
@@ -115,7 +93,7 @@ protected:
             installError = "cmake not found";
             return;
         }
-        const Outcome o = RunProgram(cmake, {"--install", QString::fromStdString(build.string()), "--prefix", prefixDir->path()});
+        const ProgramRun o = RunProgram(cmake, {"--install", QString::fromStdString(build.string()), "--prefix", prefixDir->path()});
         if (!o.finished || o.exitCode != 0) installError = "cmake --install failed:\n" + o.out + o.err;
     }
     static void TearDownTestSuite() {
@@ -200,7 +178,7 @@ TEST_F(PackagingTest, DesktopEntryStartsTheReaderOnABookFile) {
 TEST_F(PackagingTest, DesktopEntryValidates) {
     const QString validator = Tool("desktop-file-validate");
     if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
-    const Outcome o = RunProgram(validator, {QString::fromStdString((Prefix() / "share/applications/pagivox.desktop").string())});
+    const ProgramRun o = RunProgram(validator, {QString::fromStdString((Prefix() / "share/applications/pagivox.desktop").string())});
     ASSERT_TRUE(o.finished);
     EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
     // Hints are advice; a warning would be a fault of the entry.
@@ -245,14 +223,14 @@ TEST_F(PackagingTest, MimePackageRecognisesTheDescriptorInAnyLetterCase) {
     EXPECT_EQ(caseSensitive, "false");
 
     if (const QString lint = Tool("xmllint"); !lint.isEmpty()) {
-        const Outcome o = RunProgram(lint, {"--noout", QString::fromStdString(xml.string())});
+        const ProgramRun o = RunProgram(lint, {"--noout", QString::fromStdString(xml.string())});
         EXPECT_EQ(o.exitCode, 0) << o.err;
     }
     // The database the desktop reads, made from the package: a glob that ignores letter case is
     // kept lower-cased and without the "cs" flag.
     const QString update = Tool("update-mime-database");
     if (update.isEmpty()) GTEST_SKIP() << "update-mime-database is not installed";
-    const Outcome o = RunProgram(update, {QString::fromStdString((Prefix() / "share/mime").string())});
+    const ProgramRun o = RunProgram(update, {QString::fromStdString((Prefix() / "share/mime").string())});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string globs = ReadAll(Prefix() / "share/mime/globs2");
     EXPECT_TRUE(QString::fromStdString(globs).contains(
@@ -264,7 +242,7 @@ TEST_F(PackagingTest, ManualPagesDescribeTheProgramsAsBuilt) {
     const QString gzip = Tool("gzip");
     ASSERT_FALSE(gzip.isEmpty());
     auto page = [&](const char* name) {
-        const Outcome o = RunProgram(gzip, {"-dc", QString::fromStdString((Prefix() / "share/man/man1" / name).string())});
+        const ProgramRun o = RunProgram(gzip, {"-dc", QString::fromStdString((Prefix() / "share/man/man1" / name).string())});
         EXPECT_EQ(o.exitCode, 0) << name << o.err;
         return o.out;
     };
@@ -276,7 +254,7 @@ TEST_F(PackagingTest, ManualPagesDescribeTheProgramsAsBuilt) {
         EXPECT_NE(text->find("\"Pagivox " PAGIVOX_VERSION "\""), std::string::npos) << "the version is filled in";
 
     // Every option of the reader's usage text has its entry.
-    const Outcome usage = RunProgram(Bin("pagivox"), {"--help"});
+    const ProgramRun usage = RunProgram(Bin("pagivox"), {"--help"});
     std::vector<std::string> options;
     for (const auto& m : QRegularExpression("--[a-z-]+[a-z]").globalMatch(QString::fromStdString(usage.out)))
         options.push_back(m.captured().toStdString());
@@ -284,7 +262,7 @@ TEST_F(PackagingTest, ManualPagesDescribeTheProgramsAsBuilt) {
     for (const std::string& option : options) EXPECT_NE(reader.find(Roff(option)), std::string::npos) << option;
 
     // Every command the tool lists has its entry.
-    const Outcome list = RunProgram(Bin("pagivox-tool"), {"--help"});
+    const ProgramRun list = RunProgram(Bin("pagivox-tool"), {"--help"});
     const QString listed = QString::fromStdString(list.out + list.err);
     int commands = 0;
     for (const auto& m : QRegularExpression("^  pagivox-tool ([a-z]+)", QRegularExpression::MultilineOption).globalMatch(listed)) {
@@ -312,7 +290,7 @@ TEST_F(PackagingTest, InstalledProgramsAnswerHelpAndVersion) {
     };
     for (const Case& c : cases) {
         // No display is needed to answer these.
-        const Outcome o = RunProgram(Bin(c.program), {c.argument}, 30000, Offscreen());
+        const ProgramRun o = RunProgram(Bin(c.program), {c.argument}, 30000, Offscreen());
         ASSERT_TRUE(o.finished) << c.program << " " << c.argument;
         EXPECT_EQ(o.exitCode, 0) << c.program << " " << c.argument;
         EXPECT_EQ((o.out + o.err).rfind(c.expected, 0), 0u) << c.program << " " << c.argument << ": " << o.out << o.err;
@@ -332,7 +310,7 @@ TEST_F(PackagingTest, InstalledReaderTakesABookFolderDescriptorOrPageFile) {
         {(Demo() / "p99.htm").string(), false},      // no such file
     };
     for (const Case& c : cases) {
-        const Outcome o = RunProgram(Bin("pagivox"), {QString::fromStdString(c.argument), "--splash-ms", "1"},
+        const ProgramRun o = RunProgram(Bin("pagivox"), {QString::fromStdString(c.argument), "--splash-ms", "1"},
                               c.keepsRunning ? 2000 : 30000, Offscreen());
         if (c.keepsRunning) {
             EXPECT_FALSE(o.finished) << c.argument << " ended with " << o.exitCode << ": " << o.err;

@@ -5,20 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    bool finished = false;
-    std::string out;
-    std::string err;
-};
+using pagivox::test::ProgramRun;
 
 QProcessEnvironment Environment(const QString& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -33,20 +29,7 @@ QProcessEnvironment Environment(const QString& home) {
 }
 
 ProgramRun Reader(const QStringList& args, const QString& home = {}, int waitMs = 30000) {
-    QProcess p;
-    p.setProcessEnvironment(Environment(home));
-    p.start(PAGIVOX_READER, args);
-    ProgramRun r;
-    if (!p.waitForStarted(10000)) return r;
-    r.finished = p.waitForFinished(waitMs);
-    if (!r.finished) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
+    return pagivox::test::RunProgram(PAGIVOX_READER, args, waitMs, Environment(home));
 }
 
 const QString kDemo = PAGIVOX_SOURCE_DIR "/samples/demo";
@@ -97,18 +80,9 @@ TEST(ReaderStart, UnattendedInstallCopiesTheBook) {
 // Starts the reader and answers whether it is still running after `ms` (then stops it).
 bool KeepsRunning(const QStringList& args, int ms, std::string* err) {
     QTemporaryDir home;
-    QProcess p;
-    p.setProcessEnvironment(Environment(home.path()));
-    p.start(PAGIVOX_READER, args);
-    if (!p.waitForStarted(10000)) return false;
-    const bool ended = p.waitForFinished(ms);
-    if (!ended) {
-        p.terminate();
-        if (!p.waitForFinished(5000)) p.kill();
-        p.waitForFinished(5000);
-    }
-    *err = p.readAllStandardError().toStdString();
-    return !ended;
+    const ProgramRun r = pagivox::test::RunProgram(PAGIVOX_READER, args, ms, Environment(home.path()));
+    *err = r.err;
+    return r.started && !r.finished;
 }
 
 TEST(ReaderStart, OpensABookByItsFolderDescriptorOrPage) {

@@ -10,26 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace {
 
 const QString kBook = QString(PAGIVOX_FIXTURES) + "/viewer/book";
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using pagivox::test::ProgramRun;
 
-ToolRun Tool(const QStringList& args) {
-    QProcess p;
-    p.start(PAGIVOX_TOOL, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-}
+ProgramRun Tool(const QStringList& args) { return pagivox::test::RunTool(args); }
 
 std::string PdfInfo(const QString& pdf) {
     QProcess p;
@@ -52,8 +41,8 @@ protected:
 };
 
 TEST_F(RenderTool, DrawsThePageAtTheClientSize) {
-    const ToolRun r = Tool({"render", kBook, "--png", Out("p1.png"), "--width", "320", "--height", "200"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    const ProgramRun r = Tool({"render", kBook, "--png", Out("p1.png"), "--width", "320", "--height", "200"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     const QImage image(Out("p1.png"));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(320, 200));
@@ -69,10 +58,10 @@ TEST_F(RenderTool, DrawsThePageAtTheClientSize) {
 
 TEST_F(RenderTool, ScrolledPictureIsABandOfTheFullOne) {
     const QStringList common{"render", kBook, "--page", "2", "--width", "300", "--height", "150", "--fixed-metrics"};
-    const ToolRun full = Tool(common + QStringList{"--png", Out("full.png"), "--full"});
-    ASSERT_EQ(full.status, 0) << full.err;
-    const ToolRun scrolled = Tool(common + QStringList{"--png", Out("scrolled.png"), "--scroll", "200"});
-    ASSERT_EQ(scrolled.status, 0) << scrolled.err;
+    const ProgramRun full = Tool(common + QStringList{"--png", Out("full.png"), "--full"});
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    const ProgramRun scrolled = Tool(common + QStringList{"--png", Out("scrolled.png"), "--scroll", "200"});
+    ASSERT_EQ(scrolled.exitCode, 0) << scrolled.err;
     const QImage whole(Out("full.png"));
     const QImage band(Out("scrolled.png"));
     ASSERT_EQ(whole.width(), 300);
@@ -80,8 +69,8 @@ TEST_F(RenderTool, ScrolledPictureIsABandOfTheFullOne) {
     ASSERT_EQ(band.size(), QSize(300, 150));
     EXPECT_EQ(whole.copy(0, 200, 300, 150), band);
     // Scrolling past the end stops at the last screen.
-    const ToolRun last = Tool(common + QStringList{"--png", Out("last.png"), "--scroll", "999999"});
-    ASSERT_EQ(last.status, 0) << last.err;
+    const ProgramRun last = Tool(common + QStringList{"--png", Out("last.png"), "--scroll", "999999"});
+    ASSERT_EQ(last.exitCode, 0) << last.err;
     EXPECT_EQ(whole.copy(0, whole.height() - 150, 300, 150), QImage(Out("last.png")));
 }
 
@@ -89,8 +78,8 @@ TEST_F(RenderTool, ATiledBackgroundMovesWithTheScrollPosition) {
     // Scrolled by 5 pixels, a 16-pixel tile is not where it was: the band must still match the
     // whole page 5 pixels down, background included.
     const QStringList common{"render", kBook, "--width", "200", "--height", "60", "--fixed-metrics"};
-    ASSERT_EQ(Tool(common + QStringList{"--png", Out("a.png"), "--full"}).status, 0);
-    ASSERT_EQ(Tool(common + QStringList{"--png", Out("b.png"), "--scroll", "5"}).status, 0);
+    ASSERT_EQ(Tool(common + QStringList{"--png", Out("a.png"), "--full"}).exitCode, 0);
+    ASSERT_EQ(Tool(common + QStringList{"--png", Out("b.png"), "--scroll", "5"}).exitCode, 0);
     const QImage full(Out("a.png"));
     const QImage band(Out("b.png"));
     ASSERT_GT(full.height(), 65);
@@ -118,28 +107,28 @@ TEST_F(RenderTool, BadArgumentsAndMissingPages) {
         {{"print", kBook}, 2, "--pdf"},
     };
     for (const Row& row : rows) {
-        const ToolRun r = Tool(row.args);
-        EXPECT_EQ(r.status, row.status) << row.args.join(' ').toStdString() << "\n" << r.err;
+        const ProgramRun r = Tool(row.args);
+        EXPECT_EQ(r.exitCode, row.status) << row.args.join(' ').toStdString() << "\n" << r.err;
         EXPECT_NE(r.err.find(row.err), std::string::npos) << row.args.join(' ').toStdString() << "\n" << r.err;
     }
 }
 
 TEST_F(RenderTool, PrintsPagesIntoAPdf) {
-    const ToolRun r = Tool({"print", kBook, "--page", "2", "--pdf", Out("long.pdf")});
-    ASSERT_EQ(r.status, 0) << r.err;
+    const ProgramRun r = Tool({"print", kBook, "--page", "2", "--pdf", Out("long.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     const int pages = PdfPages(Out("long.pdf"));
     EXPECT_GE(pages, 2);
     EXPECT_NE(PdfInfo(Out("long.pdf")).find("(A4)"), std::string::npos);
 
-    const ToolRun letter = Tool({"print", kBook, "--page", "2", "--pdf", Out("letter.pdf"), "--paper", "letter",
+    const ProgramRun letter = Tool({"print", kBook, "--page", "2", "--pdf", Out("letter.pdf"), "--paper", "letter",
                              "--from", "2", "--to", "2"});
-    ASSERT_EQ(letter.status, 0) << letter.err;
+    ASSERT_EQ(letter.exitCode, 0) << letter.err;
     EXPECT_EQ(PdfPages(Out("letter.pdf")), 1);
     EXPECT_NE(PdfInfo(Out("letter.pdf")).find("(letter)"), std::string::npos);
 
     // Page 2 of a one-page document: the job prints nothing, so there is no document.
-    const ToolRun none = Tool({"print", kBook, "--pdf", Out("none.pdf"), "--from", "2", "--to", "2"});
-    EXPECT_EQ(none.status, 0) << none.err;
+    const ProgramRun none = Tool({"print", kBook, "--pdf", Out("none.pdf"), "--from", "2", "--to", "2"});
+    EXPECT_EQ(none.exitCode, 0) << none.err;
     EXPECT_FALSE(QFile::exists(Out("none.pdf")));
 }
 

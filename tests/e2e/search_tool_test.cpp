@@ -1,39 +1,24 @@
 // pagivox-tool titles, search and mark on the fixture books, output compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 #include <string>
 #include <vector>
+
+#include "support/run_program.h"
 
 namespace {
 
 const std::string kBooks = std::string(PAGIVOX_FIXTURES) + "/books/";
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;  // Qt's own start-up warnings removed
-};
+using pagivox::test::ProgramRun;
 
-Result RunTool(const std::vector<std::string>& args) {
-    QProcess process;
-    QStringList list;
-    for (const auto& a : args) list << QString::fromStdString(a);
-    process.start(QStringLiteral(PAGIVOX_TOOL), list);
-    process.waitForFinished(60000);
-    Result r;
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput().toStdString();
-    for (const QByteArray& line : process.readAllStandardError().split('\n')) {
-        if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
-        r.err += line.toStdString() + "\n";
-    }
-    return r;
+ProgramRun RunTool(const std::vector<std::string>& args) {
+    return pagivox::test::RunTool(pagivox::test::Arguments(args));
 }
 
 TEST(TitlesTool, PrintsTheDescriptor) {
-    Result r = RunTool({"titles", kBooks + "search"});
+    ProgramRun r = RunTool({"titles", kBooks + "search"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out,
               "{\"titles\":[\"Search cases\",\"Start\",\"Case and whole words\",\"Links\",\"Overlaps\","
@@ -44,7 +29,7 @@ TEST(TitlesTool, PrintsTheDescriptor) {
 }
 
 TEST(TitlesTool, MissingDescriptorFails) {
-    Result r = RunTool({"titles", kBooks + "nodesc"});
+    ProgramRun r = RunTool({"titles", kBooks + "nodesc"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "File PUB1.PUB not found. Closing application\n");
@@ -72,7 +57,7 @@ TEST(SearchTool, PrintsTheHitListAndStatus) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"search", kBooks + "search"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        Result r = RunTool(args);
+        ProgramRun r = RunTool(args);
         EXPECT_EQ(r.exitCode, 0) << c.args[0];
         EXPECT_EQ(r.out, c.out) << c.args[0];
         EXPECT_EQ(r.err, c.err) << c.args[0];
@@ -80,7 +65,7 @@ TEST(SearchTool, PrintsTheHitListAndStatus) {
 }
 
 TEST(SearchTool, RefusesAndFails) {
-    Result r = RunTool({"search", kBooks + "search", "a"});
+    ProgramRun r = RunTool({"search", kBooks + "search", "a"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Type a word of more than 2 characters of length\n");
@@ -98,7 +83,7 @@ TEST(SearchTool, RefusesAndFails) {
 }
 
 TEST(MarkTool, WritesTheMarkedCopy) {
-    Result r = RunTool({"mark", kBooks + "marks", "casa", "--page", "5"});
+    ProgramRun r = RunTool({"mark", kBooks + "marks", "casa", "--page", "5"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out,
               "<p>La <a name=Found0><IMG SRC=\"wf_.BMP\"><B>CASA</B></A> grande.</p>\r\n"

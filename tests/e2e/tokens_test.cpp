@@ -1,41 +1,26 @@
 // pagivox-tool tokens on small fixture pages, output compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 #include <string>
 #include <vector>
+
+#include "support/run_program.h"
 
 namespace {
 
 const std::string kPages = std::string(PAGIVOX_FIXTURES) + "/tokenizer/";
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;  // Qt's own start-up warnings removed
-};
+using pagivox::test::ProgramRun;
 
-Result RunTokens(const std::vector<std::string>& args) {
-    QProcess process;
-    QStringList list{QStringLiteral("tokens")};
-    for (const auto& a : args) list << QString::fromStdString(a);
-    process.start(QStringLiteral(PAGIVOX_TOOL), list);
-    process.waitForFinished(60000);
-    Result r;
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput().toStdString();
-    for (const QByteArray& line : process.readAllStandardError().split('\n')) {
-        if (line.isEmpty() || line.startsWith("QStandardPaths:")) continue;
-        r.err += line.toStdString() + "\n";
-    }
-    return r;
+ProgramRun RunTokens(const std::vector<std::string>& args) {
+    return pagivox::test::RunTool(QStringList{"tokens"} + pagivox::test::Arguments(args));
 }
 
 TEST(TokensTool, PrintsOneJsonObjectPerSymbol) {
     // tool.htm: <P>Caf&eacute; \x80\x81 \x01"\</P>\xff<A HREF="p1.htm" NAME=top>x</A><H2>t</H2>&#9;<BR>
     //           <IMG SRC=a.bmp WIDTH=20>
-    Result r = RunTokens({kPages + "tool.htm"});
+    ProgramRun r = RunTokens({kPages + "tool.htm"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
@@ -62,7 +47,7 @@ TEST(TokensTool, PrintsOneJsonObjectPerSymbol) {
 }
 
 TEST(TokensTool, OpenCommentEndsWithTheErrorLine) {
-    Result r = RunTokens({kPages + "open_comment.htm"});
+    ProgramRun r = RunTokens({kPages + "open_comment.htm"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out,
               "{\"symbol\":5}\n"
@@ -73,7 +58,7 @@ TEST(TokensTool, OpenCommentEndsWithTheErrorLine) {
 }
 
 TEST(TokensTool, MissingFileAndBadArguments) {
-    Result r = RunTokens({kPages + "missing.htm"});
+    ProgramRun r = RunTokens({kPages + "missing.htm"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Can't locate file: " + kPages + "missing.htm\n");
