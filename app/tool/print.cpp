@@ -9,10 +9,6 @@
 #include "app/tool/command.h"
 #include "htmlengine/viewer/pageviewer.h"
 #include "htmlengine/viewer/viewertool.h"
-#include "platform/errors.h"
-#include "platform/qt/qt_platform.h"
-#include "platform/services.h"
-#include "platform/text1252.h"
 
 namespace pagivox::tool {
 namespace {
@@ -21,15 +17,7 @@ constexpr const char* kUsage =
     "print (BOOK [--page N] | --file FILE) --pdf OUT [--from A] [--to B] [--paper a4|letter] "
     "[--font-size N] [--font NAME] [--images on|off]";
 
-// A message whose text is UTF-8 already.
-struct NativeMessage {
-    std::string text;
-};
-
-int BadArguments(const std::string& why) {
-    std::fprintf(stderr, "pagivox-tool print: %s\nusage: pagivox-tool %s\n", why.c_str(), kUsage);
-    return 2;
-}
+int BadArguments(const std::string& why) { return htmlengine::ToolUsageError("print", kUsage, why); }
 
 int RunPrint(const Args& args) {
     std::string error;
@@ -58,25 +46,7 @@ int RunPrint(const Args& args) {
     }
     if (pdf.empty()) return BadArguments("--pdf OUT is missing");
 
-    platform::qt::InstallImageDecoder();
-    htmlengine::TStderrServices services;
-    platform::SetServices(&services);
-    int status = 0;
-    try {
-        htmlengine::TPageViewer viewer;
-        htmlengine::SetViewerClientSize(viewer, 800, 600);
-        htmlengine::ApplyViewerToolOptions(viewer, *options);
-        const std::string file = htmlengine::ToolPageFile(*options);
-        try {
-            viewer.LoadFromFile(file);
-        } catch (const platform::EParseError& e) {
-            std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
-            status = 1;
-        } catch (const platform::EInOutError& e) {
-            // The viewer names the file as it was handed over, a native path in UTF-8 already;
-            // the engine's Windows-1252 messages are the others.
-            throw NativeMessage{e.Message()};
-        }
+    return htmlengine::RunOnToolPage(*options, 800, 600, [&](htmlengine::TPageViewer& viewer) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
@@ -91,15 +61,8 @@ int RunPrint(const Args& args) {
             else
                 std::fprintf(stderr, "No page printed: the document has no page %d\n", from);
         }
-    } catch (const NativeMessage& m) {
-        std::fprintf(stderr, "%s\n", m.text.c_str());
-        status = 1;
-    } catch (const platform::EPagivoxError& e) {
-        std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
-        status = 1;
-    }
-    platform::SetServices(nullptr);
-    return status;
+        return 0;
+    });
 }
 
 const Registration reg{"print", kUsage, &RunPrint};

@@ -9,6 +9,7 @@
 #include "htmlengine/viewer/pageviewer.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/text1252.h"
 
 namespace htmlengine {
@@ -118,6 +119,55 @@ void ApplyViewerToolOptions(TPageViewer& viewer, const TViewerToolOptions& optio
     viewer.SetDefFontName(platform::FromUtf8(options.font));
     viewer.SetDefFontSize(options.fontSize);
     viewer.SetViewImages(options.images);
+}
+
+int ToolUsageError(const char* command, const char* usage, const std::string& why) {
+    std::fprintf(stderr, "pagivox-tool %s: %s\nusage: pagivox-tool %s\n", command, why.c_str(), usage);
+    return 2;
+}
+
+namespace {
+
+// A message whose text is UTF-8 already.
+struct NativeMessage {
+    std::string text;
+};
+
+}  // namespace
+
+int RunOnToolPage(const TViewerToolOptions& options, int width, int height,
+                  const std::function<int(TPageViewer& viewer)>& use) {
+    platform::qt::InstallImageDecoder();
+    TStderrServices services;
+    platform::SetServices(&services);
+    int status = 0;
+    try {
+        TPageViewer viewer;
+        SetViewerClientSize(viewer, width, height);
+        ApplyViewerToolOptions(viewer, options);
+        const std::string file = ToolPageFile(options);
+        try {
+            viewer.LoadFromFile(file);
+        } catch (const platform::EParseError& e) {
+            // What was read is shown, so it is drawn or printed; the page is still reported as
+            // broken.
+            std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
+            status = 1;
+        } catch (const platform::EInOutError& e) {
+            // The viewer names the file as it was handed over, a native path in UTF-8 already;
+            // the engine's Windows-1252 messages are the others.
+            throw NativeMessage{e.Message()};
+        }
+        status = std::max(status, use(viewer));
+    } catch (const NativeMessage& m) {
+        std::fprintf(stderr, "%s\n", m.text.c_str());
+        status = 1;
+    } catch (const platform::EPagivoxError& e) {
+        std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
+        status = 1;
+    }
+    platform::SetServices(nullptr);
+    return status;
 }
 
 void SetViewerClientSize(TPageViewer& viewer, int width, int height) {

@@ -1,6 +1,7 @@
 #pragma once
 // What pagivox-tool's render and print commands share: reading their arguments, finding the
 // page file, setting a viewer up as the reader would, and the report of message boxes.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,17 @@ std::string ToolPageFile(const TViewerToolOptions& options);
 
 // Font, size, images and metrics as the options say.
 void ApplyViewerToolOptions(TPageViewer& viewer, const TViewerToolOptions& options);
+
+// The complaint about bad arguments: "pagivox-tool COMMAND: WHY" and the usage line, on stderr.
+// Answers the exit status for it, 2.
+int ToolUsageError(const char* command, const char* usage, const std::string& why);
+
+// Shows the options' page in a viewer whose drawing surface is width × height, with messages
+// going to stderr, and hands the viewer to `use`. A page that stops with a parse error is still
+// shown (and handed over); a missing file, or an error `use` throws, is reported and ends the
+// run. Answers the exit status: 1 after any reported error, otherwise what `use` answered.
+int RunOnToolPage(const TViewerToolOptions& options, int width, int height,
+                  const std::function<int(TPageViewer& viewer)>& use);
 
 // Sizes the viewer so its drawing surface (the scroll box's client area) is width × height.
 void SetViewerClientSize(TPageViewer& viewer, int width, int height);
