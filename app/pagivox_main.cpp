@@ -23,10 +23,16 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_services.h"
 #include "resources/embedded.h"
+#include "shell/core/book_finder.h"
 #include "shell/core/strings.h"
+#include "shell/tbookchooser.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"
+
+#ifndef PAGIVOX_SOURCE_DEMO
+#define PAGIVOX_SOURCE_DEMO ""
+#endif
 
 namespace {
 
@@ -135,7 +141,18 @@ int main(int argc, char** argv) {
     platform::qt::InstallImageDecoder();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) htmlengine::SetScreenColorDepth(screen->depth());
 
+    // Started without a book, from a folder that holds none (the desktop's menu, a terminal):
+    // the user picks one, and the reader goes on as if it had been named on the command line.
+    if (!installerMode && !options.book && !shell::IsBookFolder(platform::files::ProgramDir())) {
+        shell::TBookChooser chooser(shell::TBookChooser::DefaultSources(programFile, {PAGIVOX_SOURCE_DEMO}));
+        if (chooser.exec() != QDialog::Accepted || !chooser.Chosen()) return 0;
+        platform::files::SetProgramDir(chooser.Chosen()->folder);
+        firstPage = chooser.Chosen()->page;
+    }
+
     shell::TMain::Options frameOptions;
+    frameOptions.rememberSettings = true;
+    frameOptions.demoAlso = {PAGIVOX_SOURCE_DEMO};
     frameOptions.splashMs = options.splashMs.value_or(3000);
     frameOptions.installerMode = installerMode;
     frameOptions.programPath = programFile;

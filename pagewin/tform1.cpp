@@ -750,6 +750,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm1::closeEvent(QCloseEvent* e) {
     if (PageFrame().SetupMode() || PageFrame().PageWindowCount() > 1) {
+        if (!PageFrame().SetupMode()) PageFrame().PageWindowClosing(this);
         e->accept();
         return;
     }

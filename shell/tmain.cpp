@@ -144,6 +144,7 @@ TMain::TMain(Options options) : options_(std::move(options)) {
     setBack->raise();
     FormResize();
     setWindowState(windowState() | Qt::WindowMaximized);
+    InstallReaderCommands();
     Timer1->start();
 }
 
@@ -170,13 +171,17 @@ void TMain::inicializa() {
 void TMain::Start(std::optional<int> page) {
     if (!bookOpened_) return;
     hallazgos = CreateSearchWindow(this);
-    // A page named on the command line is shown the way a duplicate window shows its page.
+    // A page named on the command line is shown the way a duplicate window shows its page; so is
+    // the page last read when the book was closed.
+    const bool remembered = !page && RememberedPage();
+    if (remembered) page = RememberedPage();
     loadFirstPage_ = !page;
     try {
         pagewin::TForm1* first = CreatePageWindow("Form1");
         if (page) {
             first->actualizaNFile(*page);
             first->movePage(first);
+            if (remembered) RestorePlace(first, *page);
         }
     } catch (const std::exception& e) {
         Warn(e.what());
@@ -228,6 +233,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
                 auto* w = static_cast<QWidget*>(watched);
                 SetCurrentHint(w->isWindow() ? std::string() : HintOf(w->parentWidget()));
             }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            // The splash ends at the first click or key.
+            if (!options_.installerMode && SplashVisible() && Timer1->isActive()) Timer1Timer();
             break;
         case QEvent::StatusTip:
             // Menu items tell their hints this way.
@@ -344,6 +354,7 @@ void TMain::closeEvent(QCloseEvent* e) {
     }
     closeAnswered_ = false;
     e->accept();
+    RememberOnClose();
     HideSearchWindow(hallazgos);
     QCoreApplication::quit();
 }
