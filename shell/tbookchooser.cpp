@@ -16,8 +16,8 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
-#include "shell/core/book_finder.h"
-#include "shell/core/strings.h"
+#include "book/book_finder.h"
+#include "book/strings.h"
 #include "shell/reader_settings.h"
 
 namespace pagivox::shell {

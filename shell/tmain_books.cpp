@@ -12,14 +12,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
-#include "shell/core/book_finder.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/book_finder.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 #include "shell/reader_arguments.h"
 #include "shell/reader_settings.h"
 #include "shell/tbookchooser.h"

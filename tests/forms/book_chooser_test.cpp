@@ -19,13 +19,13 @@
 #include <QUrl>
 #include <memory>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "platform/files.h"
 #include "platform/recording_services.h"
-#include "shell/core/book_finder.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/book_finder.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 #include "shell/reader_settings.h"
 #include "shell/tbookchooser.h"
 #include "shell/tmain.h"

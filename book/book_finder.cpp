@@ -1,11 +1,11 @@
-#include "shell/core/book_finder.h"
+#include "book/book_finder.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
+#include "book/descriptor.h"
 
 namespace pagivox::shell {
 namespace fs = std::filesystem;
