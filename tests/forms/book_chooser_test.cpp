@@ -22,7 +22,7 @@
 #include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "platform/files.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "book/book_finder.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
