@@ -614,9 +614,19 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
     const pagewin::LinkClick click = pagewin::ClassifyLinkClick(src, expand);
     switch (click.action) {
         case pagewin::LinkAction::Program:
-            if (!platform::files::FindProgram(click.program))
+            if (const auto found = platform::files::FindProgram(click.program)) {
+                // The reader asks before it starts a program; the author sees here what it would
+                // name in that question.
+                std::string what = subject + ": starts " + Quoted(platform::FromUtf8(*found));
+                if (!click.args.empty()) {
+                    what += " with";
+                    for (const std::string& a : click.args) what += " " + Quoted(a);
+                }
+                Add(info.display, line, FindingLevel::Note, "program-link", what);
+            } else {
                 Add(info.display, line, FindingLevel::Error, "missing-program",
                     subject + ": program " + Quoted(click.program) + " not found in the book folder or on PATH");
+            }
             return;
         case pagewin::LinkAction::HelpFile:
         case pagewin::LinkAction::Multimedia:

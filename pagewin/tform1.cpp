@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -222,6 +224,7 @@ void TForm1::FormCreate() {
         HotSpotClick(SRC, Handled);
     };
     Viewer->OnHistoryChange = [this](htmlengine::TPageViewer*) { HistChange(); };
+    Viewer->OnZoomChange = [this](htmlengine::TPageViewer*, int percent) { ZoomChange(percent); };
     Viewer->SetViewImages(true);
     Viewer->SetHistoryMaxCount(24);
     Viewer->SetDefFontSize(13);
@@ -263,6 +266,10 @@ void TForm1::FormCreate() {
     // --- the context menu ---
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
+    MCopy = PopupMenu1->addAction(QString());
+    MCopy->setObjectName("MCopy");
+    connect(MCopy, &QAction::triggered, this, [this] { Viewer->CopyToClipboard(); });
+    PopupMenu1->addSeparator();
     auto item = [this](const char* name, const char* hint, void (TForm1::*handler)()) {
         auto* a = PopupMenu1->addAction(QString());
         a->setObjectName(name);
@@ -319,6 +326,7 @@ void TForm1::obtieneCadenas() {
     Micons->setText(Q(shell::LoadText(23)));
     MClose->setText(Q(shell::LoadText(24)));
     MDuplicate->setText(Q(shell::LoadText(25)));
+    MCopy->setText(Q(shell::LoadText(631)));
 }
 
 QWidget* TForm1::Frame() {
@@ -522,12 +530,21 @@ void TForm1::HotSpotChange(const std::string& SRC) {
 void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
     ClosePopUp();
     Handled = false;
+    if (const std::optional<std::string> address = WebAddress(SRC)) {
+        // Not followed: the reader opens nothing from the web. The address goes to the
+        // clipboard, for the user's own browser or mail program.
+        Handled = true;
+        QGuiApplication::clipboard()->setText(Q(*address));
+        SetStatus(shell::LoadText(630) + *address);
+        StatusHold = true;
+        return;
+    }
     const LinkClick click = ClassifyLinkClick(SRC, [this](const std::string& name) { return Viewer->ExpandLinkPath(name); });
     switch (click.action) {
         case LinkAction::Follow: break;
         case LinkAction::Program:
             Handled = true;
-            platform::services().StartProgram(click.program, click.args);
+            StartLinkedProgram(click.program, click.args);
             break;
         case LinkAction::HelpFile:
         case LinkAction::Multimedia:
@@ -547,6 +564,29 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
         note->show();
         SetStatus(shell::LoadText(113));
     }
+}
+
+void TForm1::StartLinkedProgram(const std::string& program, const std::vector<std::string>& args) {
+    // The program the launcher would start, found as it finds it; one that is not found starts
+    // nothing, as before.
+    const std::optional<std::string> path = platform::files::FindProgram(program);
+    if (!path) return;
+    if (!PageFrame().ProgramAlwaysAllowed(*path)) {
+        std::string text = shell::LoadText(621) + "\n\n" + platform::FromUtf8(*path) + "\n\n" + shell::LoadText(622);
+        if (args.empty()) text += shell::LoadText(626);
+        for (std::size_t i = 0; i < args.size(); ++i) text += (i ? " " : "") + args[i];
+        const platform::ProgramQuestion question{shell::LoadText(620), text, shell::LoadText(623), shell::LoadText(624),
+                                                 shell::LoadText(625)};
+        bool always = false;
+        if (!platform::services().AskStartProgram(question, always)) return;
+        if (always) PageFrame().AlwaysAllowProgram(*path);
+    }
+    platform::services().StartProgram(*path, args);
+}
+
+void TForm1::ZoomChange(int percent) {
+    SetStatus(shell::LoadText(632) + std::to_string(percent) + " %");
+    StatusHold = true;
 }
 
 // --- history panel ----------------------------------------------------------------------------
@@ -632,6 +672,7 @@ void TForm1::PopupMenu1Popup() {
     const MenuVisibility v = ContextMenuItems(PageFrame().PageWindowCount(), IsAboutWindow());
     MDuplicate->setVisible(v.duplicate);
     for (QAction* a : {MCascade, MTile, Micons, MClose}) a->setVisible(v.windowCommands);
+    MCopy->setEnabled(Viewer->HasSelection());
 }
 
 void TForm1::MNewClick() {

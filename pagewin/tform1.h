@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -98,6 +99,11 @@ public:
 
     void HotSpotChange(const std::string& SRC);
     void HotSpotClick(const std::string& SRC, bool& Handled);
+    // A link's program: the question "Start a program" names the program found and its
+    // arguments (unless the book's reader allowed it for good), and Start starts it.
+    void StartLinkedProgram(const std::string& program, const std::vector<std::string>& args);
+    // The status panel shows the zoom while it changes.
+    void ZoomChange(int percent);
 
     void navBtnMouseUp(Qt::KeyboardModifiers Shift);
     void construyeHistoria();
@@ -142,6 +148,7 @@ public:
     QListWidget* LHist = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
+    QAction* MCopy = nullptr;  // copies the viewer's selection
     QAction* MNew = nullptr;
     QAction* MDuplicate = nullptr;
     QAction* MCascade = nullptr;

@@ -45,6 +45,10 @@ public:
 
     // A page window is about to close (the frame may remember its place).
     virtual void PageWindowClosing(TForm1*) {}
+    // Whether the user allowed the program (a full path) for good for this book, and the
+    // remembering of that answer.
+    virtual bool ProgramAlwaysAllowed(const std::string&) { return false; }
+    virtual void AlwaysAllowProgram(const std::string&) {}
 };
 
 // The frame every page window talks to (not owned); nullptr restores the frame-less default.

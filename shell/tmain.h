@@ -135,6 +135,9 @@ public:
     // The place of `window` becomes the place the book opens at next time.
     void RememberPlace(pagewin::TForm1* window);
     void PageWindowClosing(pagewin::TForm1* window) override;
+    // The programs allowed for good, per book, in the reader's settings.
+    bool ProgramAlwaysAllowed(const std::string& program) override;
+    void AlwaysAllowProgram(const std::string& program) override;
     // The page the book opens at when none was named: the one last read, if it still exists.
     std::optional<int> RememberedPage() const;
 

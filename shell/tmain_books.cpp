@@ -129,6 +129,14 @@ void TMain::RememberPlace(pagewin::TForm1* window) {
 
 void TMain::PageWindowClosing(pagewin::TForm1* window) { RememberPlace(window); }
 
+bool TMain::ProgramAlwaysAllowed(const std::string& program) {
+    return options_.rememberSettings && TReaderSettings().ProgramAllowed(BookFolder(), program);
+}
+
+void TMain::AlwaysAllowProgram(const std::string& program) {
+    if (options_.rememberSettings) TReaderSettings().AllowProgram(BookFolder(), program);
+}
+
 void TMain::RememberOnClose() {
     if (!options_.rememberSettings || options_.installerMode) return;
     // The window closed last is the one the user was reading in.

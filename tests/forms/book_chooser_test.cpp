@@ -324,4 +324,39 @@ TEST_F(ChooserTest, FrameKeysEndTheSplashQuitAndGoFullScreen) {
     EXPECT_TRUE(frame->isVisible());
 }
 
+TEST_F(ChooserTest, AProgramAllowedForGoodIsNotAskedAboutAgain) {
+    const std::string book = MakeBook(root, "programs", "Programs", 1);
+    QFile program(QString::fromStdString(book + "tool"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    OpenFrame(book);
+    pw::TForm1* w = frame->ActivePageWindow();
+    auto click = [&] {
+        bool handled = false;
+        w->HotSpotClick("tool.exe one two", handled);
+        EXPECT_TRUE(handled);
+    };
+    const std::vector<std::string> args{"one", "two"};
+
+    click();  // Cancel: nothing starts, nothing is remembered
+    EXPECT_EQ(services.programQuestions.size(), 1u);
+    EXPECT_TRUE(services.programs.empty());
+    services.programAnswers = {{true, false}};  // Start, once
+    click();
+    ASSERT_EQ(services.programs.size(), 1u);
+    EXPECT_EQ(services.programs[0].program, book + "tool");
+    EXPECT_EQ(services.programs[0].args, args);
+    services.programAnswers = {{true, true}};  // Start, and always
+    click();
+    EXPECT_EQ(services.programQuestions.size(), 3u);
+    click();  // no question now
+    EXPECT_EQ(services.programQuestions.size(), 3u);
+    EXPECT_EQ(services.programs.size(), 3u);
+    // Remembered for this book in the settings, not for another one.
+    EXPECT_TRUE(sh::TReaderSettings().ProgramAllowed(book, book + "tool"));
+    EXPECT_FALSE(sh::TReaderSettings().ProgramAllowed(root.path().toStdString() + "/other/", book + "tool"));
+}
+
 }  // namespace
