@@ -324,6 +324,39 @@ TEST_F(ChooserTest, FrameKeysEndTheSplashQuitAndGoFullScreen) {
     EXPECT_TRUE(frame->isVisible());
 }
 
+TEST_F(ChooserTest, PageWindowKeys) {
+    const std::string book = MakeBook(root, "pagekeys", "Page keys", 4);
+    OpenFrame(book);
+    frame->Timer1Timer();
+    pw::TForm1* w = frame->ActivePageWindow();
+    QWidget* v = w->Viewer;
+    // Ctrl+Right twice, then Alt+Left goes back in the window's history, as the history button.
+    QTest::keyClick(v, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(v, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(w->CurrentPage, 2);
+    QTest::keyClick(v, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(w->CurrentPage, 1);
+    EXPECT_EQ(w->Viewer->CurrentFile(), book + "p1.htm");
+    // Zoom: the status panel tells it.
+    QTest::keyClick(v, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(w->Viewer->Zoom(), 110);
+    EXPECT_EQ(w->StatusText(), "Zoom 110 %");
+    QTest::keyClick(v, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(w->StatusText(), "Zoom 100 %");
+    // Ctrl+P prints (the dialog answers at once) and Ctrl+F opens the search.
+    int printDialogs = 0;
+    pw::SetPrintDialog([&](QPrinter&) {
+        ++printDialogs;
+        return false;
+    });
+    QTest::keyClick(v, Qt::Key_P, Qt::ControlModifier);
+    pw::SetPrintDialog({});
+    EXPECT_EQ(printDialogs, 1);
+    QTest::keyClick(v, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(frame->SearchWindowVisible());
+    frame->CloseSearchWindow();
+}
+
 TEST_F(ChooserTest, AProgramAllowedForGoodIsNotAskedAboutAgain) {
     const std::string book = MakeBook(root, "programs", "Programs", 1);
     QFile program(QString::fromStdString(book + "tool"));
