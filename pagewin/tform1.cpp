@@ -21,7 +21,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 #include <tuple>
 
@@ -337,14 +336,8 @@ void TForm1::cargaInicial() {
 }
 
 void TForm1::cargarFileHTML(const std::string& name) {
-    // A file that is there but cannot be read gets a beep; the page shown stays.
-    if (const auto path = platform::files::Resolve(platform::files::NativePath(name))) {
-        std::ifstream probe(*path, std::ios::binary);
-        if (!probe) {
-            platform::services().Beep();
-            return;
-        }
-    }
+    // A page that is missing or cannot be read (a folder, a named pipe, no permission) makes the
+    // viewer throw EInOutError with the page's name; the page shown stays.
     Viewer->LoadFromFile(name);
     LoadedFile = platform::AnsiUpperCase(name);
     if (Viewer->History().Count() > 1) navBtn->setEnabled(true);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,7 +22,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
@@ -781,6 +789,35 @@ TEST_F(PageWindowCopyTest, FontDialogCancelChangesNothing) {
     EXPECT_EQ(form->Viewer->DefFontSize(), 13);
     EXPECT_EQ(form->Viewer->DocumentTitle(), "Own title 5");  // not reloaded
     EXPECT_TRUE(form->findChildren<pagivox::settings::TFontForm*>().isEmpty());  // freed
+}
+
+TEST_F(PageWindowCopyTest, TurningToAPageThatIsAPipeReportsItAndStaysResponsive) {
+    // P1.HTM is a named pipe nobody writes to: an ordinary open of it would never return, and
+    // the window would never answer again. It is reported like a missing page instead.
+    const std::string pipe = folder + "P1.HTM";
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(pipe)));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Should the open wait after all, a writer arriving from another thread releases it and the
+    // test fails instead of hanging.
+    std::promise<void> finished;
+    std::thread release([pipe, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    form->Viewer->setFocus();
+    services.ClearRecord();
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_LT(clock.elapsed(), 4000);
+    finished.set_value();
+    release.join();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].text.find("Can't locate file: " + folder + "p1.htm"), std::string::npos) << services.messages[0].text;
+    EXPECT_EQ(Shown(), "P0.HTM");  // the page shown stays
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);  // the window still answers
+    EXPECT_EQ(Shown(), "P2.HTM");
 }
 
 }  // namespace
