@@ -359,7 +359,12 @@ std::string TForm1::titulo() {
     }
 }
 
-void TForm1::SetCaption(const std::string& text) { setWindowTitle(Q(text)); }
+void TForm1::SetCaption(const std::string& text) {
+    setWindowTitle(Q(text));
+    // The MDI window around this one copies a title only when it is not empty, but an empty
+    // title line is this page's title as much as any other.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowTitle(windowTitle());
+}
 
 void TForm1::SetButtonStates() {
     const PageButtons b = PageButtonStates(CurrentPage, LastPageNumber);

@@ -278,6 +278,40 @@ TEST_F(FrameTest, DuplicateOpensTheSamePageWithItsOwnHistory) {
     EXPECT_EQ(first->Viewer->History().Count(), 2);  // the first window's history is its own
 }
 
+// A blank title line is that page's title: the caption becomes empty instead of keeping the
+// page before's, on the page window and on the MDI window around it.
+TEST_F(FrameTest, BlankTitleLineGivesAnEmptyCaption) {
+    TempBook book(4);
+    book.Write("PUB1.PUB", "Frame book\r\nPage 0\r\n\r\nPage 2\r\nPage 3\r\n");
+    Open(book);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 10000);
+    pw::TForm1* first = frame->PageWindows()[0];
+    auto* sub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    struct Step {
+        const char* box;
+        const char* caption;
+    };
+    const Step steps[] = {
+        {"1", "Page 0"},
+        {"2", ""},  // the blank line
+        {"3", "Page 2"},
+        {"2", ""},  // coming back to it from a titled page
+    };
+    for (const Step& step : steps) {
+        first->gotoPage->setText(step.box);
+        first->gotoPageKeyPress(13);
+        EXPECT_EQ(first->windowTitle().toStdString(), step.caption) << "page box " << step.box;
+        EXPECT_EQ(sub->windowTitle().toStdString(), step.caption) << "page box " << step.box;
+    }
+    // Following a link to the blank-titled page does the same.
+    first->gotoPage->setText("1");
+    first->gotoPageKeyPress(13);
+    first->Viewer->LoadFromFile(book.Folder() + "p1.htm");
+    EXPECT_EQ(sub->windowTitle().toStdString(), "");
+    EXPECT_TRUE(services.messages.empty());
+}
+
 TEST_F(FrameTest, AboutWindow) {
     TempBook book(3);
     Open(book);
