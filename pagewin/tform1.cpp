@@ -222,6 +222,7 @@ void TForm1::FormCreate() {
         HotSpotClick(SRC, Handled);
     };
     Viewer->OnHistoryChange = [this](htmlengine::TPageViewer*) { HistChange(); };
+    Viewer->OnLinkNotFound = [this](htmlengine::TPageViewer*, const std::string& message) { LinkNotFound(message); };
     Viewer->SetViewImages(true);
     Viewer->SetHistoryMaxCount(24);
     Viewer->SetDefFontSize(13);
@@ -512,21 +513,26 @@ void TForm1::ButBuscarClick() {
 // --- links and notes --------------------------------------------------------------------------
 
 void TForm1::HotSpotChange(const std::string& SRC) {
-    // Warned once while the mouse rests on the link; again only after it left the link (for no
-    // link or for another one) and came back.
-    if (SRC != lastWarnedLink_) lastWarnedLink_.clear();
-    HoverStatus status = HotSpotStatus(SRC);
-    if (status.warning && lastWarnedLink_.empty()) {
-        lastWarnedLink_ = SRC;
-        platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
-    }
-    if (status.text) SetStatus(*status.text);
+    // A page link without a number is told in the status panel, in the warning's own words: a
+    // box on a mere hover would stop the mouse on every such link it crosses. The box is kept
+    // for a click on it (HotSpotClick).
+    const HoverStatus status = HotSpotStatus(SRC);
+    if (status.warning) SetStatus(*status.warning);
+    else if (status.text) SetStatus(*status.text);
+    StatusHold = true;
+}
+
+void TForm1::LinkNotFound(const std::string& message) {
+    platform::services().Beep();
+    SetStatus(message);
     StatusHold = true;
 }
 
 void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
     ClosePopUp();
     Handled = false;
+    if (const HoverStatus status = HotSpotStatus(SRC); status.warning)
+        platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
     const LinkClick click = ClassifyLinkClick(SRC, [this](const std::string& name) { return Viewer->ExpandLinkPath(name); });
     switch (click.action) {
         case LinkAction::Follow: break;

@@ -98,6 +98,8 @@ public:
 
     void HotSpotChange(const std::string& SRC);
     void HotSpotClick(const std::string& SRC, bool& Handled);
+    // A followed link whose page is not there: a beep, and the reason in the status panel.
+    void LinkNotFound(const std::string& message);
 
     void navBtnMouseUp(Qt::KeyboardModifiers Shift);
     void construyeHistoria();
@@ -179,7 +181,6 @@ private:
     int dragX_ = 0;
     int dragY_ = 0;
     int dragMaxTop_ = 0;
-    std::string lastWarnedLink_;  // the link whose invalid-number warning has been shown
     const QEvent* lastKey_ = nullptr;  // the key press the window has acted on
     std::tuple<unsigned long long, int, int> lastKeyStamp_{};
     bool shown_ = false;

@@ -321,30 +321,73 @@ TEST_F(PageWindowTest, PageWithoutTitleLineWarnsAndUsesItsOwnTitle) {
     EXPECT_EQ(services.messages.size(), 1u);
 }
 
+// What the status panel says while the mouse rests on a link. A page link without a number is
+// told there in the warning's own words; no box stops the mouse on a mere hover.
 TEST_F(PageWindowTest, HoverTexts) {
-    form->SetStatus("before");
-    form->HotSpotChange("p4.htm");
-    EXPECT_EQ(form->StatusText(), "Go to page 5");
-    form->HotSpotChange("p4.htm#end");
-    EXPECT_EQ(form->StatusText(), "Go to page 5");
-    form->SetStatus("before");
-    form->HotSpotChange("#bottom");
-    EXPECT_EQ(form->StatusText(), "before");
-    EXPECT_TRUE(pw::StatusHold);
-
-    // The warning shows once while the mouse rests on the link, again after leaving it.
+    struct Case {
+        const char* src;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"p4.htm", "Go to page 5"},
+        {"p4.htm#end", "Go to page 5"},           // the anchor does not change the page
+        {"#bottom", "before"},                    // an anchor of this page: unchanged
+        {"", "before"},                           // the mouse left the link
+        {"http://example.org/", "before"},        // neither run nor followed
+        {"index.htm", "index.htm is an invalid hyperlink."},
+        {"Some note.pop", "Pop-up window"},
+    };
+    for (const Case& c : cases) {
+        form->SetStatus("before");
+        pw::StatusHold = false;
+        form->HotSpotChange(c.src);
+        EXPECT_EQ(form->StatusText(), c.status) << c.src;
+        EXPECT_TRUE(pw::StatusHold) << c.src;
+    }
+    // Resting on it, leaving it and coming back never opens a box.
     form->HotSpotChange("index.htm");
-    form->HotSpotChange("index.htm");
-    ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, "index.htm is an invalid hyperlink.");
-    EXPECT_EQ(form->StatusText(), "");
     form->HotSpotChange("");
     form->HotSpotChange("index.htm");
-    EXPECT_EQ(services.messages.size(), 2u);
-    // Moving straight onto another link also leaves this one: coming back warns again.
-    form->HotSpotChange("p4.htm");
-    form->HotSpotChange("index.htm");
-    EXPECT_EQ(services.messages.size(), 3u);
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(services.beeps, 0);
+}
+
+// Clicks on links that lead nowhere: an invalid page link gets the warning box; a page that is
+// not there gets a beep and the viewer's reason in the status panel, and the page stays.
+TEST_F(PageWindowTest, ClicksOnLinksThatLeadNowhere) {
+    OpenBook("links");
+    const std::string folder = kFixtures + "links/";
+    struct Case {
+        const char* url;
+        std::vector<std::string> messages;  // the boxes, in order
+        int beeps;
+        std::string status;  // "" when the page changed and the bar was cleared
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"p9.htm", {}, 1, "Can't locate file: " + folder + "p9.htm", "P0.HTM"},
+        {"p9.htm#top", {}, 1, "Can't locate file: " + folder + "p9.htm", "P0.HTM"},
+        {"index.htm", {"index.htm is an invalid hyperlink."}, 1, "Can't locate file: " + folder + "index.htm", "P0.HTM"},
+        // There, but outside the page naming: the click warns, the viewer shows it, and the page
+        // number cannot be read back from it.
+        {"contents.htm", {"contents.htm is an invalid hyperlink.", "'ONTENTS' is not a valid integer value"}, 0, "", "CONTENTS.HTM"},
+        {"p1.htm", {}, 0, "", "P1.HTM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        form->Viewer->LoadFromFile(folder + "P0.HTM");
+        services.ClearRecord();
+        ClickLink(c.url);
+        std::vector<std::string> texts;
+        for (const auto& m : services.messages) texts.push_back(m.text);
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_EQ(services.beeps, c.beeps);
+        if (c.beeps) {
+            EXPECT_EQ(form->StatusText(), c.status);
+            EXPECT_TRUE(pw::StatusHold);
+        }
+        EXPECT_EQ(Shown(), c.shown);
+    }
 }
 
 TEST_F(PageWindowTest, StatusTimer) {
