@@ -58,13 +58,19 @@ PrintDialogHook& PrintDialog() {
     return hook;
 }
 
-bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
-    if (PrintDialog()) return PrintDialog()(printer);
-    QPrintDialog dialog(&printer, owner);
-    dialog.setMinMax(1, 9999);
+// Every print starts from the whole document, whatever range the print before chose.
+void ChooseWholeDocument(QPrinter& printer) {
     printer.setFromTo(1, 1);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    printer.setPrintRange(QPrinter::AllPages);
+}
+
+bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
+    if (PrintDialog()) {
+        ChooseWholeDocument(printer);
+        return PrintDialog()(printer);
+    }
+    QPrintDialog dialog(&printer, owner);
+    SetUpPrintDialog(dialog, printer);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -116,6 +122,23 @@ int KeyCode(int qtKey) {
 }  // namespace
 
 void SetPrintDialog(PrintDialogHook hook) { PrintDialog() = std::move(hook); }
+
+void SetUpPrintDialog(QPrintDialog& dialog, QPrinter& printer) {
+    dialog.setMinMax(1, 9999);
+    ChooseWholeDocument(printer);
+    // A range the user chooses is honoured. Qt's dialog offers "Pages from … to" even when the
+    // page range is switched off, and then hands it to the print server only, so a PDF file
+    // would get every page: the range is ours to print.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+}
+
+std::pair<int, int> PrintedPages(const QPrinter& printer) {
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        return {printer.fromPage(), std::max(printer.fromPage(), printer.toPage())};
+    return {1, 9999};
+}
 
 // The title of the history panel, by which the panel is dragged.
 class THistoryTitle : public QLabel {
@@ -664,7 +687,8 @@ void TForm1::PrintBtnClick() {
     ClosePopUp();
     QPrinter& printer = htmlengine::Printer();
     if (!RunPrintDialog(printer, this)) return;
-    Viewer->Print(1, 9999, printer);
+    const auto [from, to] = PrintedPages(printer);
+    Viewer->Print(from, to, printer);
 }
 
 void TForm1::FontColorsClick() {

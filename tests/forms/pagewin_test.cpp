@@ -15,12 +15,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <map>
 #include <memory>
 
 #include "htmlengine/viewer/pageviewer.h"
@@ -605,6 +607,81 @@ TEST_F(PageWindowTest, PrintToPdfHoldsThePageText) {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("PAGE2")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("PAGE1"));
+}
+
+// The range "Pages from … to" of the print dialog is what gets printed; "Print all" prints every
+// page. The long chapter makes several A4 pages.
+TEST_F(PageWindowTest, PrintDialogRangeIsHonoured) {
+    QTemporaryDir dir;
+    auto pdfPages = [](const QString& pdf) {
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        EXPECT_TRUE(info.waitForFinished(20000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        const qsizetype at = out.indexOf("Pages:");
+        return at < 0 ? -1 : out.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
+    };
+    auto pdfText = [](const QString& pdf, int first, int last) {
+        QProcess text;
+        text.start("pdftotext", {"-f", QString::number(first), "-l", QString::number(last), pdf, "-"});
+        EXPECT_TRUE(text.waitForFinished(20000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    TypeInBox("6");
+    struct Case {
+        const char* file;
+        bool range;
+        int from, to;
+    };
+    const Case cases[] = {
+        {"all.pdf", false, 0, 0},
+        {"two.pdf", true, 2, 2},
+        {"twothree.pdf", true, 2, 3},
+        {"past.pdf", true, 1, 9999},  // a range beyond the last page ends with the document
+    };
+    std::map<std::string, QString> printed;
+    for (const Case& c : cases) {
+        const QString pdf = dir.filePath(c.file);
+        pw::SetPrintDialog([&](QPrinter& printer) {
+            // What Qt's dialog leaves in the printer for the choice made.
+            EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            if (c.range) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(c.from, c.to);
+            }
+            return true;
+        });
+        form->PrintBtnClick();
+        printed[c.file] = pdf;
+    }
+    const int all = pdfPages(printed["all.pdf"]);
+    ASSERT_GE(all, 3);
+    EXPECT_EQ(pdfPages(printed["two.pdf"]), 1);
+    EXPECT_EQ(pdfPages(printed["twothree.pdf"]), 2);
+    EXPECT_EQ(pdfPages(printed["past.pdf"]), all);
+    EXPECT_EQ(pdfText(printed["two.pdf"], 1, 1), pdfText(printed["all.pdf"], 2, 2));
+    EXPECT_EQ(pdfText(printed["twothree.pdf"], 1, 2), pdfText(printed["all.pdf"], 2, 3));
+}
+
+// Qt's own dialog as the print button sets it up: the whole document chosen, a page range
+// offered, no selection; also after a print of a range.
+TEST(PrintDialogSetUp, OffersARangeAndStartsFromTheWholeDocument) {
+    QPrinter printer;
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(3, 4);
+    QPrintDialog dialog(&printer);
+    pw::SetUpPrintDialog(dialog, printer);
+    EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintCurrentPage));
+    EXPECT_EQ(dialog.minPage(), 1);
+    EXPECT_EQ(dialog.maxPage(), 9999);
+    EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+    EXPECT_EQ(printer.fromPage(), 1);
+    EXPECT_EQ(printer.toPage(), 1);
+    EXPECT_EQ(pw::PrintedPages(printer), std::make_pair(1, 9999));
 }
 
 TEST_F(PageWindowTest, ReloadKeepsThePlace) {
