@@ -455,7 +455,16 @@ void TMain::Acercade1Click() {
     window->Viewer->LoadFromBuffer(page);
 }
 
-void TMain::Cascada1Click() { ClientArea->cascadeSubWindows(); }
+void TMain::Cascada1Click() {
+    // Qt cascades in the area's activation order (the order of creation) and leaves the stack as
+    // it is, so an older active window would stay in front at the first place, over the title
+    // bars of the others. Cascaded in stacking order, every window goes to its place: the bottom
+    // one first, the active one last and in front.
+    const QMdiArea::WindowOrder order = ClientArea->activationOrder();
+    ClientArea->setActivationOrder(QMdiArea::StackingOrder);
+    ClientArea->cascadeSubWindows();
+    ClientArea->setActivationOrder(order);
+}
 
 void TMain::Mosaico1Click() {
     // The classic MDI tile: rows = the whole square root of the count, columns = count / rows,

@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -454,6 +455,55 @@ TEST_F(FrameTest, TileAndCascade) {
     }
     // Out of the tiles every window has its own designed size again.
     for (QMdiSubWindow* sub : stack) EXPECT_EQ(sub->widget()->size(), QSize(507, 382));
+}
+
+// Cascading puts every window at its place in the stacking order: the bottom one at the first
+// place, each one above it further down and right, the active one last and in front, so no
+// window hides the title bars of the others. Also when an older window is the active one, and
+// after "Duplicate window" from an older window.
+TEST_F(FrameTest, CascadeRestacksInTheOrderOfTheStack) {
+    TempBook book(3);
+    Open(book);
+    frame->OpenClick();
+    frame->OpenClick();
+    const QList<pw::TForm1*> windows = frame->PageWindows();
+    ASSERT_EQ(windows.size(), 3);
+    auto checkCascade = [&](pw::TForm1* front) {
+        QApplication::processEvents();
+        const QList<QMdiSubWindow*> stack = frame->ClientArea->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_FALSE(stack.isEmpty());
+        EXPECT_EQ(stack.first()->pos(), QPoint(0, 0));
+        for (int i = 1; i < stack.size(); ++i) {
+            EXPECT_GT(stack[i]->y(), stack[i - 1]->y()) << i;
+            EXPECT_GT(stack[i]->x(), stack[i - 1]->x()) << i;
+        }
+        EXPECT_EQ(stack.last()->widget(), front);
+        EXPECT_EQ(frame->ActivePageWindow(), front);
+    };
+    struct Step {
+        const char* what;
+        std::function<pw::TForm1*()> run;  // answers the window that must end in front
+    };
+    const Step steps[] = {
+        {"oldest active", [&] { Activate(windows[0]); frame->Cascada1Click(); return windows[0]; }},
+        {"middle active", [&] { Activate(windows[1]); frame->Cascada1Click(); return windows[1]; }},
+        {"from the context menu of the oldest", [&] { Activate(windows[0]); windows[0]->MCascadeClick(); return windows[0]; }},
+        {"duplicate from the oldest", [&] {
+             Activate(windows[0]);
+             windows[0]->MDuplicateClick();
+             return frame->PageWindows().last();
+         }},
+        {"new window from the middle", [&] {
+             Activate(windows[1]);
+             windows[1]->MNewClick();
+             return frame->PageWindows().last();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        pw::TForm1* front = step.run();
+        checkCascade(front);
+    }
 }
 
 // Tiling cuts the area into columns, as the classic MDI tile does: rows = the whole square root
