@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "shell/frame_geometry.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"
@@ -771,6 +773,60 @@ public:
         return QObject::event(e);
     }
 };
+
+// Where the frame goes when it is not maximised: the designed size, centred in the room the
+// desktop leaves, border and title bar included; smaller where the room is smaller.
+TEST(FrameGeometry, NormalPlaceIsTheDesignedSizeCentredInTheRoom) {
+    struct Case {
+        QRect available;
+        QMargins frame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // (1280 - 456) / 2 = 412; 38 + (1005 - 374) / 2 = 38 + 315.5, rounded away from 0: 354
+        {QRect(0, 38, 1280, 1005), QMargins(), QRect(412, 354, 456, 374)},
+        // outer 458 x 395: left (1280 - 458) / 2 = 411, + 1; top 38 + (1005 - 395) / 2 = 343, + 20
+        {QRect(0, 38, 1280, 1005), QMargins(1, 20, 1, 1), QRect(412, 363, 456, 374)},
+        // a second screen to the right: the room's own origin counts
+        {QRect(1280, 0, 1920, 1080), QMargins(), QRect(1280 + 732, 353, 456, 374)},
+        // a room smaller than the design: the frame fills it, its title bar inside
+        {QRect(0, 0, 400, 300), QMargins(1, 20, 1, 1), QRect(1, 20, 398, 279)},
+    };
+    for (const Case& c : cases) {
+        const QRect got = sh::NormalFrameGeometry(sh::TMain::kDesignedSize, c.available, c.frame);
+        EXPECT_EQ(got, c.expected) << c.available.x() << "," << c.available.y() << " " << c.available.width() << "x"
+                                   << c.available.height();
+        EXPECT_TRUE(sh::FrameFits(got.marginsAdded(c.frame), c.available));
+    }
+    EXPECT_FALSE(sh::FrameFits(QRect(1, -19, 1280, 1024), QRect(0, 0, 1280, 1024)));
+}
+
+// Restoring the maximised frame gives a normal window on the screen: the designed size centred,
+// also when the place it would go back to leaves the screen (a window manager's notion of the
+// place before maximising, say).
+TEST_F(FrameTest, RestoredFrameIsTheDesignedWindowOnTheScreen) {
+    TempBook book(2);
+    platform::files::SetProgramDir(book.Folder());
+    frame = std::make_unique<sh::TMain>();
+    frame->show();
+    frame->Start();
+    QTRY_VERIFY(frame->isMaximized());
+    const QRect room = frame->screen()->availableGeometry();
+    frame->showNormal();
+    QTRY_COMPARE(frame->size(), sh::TMain::kDesignedSize);
+    EXPECT_TRUE(room.contains(frame->frameGeometry()));
+    EXPECT_NEAR(frame->frameGeometry().center().x(), room.center().x(), 2);
+    EXPECT_NEAR(frame->frameGeometry().center().y(), room.center().y(), 12);
+
+    // A normal place above the screen's edge and as large as the screen.
+    frame->setGeometry(room.x() + 1, room.y() - 19, room.width(), room.height());
+    QApplication::processEvents();
+    frame->showMaximized();
+    QTRY_VERIFY(frame->isMaximized());
+    frame->showNormal();
+    QTRY_COMPARE(frame->size(), sh::TMain::kDesignedSize);
+    EXPECT_TRUE(room.contains(frame->frameGeometry()));
+}
 
 TEST(ApplicationCatch, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
     platform::RecordingServices services;
