@@ -374,8 +374,12 @@ void TPageViewer::FollowHotSpot() {
     if (!file || *file != currentFile_) {
         try {
             LoadFromFile(target.anchor.empty() ? target.file : target.file + "#" + target.anchor);
+        } catch (const platform::EInOutError& e) {
+            // The page stays as it was; the owner says why.
+            if (OnLinkNotFound) OnLinkNotFound(this, e.what());
         } catch (const std::exception&) {
-            // Following a link reports nothing; the page stays as it was.
+            // Other failures of a followed link (a parse error after the page was shown) report
+            // nothing; the page shows what could be read.
         }
         return;
     }
