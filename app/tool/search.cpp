@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
 #include "platform/text1252.h"
 #include "search/core/word_search.h"
@@ -43,9 +44,14 @@ int RunSearch(const Args& args) {
         else positional.push_back(a);
     }
     if (positional.size() != 2) return Usage();
-    std::string folder = positional[0];
+    std::string error;
+    const auto book = ReadBookArgument(positional[0], error);
+    if (!book) {
+        std::fprintf(stderr, "pagivox-tool search: %s\n", error.c_str());
+        return Usage();
+    }
     // An empty BOOK names no folder: the descriptor is then not found, as for a missing one.
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string folder = book->folder;
 
     auto titles = shell::ReadDescriptorFile(folder);
     if (!titles) {

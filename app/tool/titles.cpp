@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
 #include "htmlengine/json.h"
 #include "platform/text1252.h"
@@ -18,7 +19,13 @@ int RunTitles(const Args& args) {
         std::fprintf(stderr, "usage: pagivox-tool titles BOOK\n");
         return 2;
     }
-    auto titles = shell::ReadDescriptorFile(args[0]);
+    std::string error;
+    const auto book = ReadBookArgument(args[0], error);
+    if (!book) {
+        std::fprintf(stderr, "pagivox-tool titles: %s\nusage: pagivox-tool titles BOOK\n", error.c_str());
+        return 2;
+    }
+    auto titles = shell::ReadDescriptorFile(book->folder);
     if (!titles) {
         std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextNoDescriptor)).c_str());
         return 1;
