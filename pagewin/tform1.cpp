@@ -652,6 +652,8 @@ void TForm1::MCloseClick() { PageFrame().Cerratodas1Click(); }
 void TForm1::PrintBtnClick() {
     ClosePopUp();
     QPrinter& printer = htmlengine::Printer();
+    // The job, and a PDF's Title, are named after the page as its caption names it.
+    printer.setDocName(windowTitle());
     if (!RunPrintDialog(printer, this)) return;
     Viewer->Print(1, 9999, printer);
 }

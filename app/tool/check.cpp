@@ -7,6 +7,7 @@
 
 #include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "platform/qt/qt_platform.h"
 #include "checker/checker.h"
 
@@ -47,7 +48,7 @@ int RunCheck(const Args& args) {
     platform::qt::InstallImageDecoder();
     const shell::CheckReport report = shell::CheckBook(where->folder);
     const std::string out = json ? shell::FormatCheckJson(report) : shell::FormatCheckText(report);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return report.errors > 0 ? 1 : 0;
 }
 

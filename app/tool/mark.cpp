@@ -5,6 +5,7 @@
 
 #include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "platform/text1252.h"
 #include "search/core/marked_page.h"
 #include "search/core/word_search.h"
@@ -83,7 +84,7 @@ int RunMark(const Args& args) {
         std::fprintf(stderr, "Can't locate file: %s\n", platform::ToUtf8(folder + shell::PageFileName(j)).c_str());
         return 1;
     }
-    std::fwrite(copy->data(), 1, copy->size(), stdout);
+    WriteOut(*copy);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "platform/text1252.h"
 #include "search/core/word_search.h"
 #include "book/descriptor.h"
@@ -78,7 +79,7 @@ int RunSearch(const Args& args) {
     list += outcome.status;
     list += '\n';
     const std::string out = platform::ToUtf8(list);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return 0;
 }
 

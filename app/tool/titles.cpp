@@ -4,6 +4,7 @@
 
 #include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "htmlengine/json.h"
 #include "platform/text1252.h"
 #include "book/descriptor.h"
@@ -38,7 +39,7 @@ int RunTitles(const Args& args) {
     out += "],\"lastPageNumber\":";
     out += std::to_string(shell::LastPageNumber(*titles));
     out += "}\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return 0;
 }
 

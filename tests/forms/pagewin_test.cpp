@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -562,6 +563,15 @@ TEST_F(PageWindowTest, PrintToPdfHoldsThePageText) {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("PAGE2")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("PAGE1"));
+    // The job, and so the PDF, is named by the window's caption.
+    EXPECT_EQ(htmlengine::Printer().docName(), form->windowTitle());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(form->windowTitle()) + "\n")))
+        << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Creator:\\s+Pagivox\n"))) << infoText.toStdString();
 }
 
 TEST_F(PageWindowTest, ReloadKeepsThePlace) {
