@@ -696,6 +696,8 @@ void TForm1::MCloseClick() { PageFrame().Cerratodas1Click(); }
 void TForm1::PrintBtnClick() {
     ClosePopUp();
     QPrinter& printer = htmlengine::Printer();
+    // The job, and a PDF's Title, are named after the page as its caption names it.
+    printer.setDocName(windowTitle());
     if (!RunPrintDialog(printer, this)) return;
     const auto [from, to] = PrintedPages(printer);
     Viewer->Print(from, to, printer);

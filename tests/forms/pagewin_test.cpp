@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -674,6 +675,15 @@ TEST_F(PageWindowTest, PrintToPdfHoldsThePageText) {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("PAGE2")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("PAGE1"));
+    // The job, and so the PDF, is named by the window's caption.
+    EXPECT_EQ(htmlengine::Printer().docName(), form->windowTitle());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(form->windowTitle()) + "\n")))
+        << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Creator:\\s+Pagivox\n"))) << infoText.toStdString();
 }
 
 // The range "Pages from … to" of the print dialog is what gets printed; "Print all" prints every
