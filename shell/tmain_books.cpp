@@ -76,7 +76,6 @@ void TMain::InstallReaderCommands() {
     if (!geometry.isEmpty()) {
         setWindowState(windowState() & ~Qt::WindowMaximized);
         restoreGeometry(geometry);
-        shownOnce_ = true;  // the place is the remembered one, not the screen's whole room
     }
 }
 
@@ -98,10 +97,8 @@ void TMain::StartReaderOn(const std::string& folder) {
 }
 
 void TMain::ToggleFullScreen() {
-    if (isFullScreen())
-        showNormal(), setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        showFullScreen();
+    // Back from full screen the frame is maximised or not, as it was before.
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 
 std::optional<int> TMain::RememberedPage() const {
