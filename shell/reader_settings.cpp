@@ -136,6 +136,10 @@ QByteArray TReaderSettings::FrameGeometry() const { return settings_->value("fra
 
 void TReaderSettings::SetFrameGeometry(const QByteArray& geometry) { settings_->setValue("frame/geometry", geometry); }
 
+bool TReaderSettings::FrameMaximised() const { return settings_->value("frame/maximised", true).toBool(); }
+
+void TReaderSettings::SetFrameMaximised(bool maximised) { settings_->setValue("frame/maximised", maximised); }
+
 void TReaderSettings::Sync() { settings_->sync(); }
 
 }  // namespace pagivox::shell

@@ -61,6 +61,8 @@ public:
 
     QByteArray FrameGeometry() const;
     void SetFrameGeometry(const QByteArray& geometry);
+    bool FrameMaximised() const;
+    void SetFrameMaximised(bool maximised);
 
     // Writes what changed to the file now (it is written when the object goes too).
     void Sync();

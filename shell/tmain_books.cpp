@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QStringList>
 #include <QUrl>
 #include <filesystem>
@@ -72,8 +73,10 @@ void TMain::InstallReaderCommands() {
     if (!options_.rememberSettings || !bookOpened_) return;
     TReaderSettings settings;
     settings.AddRecent(BookFolder(), BookTitle(BookFolder()));
+    // A frame left maximised opens maximised, as it does the first time; one left at a place of
+    // its own opens there.
     const QByteArray geometry = settings.FrameGeometry();
-    if (!geometry.isEmpty()) {
+    if (!geometry.isEmpty() && !settings.FrameMaximised()) {
         setWindowState(windowState() & ~Qt::WindowMaximized);
         restoreGeometry(geometry);
     }
@@ -138,7 +141,12 @@ void TMain::RememberOnClose() {
     if (!options_.rememberSettings || options_.installerMode) return;
     // The window closed last is the one the user was reading in.
     RememberPlace(ActivePageWindow());
-    TReaderSettings().SetFrameGeometry(saveGeometry());
+    // Without a window manager a maximised frame is one that covers the screen's room.
+    const bool maximised = isMaximized() || isFullScreen() ||
+                           (screen() && frameGeometry().contains(screen()->availableGeometry()));
+    TReaderSettings settings;
+    settings.SetFrameGeometry(saveGeometry());
+    settings.SetFrameMaximised(maximised);
 }
 
 void TMain::dragEnterEvent(QDragEnterEvent* e) {
