@@ -19,10 +19,13 @@ int RunUnattendedInstall(const std::string& sourceDir, const std::string& progra
                          std::ostream& out, ProgramManager& manager, TargetIo& io);
 
 // For main(): `pagivox [BOOKDIR] --setup --target DIR --unattended` installs the book of
-// BOOKDIR, or else of the program's own folder. Answers the exit status: 0, 1, or 2 with a
-// usage line on stderr when no target folder is given.
-int RunUnattendedFromCommandLine(const std::string& programPath, const std::vector<std::string>& args,
-                                 std::ostream& out, ProgramManager& manager, TargetIo& io);
-int RunUnattendedFromCommandLine(const std::string& programPath, const std::vector<std::string>& args);
+// BOOKDIR, or else of `startedFrom`, the folder the program was started from (that of a link
+// named setup in a book's folder; see StartedFromFolder). Answers the exit status: 0, 1, or 2
+// with a usage line on stderr when no target folder is given.
+int RunUnattendedFromCommandLine(const std::string& programPath, const std::string& startedFrom,
+                                 const std::vector<std::string>& args, std::ostream& out, ProgramManager& manager,
+                                 TargetIo& io);
+int RunUnattendedFromCommandLine(const std::string& programPath, const std::string& startedFrom,
+                                 const std::vector<std::string>& args);
 
 }  // namespace pagivox::installer
