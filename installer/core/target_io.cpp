@@ -34,6 +34,15 @@ std::string FolderError(int error) {
     return SystemError(error);
 }
 
+// Why `part` of the folder `folderFd` could not be opened as a folder without following a link.
+std::string WhyNotAFolder(int folderFd, const std::string& part, int error) {
+    struct stat st {};
+    if ((error == ENOTDIR || error == ELOOP) && ::fstatat(folderFd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode))
+        return "it is a symbolic link";
+    return FolderError(error);
+}
+
 std::vector<std::string> Parts(const std::string& relative) {
     std::vector<std::string> parts;
     std::string current;
@@ -250,7 +259,9 @@ int TargetIo::OpenParent(const std::string& relative, std::string& leaf, const c
     for (const std::string& part : parts) {
         walked += "/" + part;
         int next = ::openat(current.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) throw platform::EInOutError(std::string(what) + shown + ": " + walked + " " + FolderError(errno));
+        if (next < 0)
+            throw platform::EInOutError(std::string(what) + shown + ": " + walked + ": " +
+                                        WhyNotAFolder(current.get(), part, errno));
         current.Reset(next);
     }
     return current.release();
@@ -269,7 +280,8 @@ void TargetIo::MakeSubfolder(const std::string& relative) {
                 throw platform::EInOutError("Cannot create folder " + walked + ": " + SystemError(errno));
             next = ::openat(current.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
-        if (next < 0) throw platform::EInOutError("Cannot create folder " + walked + ": " + FolderError(errno));
+        if (next < 0)
+            throw platform::EInOutError("Cannot create folder " + walked + ": " + WhyNotAFolder(current.get(), part, errno));
         current.Reset(next);
     }
 }

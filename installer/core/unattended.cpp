@@ -32,11 +32,13 @@ private:
 }  // namespace
 
 int RunUnattendedInstall(const std::string& sourceDir, const std::string& programPath, const std::string& target,
-                         std::ostream& out, ProgramManager& manager, TargetIo& io) {
+                         std::ostream& out, ProgramManager& manager, TargetIo& io,
+                         const std::function<void(Installer&)>& prepare) {
     ConsoleServices console(out);
     platform::ScopedServices swap(console);
     Installer installer({sourceDir, programPath}, MakeFileList(sourceDir, programPath), manager, io);
     installer.OnFileCopied = [&out](const std::string& name) { out << name << '\n' << std::flush; };
+    if (prepare) prepare(installer);
     // The cause of a failure is in the lines printed on the way.
     Installer::Result result = installer.Install(target);
     if (result != Installer::Result::Installed) return 1;
