@@ -24,7 +24,7 @@
 #include "installer/core/target_io.h"
 #include "installer/core/unattended.h"
 #include "platform/text1252.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 namespace {
