@@ -165,6 +165,38 @@ TEST(InstallerMode, SetupArguments) {
     EXPECT_EQ(b.bookDir, "/media/disk");
 }
 
+TEST(InstallerMode, StartedFromTheFolderOfTheNameItWasStartedUnder) {
+    char pattern[] = "/tmp/pagivox-started-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const fs::path program = root / "bin" / "pagivox";
+    Spit(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    fs::create_directories(root / "book");
+    fs::create_symlink(program, root / "book" / "setup");
+    fs::create_directories(root / "path");
+    fs::create_symlink(program, root / "path" / "SETUP.EXE");
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", ("/nonexistent:" + (root / "path").string()).c_str(), 1);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root / "book");
+    struct Case {
+        std::string argv0;
+        std::string folder;
+    } cases[] = {
+        {(root / "book" / "setup").string(), (root / "book").string() + "/"},  // the link's folder, not the program's
+        {"./setup", (root / "book").string() + "/"},
+        {"../book/./setup", (root / "book").string() + "/"},
+        {"SETUP.EXE", (root / "path").string() + "/"},  // as the shell found it on PATH
+        {"nowhere", (root / "bin").string() + "/"},     // else the program's own folder
+        {"", (root / "bin").string() + "/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StartedFromFolder(c.argv0, program.string()), c.folder) << c.argv0;
+    fs::current_path(cwd);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(root);
+}
+
 TEST(InstallerBackdrop, BannerIsCentredASeventhDown) {
     struct Case {
         int width, height;
@@ -202,6 +234,40 @@ TEST_F(InstallTest, ListFromTheFolderKeepsPagesTheFolderLacks) {
     fs::remove(root_ / "disk" / "PUB1.PUB");
     EXPECT_THAT(MakeFileList(Disk(), Program()),
                 ElementsAre("PUB1.PUB", "P0.HTM", "Web.bmp", "dis1.bmp", "notes.txt", "p1.htm"));
+}
+
+TEST_F(InstallTest, ListFromTheFolderTakesItsSubfoldersWithTheirPaths) {
+    UseBook("pictured");  // images/cover.bmp and images/icons/dot.bmp
+    Spit(root_ / "disk" / "images" / "icons" / "deeper" / "a.gif", "GIF");
+    fs::create_symlink("cover.bmp", root_ / "disk" / "images" / "same.bmp");  // a link inside the book
+    fs::create_directory_symlink(root_ / "disk" / "images", root_ / "disk" / "pictures");  // not followed
+    fs::create_directories(root_ / "disk" / "empty");
+    Spit(root_ / "disk" / ".~P0.HTM.1234-abcDEF.part", "left by a cut installation");
+    EXPECT_THAT(MakeFileList(Disk(), Program()),
+                ElementsAre("PUB1.PUB", "P0.HTM", "P1.HTM", "images/cover.bmp", "images/icons/deeper/a.gif",
+                            "images/icons/dot.bmp", "images/same.bmp"));
+}
+
+TEST_F(InstallTest, SubfoldersAreInstalledWithEveryFile) {
+    UseBook("pictured");
+    Spit(root_ / "disk" / "images" / "icons" / "deeper" / "a.gif", "GIF");
+    Installer installer = MakeInstaller(menu_, io_);
+    ASSERT_EQ(installer.Install(Target().string()), Installer::Result::Installed);
+    EXPECT_THAT(FilesIn(Target()), ElementsAre("P0.HTM", "P1.HTM", "PAGIV_1.EXE", "PUB1.PUB", "images/cover.bmp",
+                                               "images/icons/deeper/a.gif", "images/icons/dot.bmp"));
+    for (const char* name : {"images/cover.bmp", "images/icons/dot.bmp", "images/icons/deeper/a.gif"})
+        EXPECT_EQ(Slurp(Target() / name), Slurp(root_ / "disk" / name)) << name;
+
+    // A file of a subfolder that cannot be copied fails the installation; nothing says success.
+    services_->ClearRecord();
+    services_->messageAnswers = {platform::mbYes};
+    fs::remove_all(Target());
+    fs::remove(root_ / "disk" / "images" / "icons" / "dot.bmp");
+    ASSERT_EQ(::mkfifo((root_ / "disk" / "images" / "icons" / "dot.bmp").c_str(), 0644), 0);
+    Installer again = MakeInstaller(menu_, io_);
+    EXPECT_EQ(again.Install(Target().string()), Installer::Result::CopyFailed);
+    EXPECT_THAT(MessageTexts(), ElementsAre(T(427) + Disk() + "images/icons/dot.bmp" + T(440) + T(443), T(419)));
+    EXPECT_FALSE(fs::exists(Target() / "PAGIV_1.EXE"));
 }
 
 TEST_F(InstallTest, ListFileIsTheListWhenPresent) {
@@ -710,6 +776,16 @@ TEST_F(InstallTest, UnattendedCommandLineFindsBookAndTarget) {
                                            out, menu_, io_),
               0);
     EXPECT_TRUE(fs::exists(Target() / "two" / "notes.txt"));
+    // Started through a link named setup in the book folder, the book is that folder's.
+    const fs::path installed = root_ / "bin" / "pagivox";
+    Spit(installed, "#!/bin/sh\necho installed reader\n");
+    std::string elsewhere = (root_ / "elsewhere").string() + "/";
+    EXPECT_EQ(RunUnattendedFromCommandLine(installed.string(), elsewhere,
+                                           {"--setup", "--target", (Target() / "three").string(), "--unattended"},
+                                           out, menu_, io_),
+              0);
+    EXPECT_TRUE(fs::exists(Target() / "three" / "notes.txt"));
+    EXPECT_EQ(Slurp(Target() / "three" / "PAGIV_1.EXE"), Slurp(installed));
     EXPECT_EQ(RunUnattendedFromCommandLine(program, "", {"--setup", "--unattended"}, out, menu_, io_), 2);
     EXPECT_EQ(RunUnattendedFromCommandLine(program, "", {"--setup", "--target", " ", "--unattended"}, out, menu_, io_),
               2);
