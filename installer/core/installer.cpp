@@ -114,8 +114,10 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
     cancel_ = false;
     failureShown_ = false;
     target_ = TargetFolderOf(typedFolder);
+    lastError_.clear();
     if (target_.empty() || IntoTheBook(target_) || !createPath(target_)) {
-        Warn(LoadText(422) + ProductName());
+        // A folder that could not be made says why; one the user declined needs no reason.
+        Warn(LoadText(422) + ProductName() + (lastError_.empty() ? "" : "\n" + platform::FromUtf8(lastError_)));
         cancel_ = false;
         return Result::FolderRefused;
     }
@@ -186,7 +188,9 @@ bool Installer::createPath(const std::string& folder) {
 void Installer::MakePath(const std::string& folder) {
     if (folder.size() < 2 || io_.FolderExists(folder)) return;
     MakePath(ParentOf(folder));
-    io_.MakeFolder(folder);
+    if (!lastError_.empty()) return;  // the first folder that could not be made is the cause
+    std::string why;
+    if (!io_.MakeFolder(folder, &why)) lastError_ = "Cannot create folder " + folder + ": " + why;
 }
 
 void Installer::faltaArchivo(const std::string& sourcePath) {

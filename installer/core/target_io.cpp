@@ -183,9 +183,11 @@ const char* TargetIo::LockFileName() { return kLockName; }
 
 bool TargetIo::IsInstallerFileName(const std::string& name) { return name == kLockName || IsTemporaryName(name); }
 
-bool TargetIo::MakeFolder(const std::string& path) {
-    ::mkdir(path.c_str(), 0777);
-    return FolderExists(path);
+bool TargetIo::MakeFolder(const std::string& path, std::string* why) {
+    int error = ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+    if (FolderExists(path)) return true;
+    if (why) *why = SystemError(error ? error : ENOTDIR);
+    return false;
 }
 
 bool TargetIo::FolderExists(const std::string& path) {

@@ -51,8 +51,9 @@ public:
     virtual ~TargetIo();
 
     // --- before the folder is opened: full paths ---
-    // Makes one folder (its parent must exist); false when it does not exist afterwards.
-    virtual bool MakeFolder(const std::string& path);
+    // Makes one folder (its parent must exist); false when it does not exist afterwards, with
+    // the system's reason in `why` when it is given.
+    virtual bool MakeFolder(const std::string& path, std::string* why = nullptr);
     virtual bool FolderExists(const std::string& path);
     // Bytes free for the user in the file system that holds `folder`; none when unknown.
     virtual std::optional<std::uintmax_t> FreeSpace(const std::string& folder);

@@ -400,14 +400,22 @@ TEST_F(InstallTest, ExistingFolderCancelCopiesNothing) {
     EXPECT_FALSE(installer.CancelRequested());
 }
 
-TEST_F(InstallTest, FolderThatCannotBeMadeIsRefused) {
+TEST_F(InstallTest, FolderThatCannotBeMadeIsRefusedAndSaysWhy) {
     // Root ignores permission bits, so the folder is made impossible instead: its parent is a file.
     Spit(root_ / "plainfile", "x");
-    for (std::string typed : {(root_ / "plainfile" / "book").string(), std::string("  ")}) {
+    struct Case {
+        std::string typed;
+        std::string box;
+    } cases[] = {
+        {(root_ / "plainfile" / "book" / "deeper").string(),
+         T(422) + "Pagivox\nCannot create folder " + (root_ / "plainfile").string() + ": File exists"},
+        {"  ", T(422) + "Pagivox"},
+    };
+    for (const Case& c : cases) {
         services_->ClearRecord();
         Installer installer = MakeInstaller(menu_, io_);
-        EXPECT_EQ(installer.Install(typed), Installer::Result::FolderRefused) << typed;
-        EXPECT_THAT(MessageTexts(), ElementsAre(T(422) + "Pagivox")) << typed;
+        EXPECT_EQ(installer.Install(c.typed), Installer::Result::FolderRefused) << c.typed;
+        EXPECT_THAT(MessageTexts(), ElementsAre(c.box)) << c.typed;
     }
     EXPECT_EQ(services_->hourglassBegins, 0);
 }
