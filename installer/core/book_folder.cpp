@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace pagivox::installer {
 
 namespace fs = std::filesystem;
@@ -125,11 +127,11 @@ SourceFile BookFolder::OpenRegular(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return SourceFile(Refusal::Missing);
     if (!S_ISREG(status.st_mode)) return SourceFile(Refusal::NotRegular);
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return SourceFile(Refusal::Missing);
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    int fd = platform::files::OpenBookFile(path);
+    if (fd < 0) return SourceFile(errno == EINVAL ? Refusal::NotRegular : Refusal::Missing);
+    if (::fstat(fd, &status) != 0) {
         ::close(fd);
-        return SourceFile(Refusal::NotRegular);
+        return SourceFile(Refusal::Missing);
     }
     return SourceFile(fd, status);
 }

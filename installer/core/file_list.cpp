@@ -1,15 +1,13 @@
 #include "installer/core/file_list.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
 #include "installer/core/book_folder.h"
 #include "installer/core/target_io.h"
+#include "platform/files.h"
 
 namespace pagivox::installer {
 
@@ -55,20 +53,12 @@ std::optional<std::string> FindName(const fs::path& folder, const std::string& n
     return std::nullopt;
 }
 
-// A list or descriptor of the book: read only when it is a regular file inside the folder, so
-// that a pipe or a device under its name cannot stop the installer.
+// A list or descriptor of the book: empty when it cannot be read; a named pipe or device is
+// refused at once, so it cannot stop the installer.
 std::string ReadAll(const fs::path& folder, const std::string& name) {
-    SourceFile file = BookFolder(folder.string()).Open(name);
-    std::string text;
-    if (!file.IsOpen()) return text;
-    char buffer[8192];
-    for (;;) {
-        ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
+    std::string bytes;
+    platform::files::ReadBookFile((folder / name).string(), bytes);
+    return bytes;
 }
 
 bool IsProgram(const fs::path& file, const std::string& programPath) {

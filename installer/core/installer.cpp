@@ -12,6 +12,7 @@
 
 #include "installer/core/file_list.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/strings.h"
