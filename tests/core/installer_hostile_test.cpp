@@ -305,6 +305,61 @@ TEST_F(HostileInstallTest, ASecondInstallationIsRefusedUntilTheFirstEnds) {
     EXPECT_FALSE(fs::exists(Target() / TargetIo::LockFileName()));  // the lock goes with its installation
 }
 
+// Two real installations: the second starts while the first is in the middle of a long file and
+// is refused before it writes anything (were it let in, it would be killed as soon as it copies);
+// the first then completes with a whole copy.
+TEST_F(HostileInstallTest, ASecondInstallerStartedMeanwhileIsRefusedAndTheFirstEndsWhole) {
+    std::string big;
+    for (std::size_t i = 0; i < kCopyBlockSize * 80; ++i) big += static_cast<char>('a' + i % 26);
+    Spit(Disk() / "SETUP.LST", "P0.HTM\nbig.bin\n");
+    Spit(Disk() / "big.bin", big);
+    int ready[2], gate[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(gate), 0);
+    std::fflush(nullptr);
+    pid_t first = ::fork();
+    if (first == 0) {
+        SilentMenu menu;
+        TargetIo io;
+        std::ostringstream out;
+        int status = RunUnattendedInstall(Disk().string() + "/", Program().string(), Target().string(), out, menu, io,
+                                          [&](Installer& installer) {
+                                              auto calls = std::make_shared<int>(0);
+                                              installer.HandleWaitingInput = [&, calls] {
+                                                  if (++*calls != 3) return;  // within big.bin
+                                                  char c = 'r';
+                                                  if (::write(ready[1], &c, 1) != 1 || ::read(gate[0], &c, 1) != 1)
+                                                      ::_exit(3);
+                                              };
+                                          });
+        ::_exit(status);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the first is copying big.bin now
+
+    pid_t second = ::fork();
+    if (second == 0) {
+        SilentMenu menu;
+        TargetIo io;
+        std::ostringstream out;
+        int status = RunUnattendedInstall(Disk().string() + "/", Program().string(), Target().string(), out, menu, io,
+                                          [](Installer& installer) {
+                                              installer.HandleWaitingInput = [] { ::raise(SIGKILL); };
+                                          });
+        ::_exit(status == 1 && out.str().find(T(445)) != std::string::npos ? 42 : status);
+    }
+    int status = 0;
+    ::waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << status;  // refused before the copying
+
+    ASSERT_EQ(::write(gate[1], "g", 1), 1);
+    ::waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Slurp(Target() / "big.bin"), big);
+    EXPECT_EQ(EntriesIn(Target()), (std::vector<std::string>{"P0.HTM", "PAGIV_1.EXE", "big.bin"}));
+    for (int fd : {ready[0], ready[1], gate[0], gate[1]}) ::close(fd);
+}
+
 // A copy cut short (a file-size limit, a full file system, a kill) leaves no file under a name the
 // reader opens; running the installation again completes it.
 TEST_F(HostileInstallTest, ACutCopyLeavesNoCompleteLookingFileAndARerunCompletesIt) {
