@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -12,7 +11,6 @@
 
 #include "installer/core/file_list.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/strings.h"
