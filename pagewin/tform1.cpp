@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -364,14 +363,8 @@ void TForm1::cargaInicial() {
 }
 
 void TForm1::cargarFileHTML(const std::string& name) {
-    // A file that is there but cannot be read gets a beep; the page shown stays.
-    if (const auto path = platform::files::Resolve(platform::files::NativePath(name))) {
-        std::ifstream probe(*path, std::ios::binary);
-        if (!probe) {
-            platform::services().Beep();
-            return;
-        }
-    }
+    // A page that is missing or cannot be read (a folder, a named pipe, no permission) makes the
+    // viewer throw EInOutError with the page's name; the page shown stays.
     Viewer->LoadFromFile(name);
     LoadedFile = platform::AnsiUpperCase(name);
     if (Viewer->History().Count() > 1) navBtn->setEnabled(true);
@@ -704,6 +697,8 @@ void TForm1::MCloseClick() { PageFrame().Cerratodas1Click(); }
 void TForm1::PrintBtnClick() {
     ClosePopUp();
     QPrinter& printer = htmlengine::Printer();
+    // The job, and a PDF's Title, are named after the page as its caption names it.
+    printer.setDocName(windowTitle());
     if (!RunPrintDialog(printer, this)) return;
     const auto [from, to] = PrintedPages(printer);
     Viewer->Print(from, to, printer);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,14 +19,22 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
+#include <future>
 #include <map>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
@@ -747,6 +756,15 @@ TEST_F(PageWindowTest, PrintToPdfHoldsThePageText) {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("PAGE2")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("PAGE1"));
+    // The job, and so the PDF, is named by the window's caption.
+    EXPECT_EQ(htmlengine::Printer().docName(), form->windowTitle());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(form->windowTitle()) + "\n")))
+        << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Creator:\\s+Pagivox\n"))) << infoText.toStdString();
 }
 
 // The range "Pages from … to" of the print dialog is what gets printed; "Print all" prints every
@@ -1041,6 +1059,35 @@ TEST_F(PageWindowCopyTest, FontDialogCancelChangesNothing) {
     EXPECT_EQ(form->Viewer->DefFontSize(), 13);
     EXPECT_EQ(form->Viewer->DocumentTitle(), "Own title 5");  // not reloaded
     EXPECT_TRUE(form->findChildren<pagivox::settings::TFontForm*>().isEmpty());  // freed
+}
+
+TEST_F(PageWindowCopyTest, TurningToAPageThatIsAPipeReportsItAndStaysResponsive) {
+    // P1.HTM is a named pipe nobody writes to: an ordinary open of it would never return, and
+    // the window would never answer again. It is reported like a missing page instead.
+    const std::string pipe = folder + "P1.HTM";
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(pipe)));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Should the open wait after all, a writer arriving from another thread releases it and the
+    // test fails instead of hanging.
+    std::promise<void> finished;
+    std::thread release([pipe, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    form->Viewer->setFocus();
+    services.ClearRecord();
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_LT(clock.elapsed(), 4000);
+    finished.set_value();
+    release.join();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].text.find("Can't locate file: " + folder + "p1.htm"), std::string::npos) << services.messages[0].text;
+    EXPECT_EQ(Shown(), "P0.HTM");  // the page shown stays
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);  // the window still answers
+    EXPECT_EQ(Shown(), "P2.HTM");
 }
 
 }  // namespace
