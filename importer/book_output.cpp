@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,41 @@ std::string DescriptorText(const std::string& bookTitle, const std::vector<std::
 std::string PageDocument(const std::string& title, const std::string& body) {
     return "<HTML>\n<HEAD>\n<META charset=utf-8>\n<TITLE>" + EscapeText(CollapseSpace(title)) +
            "</TITLE>\n</HEAD>\n<BODY>\n" + body + "\n</BODY>\n</HTML>\n";
+}
+
+std::string SearchMarkerBitmap() {
+    constexpr int w = 12, h = 12;
+    constexpr int row = ((w * 3 + 3) / 4) * 4;
+    constexpr int size = 54 + row * h;
+    std::string bmp(size, '\0');
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) bmp[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, row * h);
+    for (int y = 0; y < h; ++y) {      // rows bottom up
+        const int top = h - 1 - y;     // the row as seen
+        for (int x = 0; x < w; ++x) {
+            // A right-pointing triangle on yellow, framed in black.
+            const bool frame = x == 0 || x == w - 1 || top == 0 || top == h - 1;
+            const int half = top < h / 2 ? top : h - 1 - top;
+            const bool arrow = x >= 3 && x - 3 <= half * 2 && top >= 2 && top <= h - 3;
+            const bool black = frame || arrow;
+            const int at = 54 + y * row + x * 3;
+            bmp[at] = static_cast<char>(black ? 0 : 0x00);          // blue
+            bmp[at + 1] = static_cast<char>(black ? 0 : 0xFF);      // green
+            bmp[at + 2] = static_cast<char>(black ? 0 : 0xFF);      // red
+        }
+    }
+    return bmp;
 }
 
 std::string NameAllocator::Claim(std::string_view wanted, std::string_view extension) {

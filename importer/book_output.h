@@ -55,6 +55,9 @@ std::string DescriptorText(const std::string& bookTitle, const std::vector<std::
 // A whole page: UTF-8, with its title and body.
 std::string PageDocument(const std::string& title, const std::string& body);
 
+// The picture that marks search hits (wf_.bmp): a small Windows bitmap, an arrow on yellow.
+std::string SearchMarkerBitmap();
+
 // Cuts UTF-8 text to at most `max` characters.
 std::string CutUtf8(const std::string& text, std::size_t max);
 

@@ -102,6 +102,7 @@ public:
         WritePages();
         WritePresentationPage();
         sink_.Write("PUB1.PUB", DescriptorText(title_, titles_));
+        sink_.Write("wf_.bmp", SearchMarkerBitmap());
         Step();
         ListLeftOut();
         summary_.title = title_;
@@ -312,6 +313,7 @@ private:
         if (spine_.empty()) throw ImportError(label_ + ": the spine lists no pages");
         for (const auto& [id, item] : manifest_) {
             mediaOf_[item.path] = item.mediaType;
+            if (item.mediaType == "text/css" || LowerExtension(item.path) == ".css") ++styles_;
             if (item.mediaType.find("font") != std::string::npos || LowerExtension(item.path) == ".ttf" ||
                 LowerExtension(item.path) == ".otf" || LowerExtension(item.path) == ".woff")
                 ++fonts_;
@@ -458,7 +460,7 @@ private:
             current_ = &d;
             ConvertedPage page = ConvertPage(d.doc.get(), *this);
             summary_.notes += page.notes;
-            styles_ += page.styles;
+            styles_ += page.inlineStyles;
             scripts_ += page.scripts;
             forms_ += page.forms;
             media_ += page.media;
@@ -574,9 +576,10 @@ private:
                                           (!refId.empty() && Split(href).fragment == refId);
                         if (back) continue;
                     }
-                    text += ' ';
+                    const bool block = !IsInline(name);
+                    if (block) text += ' ';
                     gather(c);
-                    text += ' ';
+                    if (block) text += ' ';
                 }
             }
         };

@@ -311,6 +311,8 @@ public:
             Step();
         }
         sink_.Write("PUB1.PUB", DescriptorText(titles[0], titles));
+        // The source's own marker picture is kept when a page uses it; else the book gets one.
+        if (!copied_.count("wf_.bmp")) sink_.Write("wf_.bmp", SearchMarkerBitmap());
         summary_.kind = "HTML folder";
         summary_.title = CollapseSpace(titles[0]);
         summary_.pages = static_cast<int>(order_.size());

@@ -169,6 +169,7 @@ private:
         }
         if (n == "style" || (n == "link" && HoldsWord(Attribute(node, "rel").value_or(""), "stylesheet"))) {
             ++page_.styles;
+            if (n == "style") ++page_.inlineStyles;
             return;
         }
         if (n == "link") return;
@@ -400,8 +401,10 @@ void CountHead(xmlNode* node, ConvertedPage& page) {
         if (c->type != XML_ELEMENT_NODE) continue;
         const std::string n = LocalName(c);
         if (n == "title" && page.title.empty()) page.title = CollapsedText(c);
-        else if (n == "style" || (n == "link" && HoldsWord(Attribute(c, "rel").value_or(""), "stylesheet")))
+        else if (n == "style" || (n == "link" && HoldsWord(Attribute(c, "rel").value_or(""), "stylesheet"))) {
             ++page.styles;
+            if (n == "style") ++page.inlineStyles;
+        }
         else if (n == "script")
             ++page.scripts;
     }

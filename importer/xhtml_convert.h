@@ -31,6 +31,7 @@ struct ConvertedPage {
     std::string firstHeading;  // the text of its first H1…H6
     int notes = 0;             // note references made pop-up notes
     int styles = 0;            // style sheets and STYLE elements left out
+    int inlineStyles = 0;      // of them, STYLE elements
     int scripts = 0;
     int forms = 0;             // forms and their controls
     int media = 0;             // audio, video, objects, frames, MathML
