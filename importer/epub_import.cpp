@@ -451,8 +451,10 @@ private:
 
     void WritePages() {
         std::map<std::string, std::string> tocTitle;
-        for (const TocEntry& e : toc_)
-            if (!e.label.empty() && !e.path.empty()) tocTitle.emplace(e.path, e.label);
+        // An entry for the whole document names it before one for a place inside it.
+        for (const bool inside : {false, true})
+            for (const TocEntry& e : toc_)
+                if (!e.label.empty() && !e.path.empty() && e.fragment.empty() != inside) tocTitle.emplace(e.path, e.label);
         titles_.assign(order_.size() + 1, "");
         titles_[0] = title_;
         for (const std::string& path : order_) {
