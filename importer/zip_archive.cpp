@@ -42,7 +42,7 @@ ZipArchive::ZipArchive(const std::string& path, const std::string& label) : labe
     const std::uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) throw ImportError(label_ + ": cannot be read (" + ec.message() + ")");
     int error = 0;
-    zip_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_.reset(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!zip_) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);
@@ -58,7 +58,7 @@ ZipArchive::ZipArchive(std::string_view bytes, const std::string& label) : label
     zip_error_init(&ze);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
     if (source) {
-        zip_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+        zip_.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &ze));
         if (!zip_) zip_source_free(source);
     }
     if (!zip_) {
@@ -70,18 +70,18 @@ ZipArchive::ZipArchive(std::string_view bytes, const std::string& label) : label
     Load(bytes.size());
 }
 
-ZipArchive::~ZipArchive() {
-    if (zip_) zip_discard(zip_);
-}
+ZipArchive::~ZipArchive() = default;
+
+void ZipArchive::Discard::operator()(zip* z) const { zip_discard(z); }
 
 void ZipArchive::Load(std::uint64_t archiveSize) {
     limit_ = UnpackLimit(archiveSize);
-    const zip_int64_t count = zip_get_num_entries(zip_, 0);
+    const zip_int64_t count = zip_get_num_entries(zip_.get(), 0);
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip_, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        if (zip_stat_index(zip_.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             throw ImportError(label_ + ": damaged zip directory (entry " + std::to_string(i + 1) + ")");
         Entry e;
         e.name = st.name;
@@ -105,8 +105,8 @@ const ZipArchive::Entry* ZipArchive::Find(std::string_view name) const {
 }
 
 std::string ZipArchive::Read(const Entry& entry) {
-    zip_file_t* file = zip_fopen_index(zip_, entry.index, 0);
-    if (!file) throw ImportError(label_ + ": cannot read " + entry.name + " (" + zip_strerror(zip_) + ")");
+    zip_file_t* file = zip_fopen_index(zip_.get(), entry.index, 0);
+    if (!file) throw ImportError(label_ + ": cannot read " + entry.name + " (" + zip_strerror(zip_.get()) + ")");
     std::string bytes;
     // The stated size is a hint only; what is read is counted as it comes.
     bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entry.size, 64ull * 1024 * 1024)));

@@ -5,6 +5,7 @@
 // the bytes actually read, because those sizes can lie.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,11 @@ public:
 private:
     void Load(std::uint64_t archiveSize);
 
-    zip* zip_ = nullptr;
+    // Owned here, so an archive refused while it is being opened is closed too.
+    struct Discard {
+        void operator()(zip* z) const;
+    };
+    std::unique_ptr<zip, Discard> zip_;
     std::string label_;
     std::vector<Entry> entries_;
     std::map<std::string, std::size_t, std::less<>> byName_;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,6 +39,12 @@ inline void WriteZip(const std::filesystem::path& path, const Files& files) {
     }
     // zip_close reads the buffers, which live in `files` until it returns.
     if (zip_close(z) != 0) throw std::runtime_error("zip_close failed");
+    // The EPUB fuzzer's seeds are these files: PAGIVOX_FUZZ_SEEDS=fuzz/corpus/epub makes them again.
+    if (const char* seeds = std::getenv("PAGIVOX_FUZZ_SEEDS")) {
+        static int n = 0;
+        std::filesystem::copy_file(path, std::filesystem::path(seeds) / ("seed-" + std::to_string(++n) + ".epub"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 }
 
 // A small PNG picture.
