@@ -22,6 +22,7 @@
 #include "importer/qt/qt_pictures.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
+#include "platform/xdg.h"
 
 namespace pagivox::importer::qt {
 
@@ -47,11 +48,10 @@ std::string Hex(std::uint64_t v) {
     return buf;
 }
 
+// Empty without a home folder: then nothing is imported.
 fs::path CacheRoot() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg == '/') return fs::path(xdg) / "pagivox" / "books";
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : "/tmp") / ".cache" / "pagivox" / "books";
+    const std::string base = platform::XdgBaseFolder("XDG_CACHE_HOME", ".cache");
+    return base.empty() ? fs::path() : fs::path(base) / "pagivox" / "books";
 }
 
 std::string PlainName(const fs::path& source) {
@@ -121,6 +121,10 @@ std::string SourceFingerprint(const std::string& source) {
 
 std::optional<std::string> OpenableBook(const std::string& path, QWidget* parent) {
     if (!ReaderImports(path)) return path;
+    if (CacheRoot().empty()) {
+        ShowFailure(path + ": cannot be imported: there is no home folder for the cache (set XDG_CACHE_HOME)");
+        return std::nullopt;
+    }
     const std::string folder = CachedBookFolder(path);
     const fs::path book(folder);
     const fs::path stampFile = book.parent_path().string() + ".source";
