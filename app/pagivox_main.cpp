@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "htmlengine/imagefiles.h"
+#include "importer/qt/reader_import.h"
 #include "installer/core/installer_mode.h"
 #include "installer/core/unattended.h"
 #include "platform/files.h"
@@ -73,11 +74,15 @@ int main(int argc, char** argv) {
     // to Qt, so a command line that has some is read after Qt has taken them away.
     shell::ReaderArguments options;
     std::optional<int> firstPage;
+    std::optional<std::string> toImport;  // an EPUB file or a folder of HTML pages
     auto readArguments = [&](const std::vector<std::string>& args) -> int {
         try {
             options = shell::ParseReaderArguments(args);
             if (options.target && !installerMode) return BadArguments("--target belongs to --setup --unattended");
-            if (options.book) {
+            if (options.book && importer::qt::ReaderImports(*options.book)) {
+                // Imported once the application (and its progress dialog) can run.
+                toImport = *options.book;
+            } else if (options.book) {
                 const shell::BookLocation where = shell::LocateBook(*options.book);
                 platform::files::SetProgramDir(where.folder);
                 firstPage = where.page;
@@ -120,6 +125,12 @@ int main(int argc, char** argv) {
     platform::SetServices(&services);
     platform::qt::InstallImageDecoder();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) htmlengine::SetScreenColorDepth(screen->depth());
+
+    if (toImport) {
+        const std::optional<std::string> folder = importer::qt::OpenableBook(*toImport);
+        if (!folder) return 1;  // cancelled, or the failure was shown
+        platform::files::SetProgramDir(*folder);
+    }
 
     shell::TMain::Options frameOptions;
     frameOptions.splashMs = options.splashMs.value_or(3000);
