@@ -631,6 +631,10 @@ TEST_F(PageWindowTest, PopUpNotes) {
     QApplication::processEvents();
     EXPECT_EQ(form->findChildren<pw::TpopUpForm*>().size(), 1);
 
+    // Ctrl+C copies the note's text; the release of the key closes it, as any key's does.
+    QTest::keyPress(pw::popUpForm.data(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), note49);
+    EXPECT_TRUE(pw::PopUpOpen);
     QTest::keyRelease(pw::popUpForm.data(), Qt::Key_A);
     EXPECT_FALSE(pw::PopUpOpen);
     EXPECT_FALSE(pw::popUpForm);
