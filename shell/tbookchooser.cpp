@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -31,16 +32,40 @@ TBookChooser::FileDialogHook& FileDialog() {
     return hook;
 }
 
+// A folder dialog that also takes a file: a folder is what most people pick, but the book's
+// files are shown too, and a double click on a PUB1.PUB or a page file picks that file. The
+// platform's own dialogs choose either folders or files, never both, so this is Qt's own.
+class TBookFileDialog : public QFileDialog {
+public:
+    TBookFileDialog(QWidget* parent, const QString& caption, const QString& folder)
+        : QFileDialog(parent, caption, folder) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly, false);
+        setNameFilter("PUB1.PUB pub1.pub *.htm *.HTM");
+    }
+    std::optional<std::string> chosen;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo info(files.front());
+            if (info.isFile()) {
+                chosen = files.front().toStdString();
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+        if (result() == QDialog::Accepted && !selectedFiles().isEmpty()) chosen = selectedFiles().front().toStdString();
+    }
+};
+
 std::optional<std::string> RunFileDialog(QWidget* parent) {
     if (FileDialog()) return FileDialog()(parent);
-    // A folder is what most people pick; the book's files are shown too, so a PUB1.PUB or a
-    // page file can be picked as well.
-    QFileDialog dialog(parent, T(604), QDir::homePath());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, false);
-    dialog.setNameFilter("PUB1.PUB pub1.pub *.htm *.HTM");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    TBookFileDialog dialog(parent, T(604), QDir::homePath());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.chosen;
 }
 
 // The local path of a dropped URL list's first file ("" when there is none).
