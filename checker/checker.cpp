@@ -27,6 +27,9 @@
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::shell {
 
@@ -155,8 +158,6 @@ SourceScan ScanSource(std::string_view bytes) {
 
 namespace {
 
-constexpr int kTextNoDescriptor = 291;
-constexpr int kTextInvalidHyperlink = 104;
 constexpr std::size_t kMaxLinkText = 255;
 constexpr int kLayoutWidth = 600;
 constexpr const char* kMarkerPicture = "wf_.bmp";

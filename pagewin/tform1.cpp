@@ -37,6 +37,9 @@
 #include "settings/tfontform.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
 
@@ -334,14 +337,14 @@ void TForm1::obtieneCadenas() {
     hint(salir, 9);
     hint(HelpBtn, 10);
     hint(navBtn, 11);
-    Lhistory->setText(Q(shell::LoadText(12)));
+    Lhistory->setText(Q(shell::LoadText(kTextHistoryCaption)));
     hint(cLOSE2bTN, 258);
-    MNew->setText(Q(shell::LoadText(20)));
-    MCascade->setText(Q(shell::LoadText(21)));
-    MTile->setText(Q(shell::LoadText(22)));
-    Micons->setText(Q(shell::LoadText(23)));
-    MClose->setText(Q(shell::LoadText(24)));
-    MDuplicate->setText(Q(shell::LoadText(25)));
+    MNew->setText(Q(shell::LoadText(kTextNewWindow)));
+    MCascade->setText(Q(shell::LoadText(kTextCascade)));
+    MTile->setText(Q(shell::LoadText(kTextTile)));
+    Micons->setText(Q(shell::LoadText(kTextArrangeIcons)));
+    MClose->setText(Q(shell::LoadText(kTextCloseWindows)));
+    MDuplicate->setText(Q(shell::LoadText(kTextDuplicateWindow)));
 }
 
 QWidget* TForm1::Frame() {
@@ -371,7 +374,7 @@ std::string TForm1::titulo() {
     try {
         return shell::TitleAt(CurrentPage + 1);
     } catch (const std::out_of_range&) {
-        platform::services().MessageDlg(shell::LoadText(106), platform::MsgType::Warning, platform::mbOK);
+        platform::services().MessageDlg(shell::LoadText(kTextAddPageTitle), platform::MsgType::Warning, platform::mbOK);
         return Viewer->DocumentTitle();
     }
 }
@@ -572,7 +575,7 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
         popUpForm = note;
         PopUpOpen = true;
         note->show();
-        SetStatus(shell::LoadText(113));
+        SetStatus(shell::LoadText(kTextPressKeyToClose));
     }
 }
 
@@ -593,9 +596,9 @@ void TForm1::navBtnMouseUp(Qt::KeyboardModifiers Shift) {
     if (!histWin->isHidden()) {
         histWin->raise();
         LHist->setFocus(Qt::OtherFocusReason);
-        navBtn->setStatusTip(Q(shell::LoadText(14)));
+        navBtn->setStatusTip(Q(shell::LoadText(kTextHistoryHideHint)));
     } else {
-        navBtn->setStatusTip(Q(shell::LoadText(11)));
+        navBtn->setStatusTip(Q(shell::LoadText(kTextHistoryShowHint)));
     }
 }
 

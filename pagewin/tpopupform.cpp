@@ -12,6 +12,9 @@
 #include "pagewin/tform1.h"
 #include "platform/qt/qt_platform.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
 
@@ -63,7 +66,7 @@ TpopUpForm::~TpopUpForm() {
 }
 
 void TpopUpForm::FormCreate() {
-    const QString hint = platform::qt::ToQString(shell::LoadText(112));
+    const QString hint = platform::qt::ToQString(shell::LoadText(kTextClickToClose));
     setToolTip(hint);
     Label1->setToolTip(hint);
 }

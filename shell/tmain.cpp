@@ -37,8 +37,11 @@
 #include "book/descriptor.h"
 #include "book/entities.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
 #include "shell/frame_geometry.h"
 #include "shell/search_window.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::shell {
 
@@ -168,7 +171,7 @@ void TMain::inicializa() {
     bookOpened_ = shell::LoadTitles();
     if (!bookOpened_) {
         // The program ends: main() sees BookOpened() false and starts no main loop.
-        Warn(LoadText(291));
+        Warn(LoadText(kTextNoDescriptor));
     }
     shell::EntityTable();  // built once, now
 }
@@ -317,7 +320,7 @@ void TMain::RunInstallerMode() {
 }
 
 bool TMain::FormCloseQuery() {
-    return platform::services().MessageDlg(LoadText(101), platform::MsgType::Warning,
+    return platform::services().MessageDlg(LoadText(kTextConfirmClose), platform::MsgType::Warning,
                                            platform::mbYes | platform::mbCancel) == platform::mbYes;
 }
 
@@ -451,7 +454,7 @@ void TMain::OpenClick() {
         CreatePageWindow("form" + QString::number(WindowCounter));
         ++WindowCounter;
     } catch (const std::exception&) {
-        Warn(LoadText(115));
+        Warn(LoadText(kTextNoCaption));
     }
 }
 
@@ -463,7 +466,7 @@ void TMain::Duplica(int n) {
         window->actualizaNFile(n);
         window->movePage(window);
     } catch (const std::exception&) {
-        Warn(LoadText(115));
+        Warn(LoadText(kTextNoCaption));
     }
     loadFirstPage_ = true;
 }
@@ -474,11 +477,11 @@ void TMain::Acercade1Click() {
     loadFirstPage_ = false;
     try {
         window = CreatePageWindow("form" + QString::number(WindowCounter));
-        window->setWindowTitle(Q(LoadText(110) + LoadText(434)));
+        window->setWindowTitle(Q(LoadText(kTextAboutThe) + LoadText(kTextProductName)));
         ++WindowCounter;
     } catch (const std::exception&) {
         loadFirstPage_ = true;
-        Warn(LoadText(115));
+        Warn(LoadText(kTextNoCaption));
         return;
     }
     loadFirstPage_ = true;

@@ -14,6 +14,9 @@
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
 
@@ -87,7 +90,7 @@ Installer::Installer(InstallSource source, std::vector<std::string> fileList, Pr
     if (!source_.folder.empty() && source_.folder.back() != '/') source_.folder += '/';
 }
 
-std::string Installer::ProductName() const { return LoadText(434); }
+std::string Installer::ProductName() const { return LoadText(kTextProductName); }
 
 void Installer::Warn(const std::string& text1252) {
     platform::services().MessageDlg(text1252, platform::MsgType::Warning, platform::mbOK);
@@ -97,18 +100,18 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
     cancel_ = false;
     target_ = TargetFolderOf(typedFolder);
     if (target_.empty() || !createPath(target_)) {
-        Warn(LoadText(422) + ProductName());
+        Warn(LoadText(kTextChooseOtherFolder) + ProductName());
         cancel_ = false;
         return Result::FolderRefused;
     }
     if (OnCopyStart) OnCopyStart();
     if (!CopiaArchivos()) {
-        Warn(LoadText(419));
+        Warn(LoadText(kTextInstallFailed));
         cancel_ = false;
         return Result::CopyFailed;
     }
     if (!createGroup()) {
-        Warn(LoadText(419));
+        Warn(LoadText(kTextInstallFailed));
         cancel_ = false;
         return Result::GroupFailed;
     }
@@ -120,7 +123,7 @@ bool Installer::createPath(const std::string& folder) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (io_.FolderExists(path)) {
         platform::MsgResult answer = platform::services().MessageDlg(
-            LoadText(412) + "\n" + LoadText(413), platform::MsgType::Warning, platform::mbYes | platform::mbCancel);
+            LoadText(kTextFolderExists) + "\n" + LoadText(kTextOverwriteFiles), platform::MsgType::Warning, platform::mbYes | platform::mbCancel);
         if (answer != platform::mbYes) return false;
     } else {
         MakePath(path);
@@ -137,7 +140,7 @@ void Installer::MakePath(const std::string& folder) {
 }
 
 void Installer::faltaArchivo(const std::string& sourcePath) {
-    platform::services().MessageDlg(LoadText(427) + platform::FromUtf8(sourcePath) + LoadText(406),
+    platform::services().MessageDlg(LoadText(kTextFile) + platform::FromUtf8(sourcePath) + LoadText(kTextIsMissing),
                                     platform::MsgType::Error, platform::mbOK);
 }
 
@@ -152,19 +155,19 @@ bool Installer::CopiaArchivos() {
         for (const std::string& entry : lista_) {
             if (!CopyListed(entry)) return false;
             if (cancel_) {
-                Warn(LoadText(411));
+                Warn(LoadText(kTextCancelledByUser));
                 return false;
             }
         }
         if (!CopyFile(source_.programPath, kProgramCopyName, true)) return false;
         if (cancel_) {
-            Warn(LoadText(411));
+            Warn(LoadText(kTextCancelledByUser));
             return false;
         }
         return GiveReaderName();
     } catch (const std::exception& e) {
         lastError_ = e.what();
-        Warn(LoadText(435));
+        Warn(LoadText(kTextInstallError));
         return false;
     }
 }
@@ -224,7 +227,7 @@ bool Installer::EnoughSpace() {
     std::uintmax_t needed = total + total / 10;
     std::optional<std::uintmax_t> available = io_.FreeSpace(target_);
     if (available && *available < needed) {
-        Warn(LoadText(414) + platform::FromUtf8(target_) + LoadText(415));
+        Warn(LoadText(kTextDisk) + platform::FromUtf8(target_) + LoadText(kTextNoFreeSpace));
         return false;
     }
     return true;

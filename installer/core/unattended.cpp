@@ -9,6 +9,9 @@
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
 
@@ -40,7 +43,7 @@ int RunUnattendedInstall(const std::string& sourceDir, const std::string& progra
     Installer::Result result = installer.Install(target);
     if (!installer.LastError().empty()) std::cerr << installer.LastError() << '\n';
     if (result != Installer::Result::Installed) return 1;
-    out << platform::ToUtf8(pagivox::shell::LoadText(403)) << '\n' << std::flush;
+    out << platform::ToUtf8(pagivox::shell::LoadText(kTextInstalled)) << '\n' << std::flush;
     return 0;
 }
 

@@ -37,10 +37,13 @@
 #include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
 #include "shell/frame_geometry.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"
+
+using namespace pagivox::texts;
 
 namespace pw = pagivox::pagewin;
 namespace sh = pagivox::shell;
@@ -181,7 +184,7 @@ TEST_F(FrameTest, MissingDescriptorWarnsAndOpensNothing) {
     Open(book);
     EXPECT_FALSE(frame->BookOpened());
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, LoadText(291));
+    EXPECT_EQ(services.messages[0].text, LoadText(kTextNoDescriptor));
     EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
     EXPECT_EQ(services.messages[0].buttons, unsigned{platform::mbOK});
     EXPECT_TRUE(frame->PageWindows().isEmpty());
@@ -199,7 +202,7 @@ TEST_F(FrameTest, CloseQuestion) {
         services.messageAnswers = {c.answer};
         frame->close();
         ASSERT_EQ(services.messages.size(), 1u) << c.answer;
-        EXPECT_EQ(services.messages[0].text, LoadText(101));
+        EXPECT_EQ(services.messages[0].text, LoadText(kTextConfirmClose));
         EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
         EXPECT_EQ(services.messages[0].buttons, unsigned{platform::mbYes | platform::mbCancel});
         EXPECT_EQ(frame->isVisible(), !c.closes) << c.answer;
@@ -216,7 +219,7 @@ TEST_F(FrameTest, QuitButtonAndClosingTheLastPageWindowAskTheFrame) {
     first->Frame()->close();
     QApplication::processEvents();
     ASSERT_EQ(services.messages.size(), 2u);
-    EXPECT_EQ(services.messages[1].text, LoadText(101));
+    EXPECT_EQ(services.messages[1].text, LoadText(kTextConfirmClose));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->PageWindows(), QList<pw::TForm1*>{first});
 }
@@ -254,7 +257,7 @@ TEST_F(FrameTest, MissingPagesOfNewAndDuplicateWindows) {
     QFile::remove(QString::fromStdString(book.Folder() + "p2.htm"));
     frame->Duplica(2);  // titled, but its file is gone
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, LoadText(115));
+    EXPECT_EQ(services.messages[0].text, LoadText(kTextNoCaption));
     EXPECT_EQ(Names(), (QStringList{"Form1", "form0", "form1"}));
     EXPECT_TRUE(frame->LoadFirstPage());
     EXPECT_EQ(frame->WindowCounter, 2);
@@ -321,7 +324,7 @@ TEST_F(FrameTest, AboutWindow) {
     frame->Acercade1Click();
     ASSERT_EQ(frame->PageWindows().size(), 2);
     pw::TForm1* about = frame->PageWindows()[1];
-    EXPECT_EQ(about->windowTitle().toStdString(), LoadText(110) + LoadText(434));
+    EXPECT_EQ(about->windowTitle().toStdString(), LoadText(kTextAboutThe) + LoadText(kTextProductName));
     for (QWidget* shown : {static_cast<QWidget*>(about->FirstPage), static_cast<QWidget*>(about->ColorBtn),
                            static_cast<QWidget*>(about->PrintBtn), static_cast<QWidget*>(about->salir),
                            static_cast<QWidget*>(about->Panel1)})
@@ -662,12 +665,12 @@ TEST_F(FrameTest, HintsGoToTheActivePageWindowsStatusPanel) {
 
     // The page window's own buttons: their hints.
     QApplication::sendEvent(page->ButNextPag, &enter);
-    EXPECT_EQ(page->StatusText(), LoadText(4));
+    EXPECT_EQ(page->StatusText(), LoadText(kTextNextPageHint));
 
     frame->HintsOff = true;
     QApplication::sendEvent(inner, &enter);
     EXPECT_EQ(frame->CurrentHint(), "Close");
-    EXPECT_EQ(page->StatusText(), LoadText(4));  // hints are no longer copied
+    EXPECT_EQ(page->StatusText(), LoadText(kTextNextPageHint));  // hints are no longer copied
 }
 
 class ToolTipSeen : public QWidget {
@@ -753,7 +756,7 @@ TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
         auto* banner = frame->setBack->findChild<QLabel*>("infoCopy");
         backdrop = frame->PRESpANEL->isHidden() && frame->SplashVisible() && !frame->Timer1->isActive() &&
                    frame->windowFlags().testFlag(Qt::FramelessWindowHint) && banner && banner->isVisible() &&
-                   banner->text().toStdString() == LoadText(436);
+                   banner->text().toStdString() == LoadText(kTextSetupCaption);
         modal->close();
     });
     poll.start(10);
