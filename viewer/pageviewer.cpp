@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QFile>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -545,6 +547,25 @@ void TPageViewer::keyPressEvent(QKeyEvent* event) {
 int TPageViewer::Print(int FromPage, int ToPage) { return Print(FromPage, ToPage, Printer()); }
 
 int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
+    if (printer.docName().isEmpty()) printer.setDocName(platform::qt::ToQString(DocumentTitle()));
+    printer.setCreator(QStringLiteral("Pagivox"));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Qt would only say that the painter did not start; the user needs the file and why.
+        QFile out(printer.outputFileName());
+        if (!out.open(QIODevice::WriteOnly))
+            throw platform::EInOutError("Can't write file: " + platform::qt::FromQString(printer.outputFileName()) +
+                                        ": " + platform::qt::FromQString(out.errorString()));
+    }
+    return PrintPages(FromPage, ToPage, printer, printer.pageRect(QPrinter::DevicePixel));
+}
+
+int TPageViewer::Print(int FromPage, int ToPage, QPdfWriter& writer) {
+    if (writer.title().isEmpty()) writer.setTitle(platform::qt::ToQString(DocumentTitle()));
+    writer.setCreator(QStringLiteral("Pagivox"));
+    return PrintPages(FromPage, ToPage, writer, writer.pageLayout().paintRectPixels(writer.resolution()));
+}
+
+int TPageViewer::PrintPages(int FromPage, int ToPage, QPagedPaintDevice& printer, const QRectF& page) {
     std::unique_ptr<TSectionList> printList = sectionList_->CreateCopy();
     printList->Printing = true;
     printList->OnBitmapRequest = OnBitmapRequest;
@@ -558,7 +579,6 @@ int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
 
     // One document pixel is one screen pixel (96 per inch) on paper too; the canvas maps them
     // to the printer's resolution.
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     const double dpiX = printer.logicalDpiX() > 0 ? printer.logicalDpiX() : 96;
     const double dpiY = printer.logicalDpiY() > 0 ? printer.logicalDpiY() : 96;
     const int width = static_cast<int>(page.width() * 96 / dpiX) - 2 * kMargin;

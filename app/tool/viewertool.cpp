@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/tool/book_argument.h"
 #include "viewer/pageviewer.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -101,6 +102,14 @@ std::optional<TViewerToolOptions> ReadViewerToolOptions(const std::vector<std::s
     if (pageGiven && !o.file.empty()) {
         error = "--page goes with BOOK, not with --file";
         return std::nullopt;
+    }
+    if (!o.book.empty()) {
+        const auto book = pagivox::tool::ReadBookArgument(o.book, error);
+        if (!book) return std::nullopt;
+        o.book = book->folder;
+        // A BOOK that names a page file opens at that page, as the reader does; --page still says
+        // which page is meant.
+        if (book->page && !pageGiven) o.page = *book->page;
     }
     return o;
 }
