@@ -18,6 +18,15 @@ using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
 
+bool PopUpOpen = false;
+QPointer<TpopUpForm> popUpForm;
+
+void ClosePopUp() {
+    if (popUpForm) popUpForm->close();
+    popUpForm = nullptr;
+    PopUpOpen = false;
+}
+
 TpopUpForm::TpopUpForm(QWidget* owner, const std::string& text, int labelWidth)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("popUpForm");

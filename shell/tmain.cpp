@@ -34,12 +34,12 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
+#include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/entities.h"
 #include "book/strings.h"
 #include "book/text_ids.h"
 #include "shell/frame_geometry.h"
-#include "shell/search_window.h"
 
 using namespace pagivox::texts;
 
@@ -163,7 +163,7 @@ TMain::~TMain() {
     pagewin::SetPageFrame(nullptr);
     delete ClientArea;
     ClientArea = nullptr;
-    DestroySearchWindow(hallazgos);
+    delete hallazgos;
     hallazgos = nullptr;
 }
 
@@ -178,7 +178,9 @@ void TMain::inicializa() {
 
 void TMain::Start(std::optional<int> page) {
     if (!bookOpened_) return;
-    hallazgos = CreateSearchWindow(this);
+    // The search window is a window of its own on top of the frame, working on whichever page
+    // window is active; it is made once, hidden.
+    hallazgos = new search::Thallazgos(this, [this] { return ActivePageWindow(); });
     // A page named on the command line is shown the way a duplicate window shows its page.
     loadFirstPage_ = !page;
     try {
@@ -396,7 +398,7 @@ void TMain::closeEvent(QCloseEvent* e) {
     }
     closeAnswered_ = false;
     e->accept();
-    HideSearchWindow(hallazgos);
+    if (hallazgos) hallazgos->hide();
     QCoreApplication::quit();
 }
 
@@ -586,12 +588,16 @@ void TMain::Cerratodas1Click() {
 
 // --- the search window --------------------------------------------------------------------------
 
-bool TMain::SearchWindowVisible() { return SearchWindowShown(hallazgos); }
+bool TMain::SearchWindowVisible() { return hallazgos && hallazgos->isVisible(); }
 
-void TMain::CloseSearchWindow() { shell::CloseSearchWindow(hallazgos); }
+void TMain::CloseSearchWindow() {
+    if (hallazgos) hallazgos->close();
+}
 
-void TMain::OpenSearchWindow(pagewin::TForm1* window, const std::string& fromPage, int toPage) {
-    ShowSearchWindow(hallazgos, window, fromPage, toPage);
+// Page boxes enabled, from := fromPage, to := toPage, "all pages" unticked, caption "Find Text",
+// full layout, shown.
+void TMain::OpenSearchWindow(pagewin::TForm1*, const std::string& fromPage, int toPage) {
+    if (hallazgos) hallazgos->OpenFor(fromPage, toPage);
 }
 
 }  // namespace pagivox::shell
