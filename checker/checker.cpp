@@ -614,9 +614,16 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
     const pagewin::LinkClick click = pagewin::ClassifyLinkClick(src, expand);
     switch (click.action) {
         case pagewin::LinkAction::Program:
-            if (!platform::files::FindProgram(click.program))
+            if (const auto lookup = platform::files::LookUpProgram(click.program); lookup.path) {
+                return;
+            } else if (lookup.linkLeavesBook) {
+                Add(info.display, line, FindingLevel::Error, "program-leaves-book",
+                    subject + ": program " + Quoted(click.program) +
+                        " is a link that leads out of the book folder; the reader never starts it");
+            } else {
                 Add(info.display, line, FindingLevel::Error, "missing-program",
                     subject + ": program " + Quoted(click.program) + " not found in the book folder or on PATH");
+            }
             return;
         case pagewin::LinkAction::HelpFile:
         case pagewin::LinkAction::Multimedia:
