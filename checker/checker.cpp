@@ -415,9 +415,16 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
         links::ClassifyLink(src, [&](const std::string& name) { return owner.ExpandLinkPath(name); });
     switch (link.kind) {
         case links::LinkKind::Program:
-            if (!platform::files::FindProgram(link.program))
+            if (const auto lookup = platform::files::LookUpProgram(link.program); lookup.path) {
+                return;
+            } else if (lookup.linkLeavesBook) {
+                Add(info.display, line, FindingLevel::Error, "program-leaves-book",
+                    subject + ": program " + Quoted(link.program) +
+                        " is a link that leads out of the book folder; the reader never starts it");
+            } else {
                 Add(info.display, line, FindingLevel::Error, "missing-program",
                     subject + ": program " + Quoted(link.program) + " not found in the book folder or on PATH");
+            }
             return;
         case links::LinkKind::HelpFile:
         case links::LinkKind::Multimedia:
