@@ -30,6 +30,7 @@
 
 #include "viewer/pageviewer.h"
 #include "pagewin/core/page_rules.h"
+#include "pagewin/history_panel.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
 #include "platform/errors.h"
@@ -41,18 +42,13 @@
 #include "settings/tfontform.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
 
 bool StatusHold = false;
-bool PopUpOpen = false;
-QPointer<TpopUpForm> popUpForm;
-
-void ClosePopUp() {
-    if (popUpForm) popUpForm->close();
-    popUpForm = nullptr;
-    PopUpOpen = false;
-}
 
 namespace {
 
@@ -143,24 +139,6 @@ std::pair<int, int> PrintedPages(const QPrinter& printer) {
     return {1, 9999};
 }
 
-// The title of the history panel, by which the panel is dragged.
-class THistoryTitle : public QLabel {
-public:
-    THistoryTitle(TForm1* form, QWidget* parent) : QLabel(parent), form_(form) {}
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        form_->LhistoryMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        form_->LhistoryMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { form_->LhistoryMouseUp(); }
-
-private:
-    TForm1* form_;
-};
-
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
     resize(507, 382);
@@ -177,6 +155,9 @@ void TForm1::FormCreate() {
     // bar's glyphs and fixed colours are made for it, and its button face is the grey of the
     // pages (and of the about page) beside it.
     setPalette(platform::qt::ClassicPalette());
+    // Painted by the window itself: inside an MDI window the background would otherwise be the
+    // MDI window's, in the desktop's colours.
+    setAutoFillBackground(true);
 
     // --- the bottom bar and its controls ---
     barra = new QFrame(this);
@@ -344,15 +325,15 @@ void TForm1::obtieneCadenas() {
     hint(salir, 9);
     hint(HelpBtn, 10);
     hint(navBtn, 11);
-    Lhistory->setText(Q(shell::LoadText(12)));
+    Lhistory->setText(Q(shell::LoadText(kTextHistoryCaption)));
     hint(cLOSE2bTN, 258);
-    MNew->setText(Q(shell::LoadText(20)));
-    MCascade->setText(Q(shell::LoadText(21)));
-    MTile->setText(Q(shell::LoadText(22)));
-    Micons->setText(Q(shell::LoadText(23)));
-    MClose->setText(Q(shell::LoadText(24)));
-    MDuplicate->setText(Q(shell::LoadText(25)));
-    MCopy->setText(Q(shell::LoadText(631)));
+    MNew->setText(Q(shell::LoadText(kTextNewWindow)));
+    MCascade->setText(Q(shell::LoadText(kTextCascade)));
+    MTile->setText(Q(shell::LoadText(kTextTile)));
+    Micons->setText(Q(shell::LoadText(kTextArrangeIcons)));
+    MClose->setText(Q(shell::LoadText(kTextCloseWindows)));
+    MDuplicate->setText(Q(shell::LoadText(kTextDuplicateWindow)));
+    MCopy->setText(Q(shell::LoadText(kTextCopy)));
 }
 
 QWidget* TForm1::Frame() {
@@ -382,7 +363,7 @@ std::string TForm1::titulo() {
     try {
         return shell::TitleAt(CurrentPage + 1);
     } catch (const std::out_of_range&) {
-        platform::services().MessageDlg(shell::LoadText(106), platform::MsgType::Warning, platform::mbOK);
+        platform::services().MessageDlg(shell::LoadText(kTextAddPageTitle), platform::MsgType::Warning, platform::mbOK);
         return Viewer->DocumentTitle();
     }
 }
@@ -578,7 +559,7 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
         // clipboard, for the user's own browser or mail program.
         Handled = true;
         QGuiApplication::clipboard()->setText(Q(*address));
-        SetStatus(shell::LoadText(630) + *address);
+        SetStatus(shell::LoadText(kTextAddressCopied) + *address);
         StatusHold = true;
         return;
     }
@@ -607,101 +588,36 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
         popUpForm = note;
         PopUpOpen = true;
         note->show();
-        SetStatus(shell::LoadText(113));
+        SetStatus(shell::LoadText(kTextPressKeyToClose));
     }
 }
 
 void TForm1::StartLinkedProgram(const std::string& program, const std::vector<std::string>& args) {
-    // The program the launcher would start, found as it finds it; one that is not found starts
+    // The question names exactly what the launcher starts for this link: the program file found
+    // (links resolved) and the arguments it receives. A link that may start nothing starts
     // nothing, as before.
-    const std::optional<std::string> path = platform::files::FindProgram(program);
-    if (!path) return;
-    if (!PageFrame().ProgramAlwaysAllowed(*path)) {
-        std::string text = shell::LoadText(621) + "\n\n" + platform::FromUtf8(*path) + "\n\n" + shell::LoadText(622);
-        if (args.empty()) text += shell::LoadText(626);
-        for (std::size_t i = 0; i < args.size(); ++i) text += (i ? " " : "") + args[i];
-        const platform::ProgramQuestion question{shell::LoadText(620), text, shell::LoadText(623), shell::LoadText(624),
-                                                 shell::LoadText(625)};
+    const std::optional<platform::files::ProgramStart> start = platform::files::ResolveProgramStart(program, args);
+    if (!start) return;
+    if (!PageFrame().ProgramAlwaysAllowed(start->program)) {
+        std::string text = shell::LoadText(kTextStartProgramText) + "\n\n" + platform::FromUtf8(start->program) +
+                           "\n\n" + shell::LoadText(kTextArguments);
+        if (start->args.empty()) text += shell::LoadText(kTextNoArguments);
+        for (std::size_t i = 0; i < start->args.size(); ++i) text += (i ? " " : "") + platform::FromUtf8(start->args[i]);
+        const platform::ProgramQuestion question{shell::LoadText(kTextStartProgramCaption), text,
+                                                 shell::LoadText(kTextAlwaysAllow), shell::LoadText(kTextStartProgram),
+                                                 shell::LoadText(kTextCancelProgram)};
         bool always = false;
         if (!platform::services().AskStartProgram(question, always)) return;
-        if (always) PageFrame().AlwaysAllowProgram(*path);
+        if (always) PageFrame().AlwaysAllowProgram(start->program);
     }
-    platform::services().StartProgram(*path, args);
+    // The services resolve the link's program and arguments the same way and start that.
+    platform::services().StartProgram(program, args);
 }
 
 void TForm1::ZoomChange(int percent) {
-    SetStatus(shell::LoadText(632) + std::to_string(percent) + " %");
+    SetStatus(shell::LoadText(kTextZoom) + std::to_string(percent) + " %");
     StatusHold = true;
 }
-
-// --- history panel ----------------------------------------------------------------------------
-
-void TForm1::navBtnMouseUp(Qt::KeyboardModifiers Shift) {
-    const bool ctrlAlone = (Shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    if (!ctrlAlone) {
-        Viewer->SetHistoryIndex(Viewer->HistoryIndex() + 1);
-        return;
-    }
-    ClosePopUp();
-    if (PageFrame().SearchWindowVisible()) PageFrame().CloseSearchWindow();
-    construyeHistoria();
-    if (LHist->count() > 0) LHist->setCurrentRow(LHist->count() - 1);
-    CentreHistory();
-    histWin->setVisible(histWin->isHidden());
-    if (!histWin->isHidden()) {
-        histWin->raise();
-        LHist->setFocus(Qt::OtherFocusReason);
-        navBtn->setStatusTip(Q(shell::LoadText(14)));
-    } else {
-        navBtn->setStatusTip(Q(shell::LoadText(11)));
-    }
-}
-
-void TForm1::AddHistoryLine(const std::string& entry) { LHist->addItem(Q(HistoryLine(entry, shell::Titles()))); }
-
-void TForm1::construyeHistoria() {
-    LHist->clear();
-    const auto& history = Viewer->History();
-    // Oldest first; a line that cannot be read leaves the list as far as it got.
-    for (int i = history.Count() - 1; i >= 0; --i) {
-        const std::string& name = history[i].FileName;
-        if (name.empty()) continue;
-        AddHistoryLine(name);
-    }
-}
-
-void TForm1::saltoHistoria() {
-    QListWidgetItem* item = LHist->currentItem();
-    if (!item) return;
-    const std::optional<int> d = HistoryLineNumber(platform::qt::FromQString(item->text()));
-    if (!d) return;
-    CurrentPage = *d - 1;
-    movePage(this);
-    if (Viewer->History().Count() > 0 && !Viewer->History()[0].FileName.empty())
-        AddHistoryLine(Viewer->History()[0].FileName);
-}
-
-void TForm1::cLOSE2bTNClick() { histWin->hide(); }
-
-void TForm1::CentreHistory() {
-    histWin->move(CentreIn(width(), histWin->width()), CentreIn(height(), histWin->height()));
-}
-
-void TForm1::LhistoryMouseDown(int x, int y) {
-    dragging_ = true;
-    dragMaxTop_ = barra->y() - 2;
-    dragX_ = x;
-    dragY_ = y;
-}
-
-void TForm1::LhistoryMouseMove(int x, int y) {
-    if (!dragging_) return;
-    const Point wanted{histWin->x() + (x - dragX_), histWin->y() + (y - dragY_)};
-    const Point p = DragHistoryPanel(wanted, histWin->width(), histWin->height(), Frame()->width(), dragMaxTop_);
-    histWin->move(p.x, p.y);
-}
-
-void TForm1::LhistoryMouseUp() { dragging_ = false; }
 
 // --- bar layout, context menu, printing, colours ----------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "platform/text1252.h"
 #include "book/book_finder.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
 #include "shell/reader_settings.h"
 
 namespace pagivox::shell {
@@ -63,7 +64,7 @@ public:
 
 std::optional<std::string> RunFileDialog(QWidget* parent) {
     if (FileDialog()) return FileDialog()(parent);
-    TBookFileDialog dialog(parent, T(604), QDir::homePath());
+    TBookFileDialog dialog(parent, T(texts::kTextChooseFolder), QDir::homePath());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.chosen;
 }
@@ -90,23 +91,23 @@ TBookChooser::Sources TBookChooser::DefaultSources(const std::string& programFil
 
 TBookChooser::TBookChooser(Sources sources, QWidget* parent) : QDialog(parent), sources_(std::move(sources)) {
     setObjectName("TBookChooser");
-    setWindowTitle(T(600));
+    setWindowTitle(T(texts::kTextOpenBookCaption));
     setAcceptDrops(true);
     resize(620, 420);
 
-    Hint = new QLabel(T(610), this);
+    Hint = new QLabel(T(texts::kTextOpenBookHint), this);
     Hint->setObjectName("Hint");
     Hint->setTextFormat(Qt::PlainText);
     Books = new QListWidget(this);
     Books->setObjectName("Books");
-    OpenBtn = new QPushButton(T(606), this);
+    OpenBtn = new QPushButton(T(texts::kTextOpen), this);
     OpenBtn->setObjectName("OpenBtn");
     OpenBtn->setDefault(true);
-    ChooseBtn = new QPushButton(T(604), this);
+    ChooseBtn = new QPushButton(T(texts::kTextChooseFolder), this);
     ChooseBtn->setObjectName("ChooseBtn");
-    ForgetBtn = new QPushButton(T(605), this);
+    ForgetBtn = new QPushButton(T(texts::kTextForget), this);
     ForgetBtn->setObjectName("ForgetBtn");
-    CloseBtn = new QPushButton(T(607), this);
+    CloseBtn = new QPushButton(T(texts::kTextCloseBooks), this);
     CloseBtn->setObjectName("CloseBtn");
 
     auto* buttons = new QHBoxLayout;
@@ -154,7 +155,7 @@ void TBookChooser::Fill() {
     if (!recent.empty()) {
         heading(601);
         for (const auto& r : recent)
-            book(r.folder, titleOf(r.folder, r.title) + "  \u2014  " + U(r.folder) + "  \u2014  " + T(609) +
+            book(r.folder, titleOf(r.folder, r.title) + "  \u2014  " + U(r.folder) + "  \u2014  " + T(texts::kTextPageWord) +
                                QString::number(r.page + 1), true);
     }
     if (!sources_.installed.empty()) {
@@ -190,7 +191,7 @@ bool TBookChooser::OpenPath(const std::string& path) {
         return false;
     }
     if (!IsBookFolder(where.folder)) {
-        platform::services().MessageDlg(platform::FromUtf8(where.folder) + LoadText(608), platform::MsgType::Warning,
+        platform::services().MessageDlg(platform::FromUtf8(where.folder) + LoadText(texts::kTextNotABook), platform::MsgType::Warning,
                                         platform::mbOK);
         return false;
     }

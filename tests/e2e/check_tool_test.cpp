@@ -2,8 +2,6 @@
 // form, and the exit status (0 clean, 1 with errors, 2 bad arguments).
 #include <gtest/gtest.h>
 
-#include <QStandardPaths>
-
 #include <QStringList>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -95,9 +93,9 @@ TEST(CheckTool, DemoBookChecksClean) {
     EXPECT_EQ(r.exitCode, 0);
     // Its program link is named with the program it starts, its two web and mail addresses are
     // counted; nothing else is found.
-    const std::string xdgOpen = QStandardPaths::findExecutable("xdg-open").toStdString();
     EXPECT_EQ(r.out,
-              "p4.htm:13: note: link to xdg-open.exe PUB1.PUB: starts \"" + xdgOpen + "\" with \"PUB1.PUB\"\n"
+              "p4.htm:13: note: link to titles.exe PUB1.PUB: starts \"" + std::string(PAGIVOX_SOURCE_DIR) +
+                  "/samples/demo/titles\" with \"PUB1.PUB\"\n"
               "p4.htm:18: note: 2 web or mail addresses (counted, not followed)\n"
               "0 errors, 0 warnings, 2 notes\n");
 }

@@ -374,12 +374,14 @@ TEST_F(ChooserTest, AProgramAllowedForGoodIsNotAskedAboutAgain) {
     const std::vector<std::string> args{"one", "two"};
 
     click();  // Cancel: nothing starts, nothing is remembered
-    EXPECT_EQ(services.programQuestions.size(), 1u);
+    ASSERT_EQ(services.programQuestions.size(), 1u);
+    EXPECT_EQ(services.programQuestions[0].text,
+              "This page starts a program on your account:\n\n" + book + "tool\n\nArguments: one two");
     EXPECT_TRUE(services.programs.empty());
     services.programAnswers = {{true, false}};  // Start, once
     click();
     ASSERT_EQ(services.programs.size(), 1u);
-    EXPECT_EQ(services.programs[0].program, book + "tool");
+    EXPECT_EQ(services.programs[0].program, "tool.exe");  // resolved by the services as by the question
     EXPECT_EQ(services.programs[0].args, args);
     services.programAnswers = {{true, true}};  // Start, and always
     click();
