@@ -69,6 +69,20 @@ void TMain::InstallReaderCommands() {
     command("OpenBook", QKeySequence::Open, &TMain::OpenBookClick);
     command("QuitReader", QKeySequence(Qt::CTRL | Qt::Key_Q), &TMain::CloseFrame);
     command("FullScreen", QKeySequence(Qt::Key_F11), &TMain::ToggleFullScreen);
+    // Zoom works on the active page window wherever its focus is (the page, the page box).
+    auto zoom = [this](const char* name, const QList<QKeySequence>& keys, int step) {
+        auto* action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, step] {
+            if (pagewin::TForm1* w = ActivePageWindow()) step == 0 ? w->Viewer->SetZoom(100) : w->Viewer->ZoomStep(step);
+        });
+        addAction(action);
+    };
+    zoom("ZoomIn", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1);
+    zoom("ZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1);
+    zoom("ZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)}, 0);
 
     if (!options_.rememberSettings || !bookOpened_) return;
     TReaderSettings settings;

@@ -343,6 +343,13 @@ TEST_F(ChooserTest, PageWindowKeys) {
     EXPECT_EQ(w->StatusText(), "Zoom 110 %");
     QTest::keyClick(v, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(w->StatusText(), "Zoom 100 %");
+    // Also while the page box has the focus.
+    w->gotoPage->setFocus();
+    QTest::keyClick(w->gotoPage, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(w->Viewer->Zoom(), 90);
+    QTest::keyClick(w->gotoPage, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(w->Viewer->Zoom(), 100);
+    EXPECT_EQ(w->gotoPage->text(), "2");
     // Ctrl+P prints (the dialog answers at once) and Ctrl+F opens the search.
     int printDialogs = 0;
     pw::SetPrintDialog([&](QPrinter&) {
