@@ -138,7 +138,13 @@ void TThumbScrollBox::mouseMoveEvent(QMouseEvent* event) {
     } catch (const std::exception&) {
         // The covered-link report only informs the form; a failure there leaves the view as it is.
     }
-    if (event->buttons() & Qt::LeftButton) viewer_->DocSelectDrag(x, y);
+    if (event->buttons() & Qt::LeftButton) {
+        // A selection dragged past the top or bottom edge takes the page along.
+        QScrollBar* v = verticalScrollBar();
+        if (p.y() < 0) v->setValue(v->value() - v->singleStep());
+        if (p.y() >= viewport()->height()) v->setValue(v->value() + v->singleStep());
+        viewer_->DocSelectDrag(viewer_->DocX(p.x()), viewer_->DocY(p.y()));
+    }
     event->accept();
 }
 

@@ -183,6 +183,23 @@ TEST_F(SelectionTest, ZoomLaysThePageOutForTheWidthItShows) {
     EXPECT_EQ(pages(300), pages(100));
 }
 
+TEST_F(SelectionTest, ADragPastTheBottomScrollsAndSelectsOn) {
+    std::string page;
+    for (int i = 0; i < 80; ++i) page += "<p>Line " + std::to_string(i);
+    viewer->LoadFromBuffer(page);
+    const QPoint start = Char(0, 0);
+    QTest::mousePress(Surface(), Qt::LeftButton, Qt::NoModifier, start);
+    for (int i = 0; i < 5; ++i) {
+        const QPoint below(start.x() + 40 + i, Surface()->height() + 5);
+        QMouseEvent move(QEvent::MouseMove, below, Surface()->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Surface(), &move);
+    }
+    QTest::mouseRelease(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(start.x() + 44, Surface()->height() + 5));
+    EXPECT_EQ(viewer->ScrollBox()->verticalScrollBar()->value(), 5 * TPageViewer::kVerticalStep);
+    EXPECT_EQ(viewer->SelectedText().substr(0, 14), "Line 0\n\nLine 1");
+}
+
 TEST_F(SelectionTest, SpaceAndShiftSpacePageDownAndUp) {
     std::string page;
     for (int i = 0; i < 80; ++i) page += "<p>Line " + std::to_string(i);
