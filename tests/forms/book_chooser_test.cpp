@@ -242,6 +242,7 @@ TEST(ReaderSettings, TestsNeverWriteTheUsersOwnConfiguration) {
 
 TEST_F(ChooserTest, TheBookOpensAgainWhereItWasLeft) {
     const std::string book = MakeBook(root, "again", "Again", 4);
+    const QStringList files = QDir(QString::fromStdString(book)).entryList(QDir::AllEntries | QDir::Hidden);
     OpenFrame(book);
     pw::TForm1* w = frame->ActivePageWindow();
     ASSERT_NE(w, nullptr);
@@ -264,6 +265,9 @@ TEST_F(ChooserTest, TheBookOpensAgainWhereItWasLeft) {
     services.messageAnswers = {platform::mbYes};
     frame->close();
     frame.reset();
+
+    // Nothing was written into the book's folder.
+    EXPECT_EQ(QDir(QString::fromStdString(book)).entryList(QDir::AllEntries | QDir::Hidden), files);
 
     // A page that is gone opens the book at its first page.
     sh::TReaderSettings().SetLastPlace(book, {9, 0, 0});
