@@ -27,26 +27,14 @@
 #include "search/hit_placement.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::search {
 
 namespace {
 
-constexpr int kTextFindText = 250;
-constexpr int kTextMatchCase = 251;
-constexpr int kTextWholeWords = 252;
-constexpr int kTextPages = 253;
-constexpr int kTextFrom = 254;
-constexpr int kTextTo = 255;
-constexpr int kTextAll = 256;
-constexpr int kTextFind = 257;
-constexpr int kTextClose = 258;
-constexpr int kTextNotFound = 261;
-constexpr int kTextShortWord = 262;
-constexpr int kTextMaximize = 263;
-constexpr int kTextMinimize = 264;
-constexpr int kTextPageAndWord = 271;
-constexpr int kTextFindAgain = 272;
 
 // The window's fixed geometry (pixels inside the parent).
 constexpr int kWindowWidth = 380;
@@ -409,7 +397,7 @@ void Thallazgos::BuscarClick() {
         case SearchOutcome::Kind::FocusSecond: p2->setFocus(Qt::OtherFocusReason); return;
         case SearchOutcome::Kind::WordRefused:
             hourglass.reset();
-            platform::services().MessageDlg(shell::LoadText(kTextShortWord), platform::MsgType::Warning,
+            platform::services().MessageDlg(shell::LoadText(kTextWordTooShort), platform::MsgType::Warning,
                                             platform::mbOK);
             return;
         case SearchOutcome::Kind::Searched: break;
