@@ -65,7 +65,8 @@ std::string ReaderUsage() {
            "       pagivox [BOOK] --setup [--lang en|es]\n"
            "       pagivox [BOOK] --setup --target DIR --unattended\n"
            "BOOK is the book's folder, its PUB1.PUB or one of its page files (default: the\n"
-           "program's own folder). --splash-ms sets how long the splash picture shows (3000).\n";
+           "program's own folder), or an EPUB file or a folder of HTML pages with index.html,\n"
+           "which is imported first. --splash-ms sets how long the splash picture shows (3000).\n";
 }
 
 }  // namespace pagivox::shell

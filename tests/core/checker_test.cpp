@@ -2,6 +2,7 @@
 // finding on the fixture book, the demo book checking clean, and small books made on the spot
 // for the cases that need a particular folder.
 #include "checker/checker.h"
+#include "checker/source_scan.h"
 #include "support/huge_bitmap.h"
 
 #include <gtest/gtest.h>
