@@ -38,21 +38,6 @@ std::string ProgramFile() {
     return ec ? std::string() : self.string();
 }
 
-// The folder of the program as it was started (a link named SETUP in a book's folder stands for
-// that folder), else the folder of the program file.
-std::string ProgramFolder(const char* argv0, const std::string& programFile) {
-    std::error_code ec;
-    const std::string invoked = argv0 ? argv0 : "";
-    std::filesystem::path p;
-    if (invoked.find('/') != std::string::npos && std::filesystem::exists(invoked, ec))
-        p = std::filesystem::absolute(invoked, ec);
-    else
-        p = programFile;
-    std::string folder = p.parent_path().lexically_normal().string();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
 int BadArguments(const std::string& why) {
     std::fprintf(stderr, "pagivox: %s\n%s", why.c_str(), pagivox::shell::ReaderUsage().c_str());
     return 2;
@@ -81,7 +66,8 @@ int main(int argc, char** argv) {
     if (unattended) {
         if (!installerMode) return BadArguments("--unattended installs a book: add --setup");
         shell::SetLanguageFromCommandLine(argc, argv);
-        return installer::RunUnattendedFromCommandLine(programFile, raw);
+        return installer::RunUnattendedFromCommandLine(
+            programFile, installer::StartedFromFolder(argc > 0 ? argv[0] : "", programFile), raw);
     }
 
     // Bad arguments are told without a display; Qt's own options (-platform …) are known only
@@ -101,7 +87,7 @@ int main(int argc, char** argv) {
                 platform::files::SetProgramDir(where.folder);
                 firstPage = where.page;
             } else {
-                platform::files::SetProgramDir(ProgramFolder(argc > 0 ? argv[0] : nullptr, programFile));
+                platform::files::SetProgramDir(installer::StartedFromFolder(argc > 0 ? argv[0] : "", programFile));
             }
         } catch (const std::invalid_argument& e) {
             return BadArguments(e.what());

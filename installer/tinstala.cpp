@@ -18,6 +18,9 @@
 #include "platform/services.h"
 #include "resources/embedded.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
 
@@ -103,11 +106,11 @@ Tinstala::Tinstala(QWidget* owner, InstallSource source, ProgramManager* manager
 Tinstala::~Tinstala() = default;
 
 void Tinstala::FormCreate() {
-    Label1->setText(Text(429));
-    informa->setText(Text(430));
-    Instala->setText(Text(431));
-    ButCerrar->setText(Text(432));
-    setWindowTitle(Text(434));
+    Label1->setText(Text(kTextInstallPath));
+    informa->setText(Text(kTextSetupPrompt));
+    Instala->setText(Text(kTextSetup));
+    ButCerrar->setText(Text(kTextSetupExit));
+    setWindowTitle(Text(kTextProductName));
     Edit1->setText(FromNative(DefaultTargetFolder()));
     QStringList names;
     for (const std::string& name : MakeFileList(source_.folder, source_.programPath)) names << FromNative(name);
@@ -135,19 +138,26 @@ void Tinstala::InstalaClick() {
     if (running_ || installed_) return;
     Instala->setEnabled(false);
     Edit1->setEnabled(false);
-    ButCerrar->setText(Text(416));
+    ButCerrar->setText(Text(kTextSetupCancel));
 
     Installer installer(source_, ListLines(ToNative(lista->toPlainText())), *manager_, *io_);
     installer.OnCopyStart = [this] { ShowProgress(417, Qt::red); };
+    // Input is handled between the files and within long ones, so that Cancel is seen while the
+    // button reads Cancel.
     installer.HandleWaitingInput = [] { QCoreApplication::processEvents(); };
     running_ = &installer;
     Installer::Result result = installer.Install(ToNative(Edit1->text()));
     running_ = nullptr;
+    // A click that was still on its way while the last file was copied is meant for Cancel; it
+    // must not reach the button once it reads Exit again.
+    draining_ = true;
+    QCoreApplication::processEvents();
+    draining_ = false;
 
     if (result == Installer::Result::Installed) {
         installed_ = true;
         ShowProgress(403, palette().color(QPalette::WindowText));
-        ButCerrar->setText(Text(432));
+        ButCerrar->setText(Text(kTextSetupExit));
         informa->clear();
         Timer1->start();
     } else {
@@ -158,7 +168,7 @@ void Tinstala::InstalaClick() {
 
 void Tinstala::CloseForFailure() {
     Instala->setEnabled(true);
-    ButCerrar->setText(Text(423));
+    ButCerrar->setText(Text(kTextExit));
     ButCerrar->setEnabled(true);
     Edit1->setEnabled(true);
     // "Please wait" would stay on the line after the boxes have told the failure.
@@ -166,6 +176,7 @@ void Tinstala::CloseForFailure() {
 }
 
 void Tinstala::cerrar() {
+    if (draining_) return;
     if (running_) {
         running_->Cancel();
         platform::services().Beep();

@@ -24,28 +24,17 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "search/core/word_search.h"
+#include "search/hit_placement.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::search {
 
 namespace {
 
-constexpr int kTextFindText = 250;
-constexpr int kTextMatchCase = 251;
-constexpr int kTextWholeWords = 252;
-constexpr int kTextPages = 253;
-constexpr int kTextFrom = 254;
-constexpr int kTextTo = 255;
-constexpr int kTextAll = 256;
-constexpr int kTextFind = 257;
-constexpr int kTextClose = 258;
-constexpr int kTextNotFound = 261;
-constexpr int kTextShortWord = 262;
-constexpr int kTextMaximize = 263;
-constexpr int kTextMinimize = 264;
-constexpr int kTextPageAndWord = 271;
-constexpr int kTextFindAgain = 272;
 
 // The window's fixed geometry (pixels inside the parent).
 constexpr int kWindowWidth = 380;
@@ -408,7 +397,7 @@ void Thallazgos::BuscarClick() {
         case SearchOutcome::Kind::FocusSecond: p2->setFocus(Qt::OtherFocusReason); return;
         case SearchOutcome::Kind::WordRefused:
             hourglass.reset();
-            platform::services().MessageDlg(shell::LoadText(kTextShortWord), platform::MsgType::Warning,
+            platform::services().MessageDlg(shell::LoadText(kTextWordTooShort), platform::MsgType::Warning,
                                             platform::mbOK);
             return;
         case SearchOutcome::Kind::Searched: break;
@@ -470,6 +459,23 @@ void Thallazgos::ShowHit(pagewin::TForm1* window, const std::optional<HitStepper
     numPag->setText(Q(shown->label));
     numPag->show();
     window->Viewer->ScrollToAnchor(shown->anchor);
+    KeepOffTheHit(window, shown->anchor);
+}
+
+void Thallazgos::KeepOffTheHit(pagewin::TForm1* window, const std::string& anchor) {
+    if (!isVisible()) return;
+    const std::optional<std::pair<int, int>> band = HitBand(*window->Viewer, anchor);
+    if (!band) return;
+    const QWidget* view = window->Viewer->ScrollBox()->viewport();
+    const int scrolled = window->Viewer->VertPosition();
+    const QRect shownPart(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QRect hit = QRect(view->mapToGlobal(QPoint(0, band->first - scrolled)),
+                            QSize(view->width(), band->second - band->first))
+                          .intersected(shownPart);
+    if (hit.isEmpty()) return;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    move(PlaceAwayFromHit(frameGeometry(), hit, s->availableGeometry()));
 }
 
 // --- keys and dragging --------------------------------------------------------------------------

@@ -17,6 +17,9 @@
 #include "platform/services.h"
 #include "settings/tcolorgrid.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::settings {
 namespace {
@@ -103,7 +106,7 @@ void TFontForm::FormCreate(int colorDepth) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(387, 337);
-    setWindowTitle(Text(208));
+    setWindowTitle(Text(kTextFontDialogCaption));
 
     FontViewer = new htmlengine::TPageViewer(this);
     FontViewer->setObjectName("FontViewer");
@@ -144,17 +147,17 @@ void TFontForm::FormCreate(int colorDepth) {
     BackListBox = new QListWidget(this);
     BackListBox->setObjectName("BackListBox");
     BackListBox->setGeometry(157, 219, 143, 115);
-    BackListBox->setToolTip(Text(209));
+    BackListBox->setToolTip(Text(kTextBackColorHidden));
 
-    OKButton = new QPushButton(Text(206), this);
+    OKButton = new QPushButton(Text(kTextOk), this);
     OKButton->setObjectName("OKButton");
     OKButton->setGeometry(312, 241, 69, 25);
     OKButton->setDefault(true);
-    ResetButton = new QPushButton(Text(205), this);
+    ResetButton = new QPushButton(Text(kTextReset), this);
     ResetButton->setObjectName("ResetButton");
     ResetButton->setGeometry(312, 274, 69, 25);
     ResetButton->setAutoDefault(false);
-    Cancel = new QPushButton(Text(207), this);
+    Cancel = new QPushButton(Text(kTextCancel), this);
     Cancel->setObjectName("Cancel");
     Cancel->setGeometry(312, 307, 69, 25);
     Cancel->setAutoDefault(false);
@@ -185,7 +188,7 @@ void TFontForm::FormCreate(int colorDepth) {
     }
     connect(FontSizeEdit, &QSpinBox::valueChanged, this, [this] { ListBoxClicks(FontSizeEdit); });
 
-    FontViewer->LoadFromBuffer(SamplePage(shell::LoadText(99)));
+    FontViewer->LoadFromBuffer(SamplePage(shell::LoadText(kTextLanguageName)));
     // The controls show the starting state of the rules until the setters run.
     ShowFontSelection();
     ShowBackSelection();

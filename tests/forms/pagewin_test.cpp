@@ -27,6 +27,7 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -38,12 +39,17 @@
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
+#include "platform/color.h"
 #include "platform/errors.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/files.h"
 #include "support/recording_services.h"
 #include "book/descriptor.h"
 #include "settings/tfontform.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pw = pagivox::pagewin;
 using pagivox::shell::LoadText;
@@ -162,9 +168,9 @@ TEST_F(PageWindowTest, CreationShowsThePresentationPage) {
     EXPECT_EQ(form->Viewer->DefFontSize(), 13);
     EXPECT_EQ(form->Viewer->HistoryMaxCount(), 24);
     EXPECT_NE(form->LoadedFile.find("P0.HTM"), std::string::npos);  // upper-cased
-    EXPECT_EQ(form->FirstPage->statusTip().toStdString(), LoadText(1));
+    EXPECT_EQ(form->FirstPage->statusTip().toStdString(), LoadText(kTextFirstPageHint));
     EXPECT_TRUE(form->FirstPage->toolTip().isEmpty());  // hints go to the status panel only
-    EXPECT_EQ(form->MDuplicate->text().toStdString(), LoadText(25));
+    EXPECT_EQ(form->MDuplicate->text().toStdString(), LoadText(kTextDuplicateWindow));
 }
 
 TEST_F(PageWindowTest, MissingPresentationPageIsReportedAndTheWindowStays) {
@@ -351,6 +357,79 @@ TEST_F(PageWindowTest, KeyboardFocusGoesBetweenThePageAndTheBar) {
     EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
 }
 
+// A dark desktop palette, as a dark theme gives it.
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor window(53, 53, 53), base(25, 25, 25), text(230, 230, 230);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(g, QPalette::Window, window);
+        dark.setColor(g, QPalette::Button, window);
+        dark.setColor(g, QPalette::Base, base);
+        dark.setColor(g, QPalette::AlternateBase, window);
+        dark.setColor(g, QPalette::WindowText, text);
+        dark.setColor(g, QPalette::Text, text);
+        dark.setColor(g, QPalette::ButtonText, text);
+        dark.setColor(g, QPalette::Light, QColor(80, 80, 80));
+        dark.setColor(g, QPalette::Midlight, QColor(70, 70, 70));
+        dark.setColor(g, QPalette::Mid, QColor(40, 40, 40));
+        dark.setColor(g, QPalette::Dark, QColor(30, 30, 30));
+        dark.setColor(g, QPalette::Shadow, Qt::black);
+        dark.setColor(g, QPalette::Highlight, QColor(42, 130, 218));
+        dark.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    return dark;
+}
+
+// Relative luminance contrast of two colours (1 to 21), as the accessibility guidelines count it.
+double Contrast(const QColor& a, const QColor& b) {
+    auto lum = [](const QColor& c) {
+        auto ch = [](double v) { v /= 255.0; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Under a dark desktop palette the bar stays readable: it draws every colour from the classic
+// palette, set on the whole page window, with the grey the pages use for the button face.
+TEST_F(PageWindowTest, BarDrawsFromOneCompletePaletteUnderADarkDesktop) {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    OpenBook("book");
+    QApplication::processEvents();
+    QApplication::setPalette(before);
+
+    const QColor face(192, 192, 192);
+    struct Pair {
+        const char* what;
+        QColor fore, back;
+    };
+    const Pair pairs[] = {
+        {"page box", form->gotoPage->palette().color(QPalette::Text), form->gotoPage->palette().color(QPalette::Base)},
+        {"status text", form->Panel1->palette().color(QPalette::WindowText), form->Panel1->palette().color(QPalette::Window)},
+        {"buttons", form->salir->palette().color(QPalette::ButtonText), form->salir->palette().color(QPalette::Button)},
+        {"history title", form->Lhistory->palette().color(QPalette::WindowText), form->Lhistory->palette().color(QPalette::Window)},
+        {"history list", form->LHist->palette().color(QPalette::Text), form->LHist->palette().color(QPalette::Base)},
+    };
+    for (const Pair& p : pairs) EXPECT_GE(Contrast(p.fore, p.back), 4.5) << p.what;
+    EXPECT_EQ(form->Panel1->palette().color(QPalette::Window), face);
+    EXPECT_EQ(form->Panel1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(form->palette().color(QPalette::Button), face);
+    // The page itself, without colours of its own, has the same grey.
+    EXPECT_EQ(form->Viewer->DefBackground(), platform::clBtnFace);
+    EXPECT_EQ(platform::qt::ToQColor(platform::clBtnFace), face);
+    // Nothing of the dark palette is left in the window: every role of every group is the
+    // classic one.
+    const QPalette classic = platform::qt::ClassicPalette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = static_cast<QPalette::ColorRole>(r);
+            if (role == QPalette::NoRole) continue;
+            EXPECT_EQ(form->palette().color(g, role), classic.color(g, role)) << g << " " << r;
+            EXPECT_TRUE(classic.isBrushSet(g, role)) << g << " " << r;
+        }
+}
+
 TEST_F(PageWindowTest, LinkToAnotherPageThenCtrlLeft) {
     TypeInBox("4");
     ASSERT_EQ(Shown(), "P3.HTM");
@@ -377,7 +456,7 @@ TEST_F(PageWindowTest, PageWithoutTitleLineWarnsAndUsesItsOwnTitle) {
     ClickLink("p9.htm");
     EXPECT_EQ(Shown(), "P9.HTM");
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, LoadText(106));
+    EXPECT_EQ(services.messages[0].text, LoadText(kTextAddPageTitle));
     EXPECT_EQ(Caption(), "Untitled nine");
 
     // Shown again from the history list: still one warning for one page shown.
@@ -465,9 +544,9 @@ TEST_F(PageWindowTest, StatusTimer) {
     form->Timer1Timer();
     EXPECT_EQ(form->StatusText(), "");
 
-    form->SetStatus(LoadText(4));  // one of the window's own hints stays
+    form->SetStatus(LoadText(kTextNextPageHint));  // one of the window's own hints stays
     form->Timer1Timer();
-    EXPECT_EQ(form->StatusText(), LoadText(4));
+    EXPECT_EQ(form->StatusText(), LoadText(kTextNextPageHint));
 
     form->HotSpotChange("p4.htm");  // a link's text stays one more tick
     form->Timer1Timer();
@@ -508,7 +587,7 @@ TEST_F(PageWindowTest, PopUpNotes) {
     EXPECT_EQ(pw::popUpForm->Label1->text().toStdString(), note45);
     EXPECT_EQ(pw::popUpForm->width(), 110);
     EXPECT_EQ(pw::popUpForm->height(), pw::popUpForm->Label1->height() + 10);
-    EXPECT_EQ(form->StatusText(), LoadText(113));
+    EXPECT_EQ(form->StatusText(), LoadText(kTextPressKeyToClose));
 
     ClickLink(note49 + ".pop");  // 53 characters: the next link closes the old note
     ASSERT_TRUE(pw::popUpForm);
@@ -555,7 +634,7 @@ TEST_F(PageWindowTest, HistoryListAfterPages1_2_5_3) {
     for (int i = 0; i < form->LHist->count(); ++i) lines.push_back(form->LHist->item(i)->text().toStdString());
     EXPECT_EQ(lines, (std::vector<std::string>{"1 Cover", "2 Chapter One", "5 Chapter Four", "3 Chapter Two"}));
     EXPECT_EQ(form->LHist->currentRow(), 3);  // the page shown
-    EXPECT_EQ(form->navBtn->statusTip().toStdString(), LoadText(14));
+    EXPECT_EQ(form->navBtn->statusTip().toStdString(), LoadText(kTextHistoryHideHint));
 
     // Choosing a line shows that page; the panel stays and the list grows by the page shown.
     form->LHist->setCurrentRow(1);
@@ -567,7 +646,7 @@ TEST_F(PageWindowTest, HistoryListAfterPages1_2_5_3) {
 
     QTest::mouseClick(form->navBtn, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_TRUE(form->histWin->isHidden());
-    EXPECT_EQ(form->navBtn->statusTip().toStdString(), LoadText(11));
+    EXPECT_EQ(form->navBtn->statusTip().toStdString(), LoadText(kTextHistoryShowHint));
 }
 
 TEST_F(PageWindowTest, PlainHistoryClickGoesBackWithoutPanel) {

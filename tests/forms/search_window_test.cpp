@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -28,9 +29,13 @@
 #include "platform/qt/qt_platform.h"
 #include "support/recording_services.h"
 #include "platform/text1252.h"
+#include "search/hit_placement.h"
 #include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pw = pagivox::pagewin;
 using pagivox::search::Thallazgos;
@@ -137,7 +142,7 @@ protected:
     std::string Label() const { return S(win->numPag->text()); }
     // numPag's text for hit `hit` of page number `page`.
     static std::string Pag(int page, int hit) {
-        return LoadText(273) + std::to_string(page) + LoadText(274) + std::to_string(hit);
+        return LoadText(kTextPag) + std::to_string(page) + LoadText(kTextSlash) + std::to_string(hit);
     }
     std::string PagePath(int j) const { return platform::AnsiUpperCase(folder + "p" + std::to_string(j) + ".htm"); }
 
@@ -162,19 +167,19 @@ TEST_F(SearchWindowTest, CreatedHiddenFramelessOnTopWithTheTableTexts) {
     EXPECT_FALSE(win->isVisible());
     EXPECT_TRUE(win->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(win->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(S(win->VER->text()), LoadText(250));
-    EXPECT_EQ(S(win->MayMin->text()), LoadText(251));
-    EXPECT_EQ(S(win->PalCom->text()), LoadText(252));
-    EXPECT_EQ(S(win->Gpag->title()), LoadText(253));
-    EXPECT_EQ(S(win->Label1->text()), LoadText(254));
-    EXPECT_EQ(S(win->Label2->text()), LoadText(255));
-    EXPECT_EQ(S(win->pall->text()), LoadText(256));
-    EXPECT_EQ(S(win->FindBtn->text()), LoadText(257));
-    EXPECT_EQ(S(win->FindAgainBtn->text()), LoadText(272));
-    EXPECT_EQ(S(win->cLOSE2bTN->toolTip()), LoadText(258));
-    EXPECT_EQ(S(win->MaxBtn->toolTip()), LoadText(263));
-    EXPECT_EQ(S(win->MinBtn->toolTip()), LoadText(264));
-    EXPECT_EQ(S(win->numPag->toolTip()), LoadText(271));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextFindText));
+    EXPECT_EQ(S(win->MayMin->text()), LoadText(kTextMatchCase));
+    EXPECT_EQ(S(win->PalCom->text()), LoadText(kTextWholeWords));
+    EXPECT_EQ(S(win->Gpag->title()), LoadText(kTextPages));
+    EXPECT_EQ(S(win->Label1->text()), LoadText(kTextFrom));
+    EXPECT_EQ(S(win->Label2->text()), LoadText(kTextTo));
+    EXPECT_EQ(S(win->pall->text()), LoadText(kTextAll));
+    EXPECT_EQ(S(win->FindBtn->text()), LoadText(kTextFind));
+    EXPECT_EQ(S(win->FindAgainBtn->text()), LoadText(kTextFindAgain));
+    EXPECT_EQ(S(win->cLOSE2bTN->toolTip()), LoadText(kTextClose));
+    EXPECT_EQ(S(win->MaxBtn->toolTip()), LoadText(kTextMaximize));
+    EXPECT_EQ(S(win->MinBtn->toolTip()), LoadText(kTextMinimize));
+    EXPECT_EQ(S(win->numPag->toolTip()), LoadText(kTextPageAndWord));
     EXPECT_EQ(win->Efind->maxLength(), 80);
     EXPECT_FALSE(win->FindAgainBtn->isEnabled());
     // Every control is found by its name.
@@ -249,6 +254,67 @@ TEST_F(SearchWindowTest, FullAndCompactLayouts) {
     expect(full, "reopened");
 }
 
+// The search window stays on top, so it moves off a hit it would cover: to the nearest place
+// above, below or beside it, on the screen, at its own size; never when it covers nothing.
+TEST(HitPlacement, NearestPlaceOffTheHitOnTheScreen) {
+    const QRect screen(0, 0, 1280, 1024);
+    struct Case {
+        const char* what;
+        QRect window, hit;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"not covering: stays", QRect(450, 430, 380, 164), QRect(0, 100, 1000, 20), QPoint(450, 430)},
+        // hit 500..519: below at 520 + 8 = 528 is 98 away, above at 500 - 8 - 164 = 328 is 102
+        {"over a line in the middle: the nearer side", QRect(450, 430, 380, 164), QRect(0, 500, 1280, 20), QPoint(450, 528)},
+        // above would leave the screen (top 40 - 8 - 164 < 0): below it, 40 + 20 + 8 = 68
+        {"hit near the top: below", QRect(450, 0, 380, 164), QRect(0, 40, 1280, 20), QPoint(450, 68)},
+        // hit 900..919 with the window below it: below is off the screen, above is 900 - 8 - 164
+        {"hit near the bottom: above", QRect(450, 860, 380, 164), QRect(0, 900, 1280, 20), QPoint(450, 728)},
+        // a narrow hit as tall as the screen: beside it; right at 660 + 8 = 668 is 218 away,
+        // left at 600 - 8 - 380 = 212 is 238
+        {"narrow and tall: beside", QRect(450, 430, 380, 164), QRect(600, 0, 60, 1024), QPoint(668, 430)},
+        // nothing avoids a hit as large as the screen: it keeps its place, on the screen
+        {"whole screen: stays", QRect(450, 430, 380, 164), screen, QPoint(450, 430)},
+    };
+    for (const Case& c : cases) {
+        const QPoint got = pagivox::search::PlaceAwayFromHit(c.window, c.hit, screen);
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_TRUE(screen.contains(QRect(got, c.window.size()))) << c.what;
+    }
+}
+
+// A hit shown under the search window: the window moves off it and keeps its size.
+TEST_F(SearchWindowTest, MovesOffTheHitItShows) {
+    Open();
+    Search("casa");
+    ASSERT_GT(win->LFounds->count(), 0);
+    const auto band = pagivox::search::HitBand(*form->Viewer, "Found0");
+    ASSERT_TRUE(band.has_value());
+    QWidget* view = form->Viewer->ScrollBox()->viewport();
+    auto hitOnScreen = [&] {
+        const int scrolled = form->Viewer->VertPosition();
+        return QRect(view->mapToGlobal(QPoint(0, band->first - scrolled)), QSize(view->width(), band->second - band->first));
+    };
+    EXPECT_GT(band->second, band->first);
+    EXPECT_LT(band->second - band->first, 60);  // one line, not the whole page
+
+    // Put the page window so that the hit lies under the middle of the search window.
+    const QSize size = win->size();
+    form->move(form->pos() + (win->frameGeometry().center() - hitOnScreen().center()));
+    QApplication::processEvents();
+    ASSERT_TRUE(win->frameGeometry().intersects(hitOnScreen()));
+
+    win->LFoundsClick();
+    EXPECT_FALSE(win->frameGeometry().intersects(hitOnScreen()));
+    EXPECT_EQ(win->size(), size);
+    EXPECT_TRUE(win->screen()->availableGeometry().contains(win->frameGeometry()));
+    // Shown again, the hit is in sight: the window stays.
+    const QPoint placed = win->pos();
+    win->LFoundsClick();
+    EXPECT_EQ(win->pos(), placed);
+}
+
 TEST_F(SearchWindowTest, DragsByTheBarAndByTheStatusText) {
     Open();
     for (QWidget* handle : {static_cast<QWidget*>(win->v), static_cast<QWidget*>(win->VER)}) {
@@ -282,9 +348,9 @@ TEST_F(SearchWindowTest, SearchShowsTheFirstHitAndStepsThroughTheBook) {
     const int before = documentsShown;
     Search("casa");
     // The occurrence inside the link tag (offset 60) is no hit; P4.HTM, in the range, is missing.
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Capitulo uno / " + LoadText(259) + "2", "    70", "    3930",
-                                                     "Capitulo tres / " + LoadText(259) + "4", "    53"}));
-    EXPECT_EQ(S(win->VER->text()), LoadText(260) + "3");
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Capitulo uno / " + LoadText(kTextPageNo) + "2", "    70", "    3930",
+                                                     "Capitulo tres / " + LoadText(kTextPageNo) + "4", "    53"}));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextFounds) + "3");
     EXPECT_EQ(win->SearchWord(), "casa");
     EXPECT_EQ(services.beeps, 1);  // the missing page
     EXPECT_EQ(services.hourglassDepth, 0);
@@ -369,7 +435,7 @@ TEST_F(SearchWindowTest, KeysEnterSearchesEscPressStepsEscReleaseCloses) {
     Open();
     win->Efind->setText("zzz");
     QTest::keyClick(win->Efind, Qt::Key_Enter);
-    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
     const int shown = documentsShown;
     QTest::keyPress(win->Efind, Qt::Key_Escape);
     EXPECT_EQ(documentsShown, shown);
@@ -397,16 +463,16 @@ TEST_F(SearchWindowTest, WordRefusedBelowTwoCharactersKeepsTheList) {
         Search(c.word);
         if (c.refused) {
             ASSERT_EQ(services.messages.size(), 1u);
-            EXPECT_EQ(services.messages[0].text, LoadText(262));
+            EXPECT_EQ(services.messages[0].text, LoadText(kTextWordTooShort));
             EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
             // The refusal is no long work: the box comes up with the normal cursor.
             EXPECT_EQ(services.hourglassAtMessage.back(), 0);
             EXPECT_EQ(ListLines(), lines);
             EXPECT_EQ(win->SearchWord(), "casa");
-            EXPECT_EQ(S(win->VER->text()), LoadText(250));
+            EXPECT_EQ(S(win->VER->text()), LoadText(kTextFindText));
         } else {
             EXPECT_TRUE(services.messages.empty());
-            EXPECT_EQ(S(win->VER->text()), LoadText(261));
+            EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
             EXPECT_EQ(win->LFounds->count(), 0);
             EXPECT_FALSE(win->FindAgainBtn->isEnabled());
             EXPECT_FALSE(win->numPag->isVisible());
@@ -485,7 +551,7 @@ TEST_F(SearchWindowTest, RangeBoxes) {
     win->p1->setText("4");
     win->p2->setText("2");
     Search("casa");
-    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
 
     // Ticking all pages writes the whole range; unticking leaves it.
     win->p1->setText("2");
@@ -513,7 +579,7 @@ TEST_F(SearchWindowTest, EditingTheWordRestoresTheStatusAndKeepsTheList) {
     Open();
     Search("casa");
     win->Efind->setText("cas");
-    EXPECT_EQ(S(win->VER->text()), LoadText(250));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextFindText));
     EXPECT_EQ(win->LFounds->count(), 5);
     QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
     EXPECT_EQ(Label(), Pag(2, 2));
@@ -604,7 +670,7 @@ TEST_F(SearchWindowTest, ShowingAHitInAnAboutWindowMakesItAnOrdinaryOne) {
 TEST_F(SearchWindowTest, NotFoundStatusMakesAHitClickDoNothing) {
     Open();
     Search("zzzz");
-    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
     EXPECT_FALSE(win->FindAgainBtn->isEnabled());
     const int shown = documentsShown;
     win->LFoundsClick();
