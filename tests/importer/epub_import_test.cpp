@@ -131,12 +131,12 @@ TEST(EpubImport, Epub2NcxTitlesAndFootnoteSections) {
         "<navPoint id=\"a2\"><navLabel><text>Inner</text></navLabel><content src=\"a.html#in\"/></navPoint></navPoint>"
         "</navMap></ncx>";
     const std::string a = test::Xhtml("ignored", "<p id=\"in\">Hello<a href=\"notes.html#fn2\" id=\"r2\">2</a> "
-                                                 "<a href=\"b.html\">b</a> <a href=\"notes.html\">all notes</a></p>");
+                                                 "<a href=\"b.html\">b</a> <a href=\"notes.html\">all notes</a> <a href=\"notes.html#nh\">notes title</a></p>");
     const std::string b = test::Xhtml("Bee title", "<h2>Bee heading</h2>");
     const std::string c = test::Xhtml("", "<h3>Sea <i>heading</i></h3>");
     const std::string d = test::Xhtml("", "<p>nothing</p>");
     const std::string notes = test::Xhtml(
-        "Notes", "<div class=\"footnotes\"><p id=\"fn2\"><a href=\"a.html#r2\">2.</a> setup.exe is <b>where</b> it starts.</p></div>");
+        "Notes", "<div class=\"footnotes\"><h2 id=\"nh\">The notes</h2><p id=\"fn2\"><a href=\"a.html#r2\">2.</a> setup.exe is <b>where</b> it starts.</p></div>");
     test::TempFolder tmp;
     test::WriteZip(tmp / "two.epub",
                    {{"mimetype", "application/epub+zip"},
@@ -164,6 +164,8 @@ TEST(EpubImport, Epub2NcxTitlesAndFootnoteSections) {
     EXPECT_NE(p1.find("<A HREF=\" setup.exe is where it starts..pop\">2</A>"), std::string::npos) << p1;
     // A link to the notes page itself is an ordinary page link.
     EXPECT_NE(p1.find("<A HREF=\"P5.HTM\">all notes</A>"), std::string::npos) << p1;
+    // So is a link to the heading of the notes.
+    EXPECT_NE(p1.find("<A HREF=\"P5.HTM#nh\">notes title</A>"), std::string::npos) << p1;
     EXPECT_NE(test::ReadAll(tmp / "out/P0.HTM").find("<LI><A HREF=\"P1.HTM#in\">Inner</A>"), std::string::npos);
     EXPECT_EQ(Errors(tmp / "out"), "");
 }
