@@ -262,12 +262,11 @@ std::string Absolute(const std::string& path) {
     return ec ? path : full.lexically_normal().string();
 }
 
-// True when `path`, with "." and ".." worked out, lies within ProgramDir.
-bool InsideProgramDir(const std::string& path) {
+// True when `path`, with "." and ".." worked out, lies within `dir` (ending in "/").
+bool InsideFolder(const std::string& path, const std::string& dir) {
     std::error_code ec;
     const std::string full = fs::absolute(fs::path(path), ec).lexically_normal().string();
     if (ec) return false;
-    const std::string& dir = ProgramDir();
     return full.size() > dir.size() && full.compare(0, dir.size(), dir) == 0;
 }
 
@@ -290,7 +289,10 @@ std::vector<std::string> SearchPath() {
 
 }  // namespace
 
-std::optional<std::string> FindProgram(const std::string& name) {
+std::optional<std::string> FindProgram(const std::string& name) { return FindProgram(name, ProgramDir()); }
+
+std::optional<std::string> FindProgram(const std::string& name, const std::string& bookFolder) {
+    const std::string book = WithSlash(bookFolder);
     std::string native = NativePath(name);
     while (!native.empty() && native.back() == '/') native.pop_back();
     if (native.empty()) return std::nullopt;
@@ -300,9 +302,9 @@ std::optional<std::string> FindProgram(const std::string& name) {
         // A path with folders is taken only inside the book folder: a relative one from there
         // (never from whatever the current folder happens to be), an absolute one only when it
         // lies within it. Anything else falls back to its last component below.
-        const std::string base = native.front() == '/' ? std::string() : ProgramDir();
+        const std::string base = native.front() == '/' ? std::string() : book;
         for (const auto& candidate : ProgramNames(native))
-            if (auto found = Resolve(Join(base, candidate)); found && IsRunnable(*found) && InsideProgramDir(*found))
+            if (auto found = Resolve(Join(base, candidate)); found && IsRunnable(*found) && InsideFolder(*found, book))
                 return found;
         // A path that names nothing here (a drive path, another machine's folder) still names
         // the program by its last component.
@@ -310,7 +312,7 @@ std::optional<std::string> FindProgram(const std::string& name) {
     }
     const auto names = ProgramNames(native);
     for (const auto& candidate : names)
-        if (auto found = FindInFolder(ProgramDir(), candidate); found && IsRunnable(*found)) return found;
+        if (auto found = FindInFolder(book, candidate); found && IsRunnable(*found)) return found;
     const auto dirs = SearchPath();
     for (const auto& candidate : names)
         for (const auto& dir : dirs)

@@ -47,6 +47,8 @@ std::optional<std::string> TryReadFile(const std::string& nativePath);
 // that resolves to a runnable file, else the bare name looked up in ProgramDir and then on PATH,
 // each also without a trailing ".exe"; letter case ignored. None when nothing runnable is found.
 std::optional<std::string> FindProgram(const std::string& name);
+// The same with another folder in ProgramDir's place (the checker's book).
+std::optional<std::string> FindProgram(const std::string& name, const std::string& bookFolder);
 
 // The folder every publication file is looked up in; always ends in "/".
 const std::string& ProgramDir();
