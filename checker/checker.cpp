@@ -391,9 +391,16 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
     switch (link.kind) {
         case links::LinkKind::Program:
             // Looked up in the book folder, as the reader does with its ProgramDir.
-            if (!platform::files::FindProgram(link.program, folder_))
+            if (const auto lookup = platform::files::LookUpProgram(link.program, folder_); lookup.path) {
+                return;
+            } else if (lookup.linkLeavesBook) {
+                Add(info.display, line, FindingLevel::Error, "program-leaves-book",
+                    subject + ": program " + Quoted(link.program) +
+                        " is a link that leads out of the book folder; the reader never starts it");
+            } else {
                 Add(info.display, line, FindingLevel::Error, "missing-program",
                     subject + ": program " + Quoted(link.program) + " not found in the book folder or on PATH");
+            }
             return;
         case links::LinkKind::HelpFile:
         case links::LinkKind::Multimedia:

@@ -146,6 +146,9 @@ void TForm1::FormCreate() {
     // bar's glyphs and fixed colours are made for it, and its button face is the grey of the
     // pages (and of the about page) beside it.
     setPalette(platform::qt::ClassicPalette());
+    // Painted by the window itself: inside an MDI window the background would otherwise be the
+    // MDI window's, in the desktop's colours.
+    setAutoFillBackground(true);
 
     // --- the bottom bar and its controls ---
     barra = new QFrame(this);

@@ -5,6 +5,7 @@
 #include "checker/source_scan.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -279,6 +280,35 @@ TEST_F(CheckerTest, UnreadablePageAndLinksIntoSubfolders) {
                                               {"P0.HTM", 2, "missing-link-target"},
                                               {"P1.HTM", 0, "unreadable-page"},
                                               {"sub/inner.htm", 1, "missing-picture"},
+                                              {"wf_.bmp", 0, "missing-marker"}}))
+        << FormatCheckText(report);
+}
+
+// Program links as the reader resolves them: the book's own programs (".exe" dropped there
+// only), never the system's through a dropped ".exe", never a link out of the book.
+TEST_F(CheckerTest, ProgramLinksAreCheckedAsTheReaderStartsThem) {
+    TempBook book;
+    const std::string outside = book.Folder("outside");
+    const std::string folder = book.Folder("book");
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+        ::chmod((folder + "/" + name).c_str(), 0755);
+    };
+    write("PUB1.PUB", "Book\nCover\n");
+    write("wf_.bmp", "");
+    write("tool", "#!/bin/sh\n");
+    std::ofstream(outside + "/evil") << "#!/bin/sh\n";
+    ::chmod((outside + "/evil").c_str(), 0755);
+    fs::create_symlink(outside + "/evil", folder + "/lnk.exe");
+    fs::create_symlink("tool", folder + "/same.exe");
+    write("P0.HTM",
+          "<A HREF=\"tool.exe go\">the book's own</A>\n"    // 1: found without ".exe"
+          "<A HREF=\"same.exe\">a link inside</A>\n"        // 2: found
+          "<A HREF=\"sh.exe -c date\">the shell</A>\n"      // 3: not on PATH as written
+          "<A HREF=\"lnk.exe\">a link out</A>\n");          // 4: refused
+    const CheckReport report = CheckBook(folder);
+    EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 3, "missing-program"},
+                                              {"P0.HTM", 4, "program-leaves-book"},
                                               {"wf_.bmp", 0, "missing-marker"}}))
         << FormatCheckText(report);
 }

@@ -611,6 +611,38 @@ TEST_F(FrameTest, ArrangeIconsLinesMinimisedWindowsAlongTheBottom) {
     EXPECT_FALSE(subs[2]->isMinimized());
 }
 
+// What a page window shows inside the frame under a dark desktop palette: its own classic grey
+// behind the bar, the grey of the page beside it, black on white in the page box.
+TEST_F(FrameTest, PageWindowKeepsItsGreyUnderADarkDesktop) {
+    QPalette dark;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base, QPalette::AlternateBase})
+        dark.setColor(role, QColor(53, 53, 53));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(230, 230, 230));
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
+    TempBook book(2);
+    Open(book);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 10000);
+    pw::TForm1* w = frame->PageWindows()[0];
+    QApplication::processEvents();
+    const QImage shot = qobject_cast<QMdiSubWindow*>(w->parentWidget())->grab().toImage();
+    const QImage box = w->gotoPage->grab().toImage();
+    QApplication::setPalette(before);
+
+    const QPoint inWindow = w->mapTo(w->parentWidget(), QPoint(0, 0));
+    const QColor face(192, 192, 192);
+    // Between the history and the about button, and in the status panel (empty).
+    for (const QPoint p : {QPoint(w->HelpBtn->x() - 1, 15), QPoint(w->Panel1->x() + 10, 15)}) {
+        const QPoint at = inWindow + w->barra->mapTo(w, p);
+        EXPECT_EQ(QColor(shot.pixel(at)), face) << p.x();
+    }
+    // The page without colours of its own.
+    EXPECT_EQ(QColor(shot.pixel(inWindow + QPoint(w->width() / 2, 5))), face);
+    // Inside the page box, away from its text.
+    EXPECT_EQ(QColor(box.pixel(3, box.height() / 2)), QColor(Qt::white));
+}
+
 TEST_F(FrameTest, CaptionStopsFollowingPaintsOnceTwoCommandWindowsExist) {
     TempBook book(3);
     Open(book);

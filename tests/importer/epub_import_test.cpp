@@ -39,7 +39,7 @@ test::Files Epub3() {
     const std::string ch1 = test::Xhtml(
         "Chapter one",
         "<h1 id=\"c1\">One</h1><p>Text<a epub:type=\"noteref\" href=\"#n1\" id=\"r1\">1</a> and "
-        "<a href=\"ch2.xhtml#s3\">see two</a>, <a href=\"#c1\">top</a>, <a href=\"http://example.org/\">web</a>.</p>"
+        "<a href=\"ch2.xhtml#s3\"><span id=\"inner\">see two</span></a>, <a href=\"#c1\">top</a>, <a href=\"http://example.org/\">web</a>.</p>"
         "<div id=\"box\"><img src=\"../images/pic.png\" alt=\"A pic\"/><img src=\"../images/draw.svg\"/></div>"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\" fill=\"blue\"/></svg>"
         "<script>alert(1)</script><style>p{}</style>"
@@ -91,7 +91,8 @@ TEST(EpubImport, Epub3ReadingOrderTitlesLinksNotesAndPictures) {
     const std::string p1 = test::ReadAll(book / "P1.HTM");
     EXPECT_NE(p1.find("<META charset=utf-8>"), std::string::npos);
     EXPECT_NE(p1.find("<TITLE>The First</TITLE>"), std::string::npos);
-    EXPECT_NE(p1.find("<A HREF=\"P2.HTM#s3\">see two</A>"), std::string::npos) << p1;
+    // An id inside a link gets its anchor before the link, which an anchor would end.
+    EXPECT_NE(p1.find("<A NAME=\"inner\"></A><A HREF=\"P2.HTM#s3\">see two</A>"), std::string::npos) << p1;
     EXPECT_NE(p1.find("<A HREF=\"#c1\">top</A>"), std::string::npos);
     EXPECT_NE(p1.find("<A HREF=\"http://example.org/\">web</A>"), std::string::npos);
     EXPECT_NE(p1.find("<A NAME=\"c1\"></A>"), std::string::npos);
