@@ -23,7 +23,6 @@
 #include "platform/files.h"
 #include "platform/fixed_canvas.h"
 #include "platform/image.h"
-#include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
@@ -88,30 +87,6 @@ std::string PictureFormat(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xD8") return "JPEG";
     return "";
 }
-
-// Layout reports a dropped block in a message box; the checker keeps the messages instead.
-class CollectingServices : public platform::WindowlessServices {
-public:
-    platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned) override {
-        messages.push_back(text);
-        return platform::mbOK;
-    }
-
-    std::vector<std::string> messages;
-};
-
-class ScopedProgramDir {
-public:
-    explicit ScopedProgramDir(const std::string& folder) : previous_(platform::files::ProgramDir()) {
-        platform::files::SetProgramDir(folder);
-    }
-    ~ScopedProgramDir() { platform::files::SetProgramDir(previous_); }
-    ScopedProgramDir(const ScopedProgramDir&) = delete;
-    ScopedProgramDir& operator=(const ScopedProgramDir&) = delete;
-
-private:
-    std::string previous_;
-};
 
 // Names in a page resolve against the page's folder or its BASE, as the viewer expands them.
 class PageOwner : public htmlengine::TDocumentOwner {
@@ -449,7 +424,8 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
         links::ClassifyLink(src, [&](const std::string& name) { return owner.ExpandLinkPath(name); });
     switch (link.kind) {
         case links::LinkKind::Program:
-            if (const auto lookup = platform::files::LookUpProgram(link.program); lookup.path) {
+            // Looked up in the book folder, as the reader does with its ProgramDir.
+            if (const auto lookup = platform::files::LookUpProgram(link.program, folder_); lookup.path) {
                 return;
             } else if (lookup.linkLeavesBook) {
                 Add(info.display, line, FindingLevel::Error, "program-leaves-book",
@@ -563,15 +539,16 @@ void Checker::Analyse(FileInfo& info, bool report) {
     CollectTables(document, tables);
     if (report) CheckTables(info, *bytes, scan, tables);
 
-    CollectingServices collector;
+    std::vector<std::string> layoutErrors;
     {
-        platform::ScopedServices scoped(collector);
         platform::FixedMetricsCanvas canvas;
         int maxWidth = 0;
         try {
             document.DoLayOut(canvas, 0, kLayoutWidth, maxWidth);
+            layoutErrors = document.LayoutErrors;
         } catch (const platform::EPagivoxError& e) {
-            collector.messages.push_back(e.Message());
+            layoutErrors = document.LayoutErrors;
+            layoutErrors.push_back(e.Message());
         }
     }
     htmlengine::RemoveStaleAnchors(document, names);
@@ -583,7 +560,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
         Add(info.display, scan.LineAt(at), FindingLevel::Error, "open-comment", *openComment);
     }
     if (otherError) Add(info.display, 0, FindingLevel::Error, "parse-error", *otherError);
-    for (const auto& message : collector.messages)
+    for (const auto& message : layoutErrors)
         if (message.find("too many Columns") == std::string::npos)
             Add(info.display, 0, FindingLevel::Error, "layout-error", message);
 
@@ -734,8 +711,6 @@ CheckReport Checker::Run() {
     }
     folder_ = fs::absolute(fs::path(folder_), ec).lexically_normal().string();
     if (folder_.empty() || folder_.back() != '/') folder_ += '/';
-    // Programs named by links are looked up in the book folder, as the reader does.
-    ScopedProgramDir programDir(folder_);
 
     CheckDescriptor();
     CheckPageFiles();

@@ -4,7 +4,6 @@
 
 #include "htmlengine/imagefiles.h"
 #include "platform/errors.h"
-#include "platform/services.h"
 #include "platform/text1252.h"
 
 namespace htmlengine {
@@ -53,6 +52,7 @@ int TCell::FirstBlockBelow(int relY) const {
 }
 
 int TCell::DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
+    if (MasterList == this) MasterList->LayoutErrors.clear();
     int H = 0;
     MaxWidth = 0;
     std::size_t i = 0;
@@ -63,7 +63,7 @@ int TCell::DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
             MaxWidth = std::max(MaxWidth, ThisMax);
             ++i;
         } catch (const platform::EProcessError& e) {
-            platform::services().MessageDlg(e.Message(), platform::MsgType::Error, platform::mbOK);
+            if (MasterList) MasterList->LayoutErrors.push_back(e.Message());
             // The block leaves the document; it is kept alive until the cell is cleared because
             // anchors may still point at sections inside it.
             dropped_.push_back(std::move(Items[i]));

@@ -59,7 +59,8 @@ public:
     TSectionBase* operator[](int i) const { return Items[static_cast<std::size_t>(i)].get(); }
 
     // Lays every block out below the previous one from Y; returns the total height. A block whose
-    // layout raises EProcessError is reported in a message box and removed.
+    // layout raises EProcessError is removed and its message added to the document's
+    // LayoutErrors (which the layout of the whole document empties first).
     int DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth);
     // Paints the blocks from Y (only those that meet ClipRect are visited); returns the Y below
     // the last block.
@@ -137,6 +138,9 @@ public:
     std::function<void(TSectionList*)> OnBackgroundChange;
     std::optional<platform::Bitmap> BackgroundBitmap;
     std::optional<std::string> BackgroundBitmapName;
+    // The messages of the blocks the last layout dropped ("Table has too many Columns"), in the
+    // order they were met. The viewer shows them; the dump and the checker report them.
+    std::vector<std::string> LayoutErrors;
 };
 
 }  // namespace htmlengine

@@ -45,6 +45,12 @@ bool SameText(const std::string& a, const std::string& b) {
     return platform::AnsiUpperCase(a) == platform::AnsiUpperCase(b);
 }
 
+// The blocks a layout dropped, each told in an error box.
+void ShowLayoutErrors(const TSectionList& document) {
+    for (const std::string& message : document.LayoutErrors)
+        platform::services().MessageDlg(message, platform::MsgType::Error, platform::mbOK);
+}
+
 }  // namespace
 
 // --- the scroll box ---------------------------------------------------------------------------
@@ -263,6 +269,7 @@ int TPageViewer::FormatDocument() {
         height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
         // A block that could not be laid out was dropped; names that stood in it lead nowhere now.
         RemoveStaleAnchors(*sectionList_, nameList_);
+        ShowLayoutErrors(*sectionList_);
         if (height > kMaxDocumentHeight) {
             platform::services().MessageDlg("HTML file too large, display truncated", platform::MsgType::Warning,
                                             platform::mbOK);
@@ -602,6 +609,7 @@ int TPageViewer::PrintPages(int FromPage, int ToPage, QPagedPaintDevice& printer
     const int pageHeight = static_cast<int>(page.height() * 96 / dpiY);
     int maxWidth = 0;
     printList->DoLayOut(*canvas, 0, width, maxWidth);
+    ShowLayoutErrors(*printList);
 
     bool first = true;
     const int printed = PrintBands(
