@@ -162,8 +162,16 @@ std::size_t TablesInPrefix(std::string_view bytes, std::size_t size) {
 }
 
 struct PictureProbe {
-    enum State { Missing, Unloadable, Loads } state = Missing;
+    // TooLarge: alone it takes more than a document's pictures may.
+    enum State { Missing, Unloadable, TooLarge, Loads } state = Missing;
     std::string format;  // "BMP", "PNG" … or "" when not recognised
+    std::int64_t bytes = 0;  // pixel memory once decoded
+};
+
+// The pictures of one page as its document loads them: each name once, against the budget.
+struct PictureBudget {
+    std::map<std::string, bool> names;  // upper-cased name as written → loaded within the budget
+    std::int64_t used = 0;
 };
 
 struct FileInfo {
@@ -225,6 +233,7 @@ private:
     std::vector<PendingAnchor> pending_;
     std::unordered_map<std::string, std::optional<std::string>> resolved_;
     std::unordered_map<std::string, PictureProbe> pictures_;
+    std::unordered_map<std::string, PictureBudget> budgets_;  // by page (its native path)
     // A book of thousands of pages is looked up in thousands of times, and listing the folder
     // each time would dominate the check.
     platform::files::FolderCache folderCache_;
@@ -267,8 +276,15 @@ const PictureProbe& Checker::Probe(const std::string& dosPath) {
             probe.state = PictureProbe::Unloadable;
             if (auto bytes = platform::files::TryReadFile(*found)) {
                 probe.format = PictureFormat(*bytes);
-                auto bitmap = platform::DecodeImage(*bytes);
-                if (bitmap && !bitmap->Empty()) probe.state = PictureProbe::Loads;
+                // A picture larger than a whole page's budget is never decoded, here as in the reader.
+                bool tooLarge = false;
+                auto bitmap = platform::DecodeImage(*bytes, platform::kDocumentPictureBytes, &tooLarge);
+                if (bitmap && !bitmap->Empty()) {
+                    probe.state = PictureProbe::Loads;
+                    probe.bytes = platform::PixelBytes(bitmap->Width(), bitmap->Height());
+                } else if (tooLarge) {
+                    probe.state = PictureProbe::TooLarge;
+                }
             }
         }
     }
@@ -372,7 +388,25 @@ void Checker::CheckPicture(const FileInfo& info, int line, const std::optional<s
             Add(info.display, line, FindingLevel::Error, "bad-picture",
                 subject + ": cannot be loaded (shown as the crossed-out bulb)");
             return;
+        case PictureProbe::TooLarge:
         case PictureProbe::Loads: break;
+    }
+    // The page's document loads each name once; past its budget a picture is not loaded.
+    PictureBudget& budget = budgets_[info.native];
+    const std::string key = platform::AsciiUpperCase(*name);
+    auto seen = budget.names.find(key);
+    if (seen == budget.names.end()) {
+        const bool fits = probe.state == PictureProbe::Loads &&
+                          budget.used + probe.bytes <= platform::kDocumentPictureBytes;
+        if (fits) budget.used += probe.bytes;
+        seen = budget.names.emplace(key, fits).first;
+    }
+    if (!seen->second) {
+        Add(info.display, line, FindingLevel::Error, "picture-memory",
+            subject + ": the page's pictures would take more than " +
+                std::to_string(platform::kDocumentPictureBytes >> 20) +
+                " MB of memory (shown as the crossed-out bulb)");
+        return;
     }
     if (probe.format != "BMP")
         Add(info.display, line, FindingLevel::Note, "non-bmp-picture",

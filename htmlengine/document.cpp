@@ -161,6 +161,7 @@ void TSectionList::Clear() {
     BackgroundBitmap.reset();
     BackgroundBitmapName.reset();
     BitmapCache.clear();
+    PictureBytes = 0;
 }
 
 void TSectionList::SetFonts(const std::string& FontName, int FontSize, platform::TColor FontColor,
@@ -197,13 +198,19 @@ std::optional<platform::Bitmap> TSectionList::GetTheBitmap(const std::optional<s
     const std::string key = platform::AsciiUpperCase(*Name);
     if (auto it = BitmapCache.find(key); it != BitmapCache.end()) return it->second;  // shares the pixels
     std::optional<platform::Bitmap> bitmap;
+    const std::int64_t room = platform::kDocumentPictureBytes - PictureBytes;
     if (OnBitmapRequest) {
         OnBitmapRequest(Owner, *Name, bitmap);
     } else if (Owner) {
-        bitmap = LoadImageFile(Owner->ExpandLinkPath(*Name));
+        bitmap = LoadImageFile(Owner->ExpandLinkPath(*Name), room);
     }
     if (bitmap && bitmap->Empty()) bitmap.reset();
-    if (bitmap) BitmapCache.emplace(key, *bitmap);
+    // Past the document's picture memory a picture is one that failed: the crossed-out bulb.
+    if (bitmap && platform::PixelBytes(bitmap->Width(), bitmap->Height()) > room) bitmap.reset();
+    if (bitmap) {
+        PictureBytes += platform::PixelBytes(bitmap->Width(), bitmap->Height());
+        BitmapCache.emplace(key, *bitmap);
+    }
     return bitmap;
 }
 

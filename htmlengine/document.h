@@ -112,7 +112,8 @@ public:
     const platform::Bitmap* GetBackgroundBitmap();
     // The picture cache: the name is looked up with letters a–z upper-cased; the first request
     // loads (through OnBitmapRequest, else the owner's link expansion and the picture loader),
-    // later ones get a bitmap sharing the same pixels. None when it cannot be loaded.
+    // later ones get a bitmap sharing the same pixels. None when it cannot be loaded, or when
+    // it would take the document's pictures past their memory budget.
     std::optional<platform::Bitmap> GetTheBitmap(const std::optional<std::string>& Name);
 
     // Sum of the heights of blocks 0 … N−1, N−1 at most the last block but one.
@@ -131,6 +132,9 @@ public:
     TGetBitmapEvent OnBitmapRequest;
     platform::TColor Background = platform::clBtnFace;
     std::map<std::string, platform::Bitmap> BitmapCache;
+    // Pixel memory of the pictures loaded so far; a picture that would take it past
+    // platform::kDocumentPictureBytes is not loaded (it shows as a failed one).
+    std::int64_t PictureBytes = 0;
     std::function<void(TSectionList*)> OnBackgroundChange;
     std::optional<platform::Bitmap> BackgroundBitmap;
     std::optional<std::string> BackgroundBitmapName;

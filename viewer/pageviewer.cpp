@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QFile>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -27,6 +27,7 @@
 #include "viewer/viewerkeys.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/output_file.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
@@ -557,11 +558,27 @@ int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
     if (printer.docName().isEmpty()) printer.setDocName(platform::qt::ToQString(DocumentTitle()));
     printer.setCreator(QStringLiteral("Pagivox"));
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        // Qt would only say that the painter did not start; the user needs the file and why.
-        QFile out(printer.outputFileName());
-        if (!out.open(QIODevice::WriteOnly))
-            throw platform::EInOutError("Can't write file: " + platform::qt::FromQString(printer.outputFileName()) +
-                                        ": " + platform::qt::FromQString(out.errorString()));
+        // A PDF file is made in memory and then written with every write checked: Qt's own file
+        // writing says nothing of a full disk (the cut file would look whole) and, for a file
+        // it cannot open, only that the painter did not start. The user needs the file and why.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        int printed = 0;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPdfVersion(printer.pdfVersion());
+            writer.setResolution(printer.resolution());
+            writer.setPageLayout(printer.pageLayout());
+            writer.setTitle(printer.docName());
+            printed = Print(FromPage, ToPage, writer);
+        }
+        const QByteArray& bytes = buffer.data();
+        const std::string file = printer.outputFileName().toStdString();
+        std::string error;
+        if (!platform::WriteOutputFile(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                       error))
+            throw platform::EInOutError(platform::FromUtf8(error));
+        return printed;
     }
     return PrintPages(FromPage, ToPage, printer, printer.pageRect(QPrinter::DevicePixel));
 }

@@ -82,7 +82,7 @@ int RunPrint(const Args& args) {
         }
         const QByteArray& bytes = buffer.data();
         std::string error;
-        if (!WriteOutputFile(pdf, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error)) {
+        if (!platform::WriteOutputFile(pdf, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

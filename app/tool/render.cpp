@@ -80,7 +80,7 @@ int RunRender(const Args& args) {
             return 1;
         }
         std::string error;
-        if (!WriteOutputFile(png, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error)) {
+        if (!platform::WriteOutputFile(png, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
