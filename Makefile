@@ -7,7 +7,7 @@ FUZZB   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX  ?= /usr/local
 
-.PHONY: all bootstrap build asan run check test bench fuzz fuzz-build clean
+.PHONY: all bootstrap build asan run check test tidy format bench fuzz fuzz-build clean
 
 all: build
 
@@ -42,6 +42,16 @@ test: build asan fuzz-build
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	@scripts/run-fuzzers $(FUZZB) $(FUZZ_SECONDS)
 	@scripts/check-packaging $(BUILD)
+	@scripts/run-clang-tidy $(BUILD)
+	@scripts/check-format
+
+# clang-tidy (the checks of .clang-tidy) on the layers without Qt.
+tidy: build
+	@scripts/run-clang-tidy $(BUILD)
+
+# Formats every C++ file by the .clang-format at the root.
+format: bootstrap
+	@scripts/check-format --fix
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)

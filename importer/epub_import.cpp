@@ -471,9 +471,11 @@ private:
             forms_ += page.forms;
             media_ += page.media;
             std::string title;
+            // The page's own title is taken twice on purpose: before the first heading when it
+            // looks like a title, after it otherwise.
             if (auto it = tocTitle.find(path); it != tocTitle.end()) title = it->second;
             else if (!page.title.empty() && page.title != title_ && LowerExtension(page.title).find("htm") == std::string::npos)
-                title = page.title;
+                title = page.title;  // NOLINT(bugprone-branch-clone)
             else if (!page.firstHeading.empty()) title = page.firstHeading;
             else if (!page.title.empty()) title = page.title;
             else title = "Page " + std::to_string(d.page + 1);

@@ -294,7 +294,7 @@ std::optional<std::string> BookCandidate(const std::optional<std::string>& found
     std::error_code ec;
     const std::string written = fs::absolute(fs::path(*found), ec).lexically_normal().string();
     if (ec || written.compare(0, book.size(), book) != 0) return std::nullopt;
-    const auto real = RealPath(*found);
+    auto real = RealPath(*found);
     if (!real) return std::nullopt;
     if (!InsideBook(*real, book)) {
         lookup.linkLeavesBook = true;
