@@ -50,7 +50,7 @@ fuzz: fuzz-build
 # PREFIX (DESTDIR, when set, is put in front as usual).
 .PHONY: install package
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package (installs under /usr), written into $(BUILD).
 package: build

@@ -45,6 +45,12 @@ std::string ReadAll(const fs::path& p) {
 using pagivox::test::ProgramRun;
 using pagivox::test::RunProgram;
 
+// The id that the desktop entry and the AppStream data share, and where they are installed
+// (literals, so the tables below can splice them).
+#define APP_ID "org.pagivox.pagivox"
+#define DESKTOP_FILE "share/applications/" APP_ID ".desktop"
+#define METAINFO_FILE "share/metainfo/" APP_ID ".metainfo.xml"
+
 QString Tool(const char* name) { return QStandardPaths::findExecutable(name); }
 
 // The keys of a desktop entry's [Desktop Entry] group.
@@ -127,7 +133,10 @@ TEST_F(PackagingTest, InstallsEveryFileWhereTheDesktopLooksForIt) {
     const Expected files[] = {
         {"bin/pagivox", true},
         {"bin/pagivox-tool", true},
-        {"share/applications/pagivox.desktop", false},
+        {DESKTOP_FILE, false},
+        {METAINFO_FILE, false},
+        {"share/doc/pagivox/copyright", false},
+        {"share/doc/pagivox/changelog.gz", false},
         {"share/mime/packages/pagivox.xml", false},
         {"share/icons/hicolor/scalable/apps/pagivox.svg", false},
         {"share/icons/hicolor/48x48/apps/pagivox.png", false},
@@ -156,18 +165,21 @@ TEST_F(PackagingTest, InstallsEveryFileWhereTheDesktopLooksForIt) {
 }
 
 TEST_F(PackagingTest, DesktopEntryStartsTheReaderOnABookFile) {
-    auto keys = DesktopKeys(ReadAll(Prefix() / "share/applications/pagivox.desktop"));
+    auto keys = DesktopKeys(ReadAll(Prefix() / DESKTOP_FILE));
     const std::pair<const char*, const char*> expected[] = {
         {"Type", "Application"},
         {"Name", "Pagivox"},
         {"GenericName", "E-book reader"},
         {"Exec", "pagivox %f"},
         {"Icon", "pagivox"},
-        {"Categories", "Education;Viewer;"},
+        {"TryExec", "pagivox"},
+        {"Categories", "Office;Viewer;"},
+        {"StartupNotify", "true"},
         {"MimeType", "application/x-pagivox-book;"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(keys[key], value) << key;
-    EXPECT_FALSE(keys["Comment"].empty());
+    for (const char* key : {"Comment", "Comment[es]", "GenericName[es]", "Keywords"})
+        EXPECT_FALSE(keys[key].empty()) << key;
     // What the entry names is installed: the program, the icon, the mime type.
     EXPECT_TRUE(fs::exists(Prefix() / "bin/pagivox"));
     EXPECT_TRUE(fs::exists(Prefix() / "share/icons/hicolor/scalable/apps" / (keys["Icon"] + ".svg")));
@@ -178,11 +190,65 @@ TEST_F(PackagingTest, DesktopEntryStartsTheReaderOnABookFile) {
 TEST_F(PackagingTest, DesktopEntryValidates) {
     const QString validator = Tool("desktop-file-validate");
     if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
-    const ProgramRun o = RunProgram(validator, {QString::fromStdString((Prefix() / "share/applications/pagivox.desktop").string())});
+    const ProgramRun o = RunProgram(validator, {QString::fromStdString((Prefix() / DESKTOP_FILE).string())});
     ASSERT_TRUE(o.finished);
     EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
-    // Hints are advice; a warning would be a fault of the entry.
-    EXPECT_EQ((o.out + o.err).find("warning:"), std::string::npos) << o.out << o.err;
+    // desktop-file-validate has nothing to say of the entry: no error, no warning, not even a hint.
+    EXPECT_EQ(o.out + o.err, "") << "not even a hint";
+}
+
+// What a software centre reads: the AppStream data names the installed desktop entry, the
+// programs and the mime type the entry opens, and its newest release is this build's version.
+TEST_F(PackagingTest, AppStreamDataDescribesTheInstalledEntry) {
+    QXmlStreamReader reader(QByteArray::fromStdString(ReadAll(Prefix() / METAINFO_FILE)));
+    std::map<std::string, std::vector<std::string>> found;  // element name -> texts (or version)
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+        const std::string name = reader.name().toString().toStdString();
+        if (name == "release") {
+            found[name].push_back(reader.attributes().value("version").toString().toStdString());
+        } else if (name == "id" || name == "launchable" || name == "binary" || name == "mediatype" ||
+                   name == "category" || name == "project_license") {
+            found[name].push_back(reader.readElementText().toStdString());
+        }
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"id", {APP_ID}},
+        {"launchable", {APP_ID ".desktop"}},
+        {"project_license", {"MIT"}},
+        {"binary", {"pagivox", "pagivox-tool"}},
+        {"mediatype", {"application/x-pagivox-book"}},
+        {"category", {"Office", "Viewer"}},
+    };
+    for (const auto& [name, texts] : expected) EXPECT_EQ(found[name], texts) << name;
+    ASSERT_FALSE(found["release"].empty());
+    EXPECT_EQ(found["release"][0], PAGIVOX_VERSION);
+    for (const std::string& binary : found["binary"]) EXPECT_TRUE(fs::exists(Prefix() / "bin" / binary)) << binary;
+    EXPECT_TRUE(fs::exists(Prefix() / DESKTOP_FILE));
+
+    const QString validator = Tool("appstreamcli");
+    if (validator.isEmpty()) GTEST_SKIP() << "appstreamcli is not installed";
+    const ProgramRun o = RunProgram(validator, {"validate", "--no-net", QString::fromStdString((Prefix() / METAINFO_FILE).string())});
+    EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
+}
+
+// The licence as Debian's machine-readable copyright file states it: the text of LICENSE.
+TEST_F(PackagingTest, CopyrightFileCarriesTheLicence) {
+    const std::string copyright = ReadAll(Prefix() / "share/doc/pagivox/copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    EXPECT_NE(copyright.find("\nCopyright: 2026 The Pagivox developers\n"), std::string::npos);
+    // Every line of the licence's text, indented by one space (an empty line as " .").
+    std::istringstream licence(ReadAll(fs::path(PAGIVOX_SOURCE_DIR) / "LICENSE"));
+    std::string expected, line;
+    bool inText = false;
+    while (std::getline(licence, line)) {
+        inText = inText || line.rfind("Permission is hereby granted", 0) == 0;
+        if (inText) expected += line.empty() ? " .\n" : " " + line + "\n";
+    }
+    ASSERT_FALSE(expected.empty());
+    while (expected.size() > 3 && expected.compare(expected.size() - 3, 3, " .\n") == 0) expected.resize(expected.size() - 3);
+    EXPECT_NE(copyright.find("License: Expat\n" + expected), std::string::npos) << copyright;
 }
 
 TEST_F(PackagingTest, IconsAreDrawnAtTheirSizes) {
@@ -344,7 +410,7 @@ TEST_F(PackagingTest, DesktopEntryCommandShowsTheBookOnAnXServer) {
     env.remove("QT_QPA_PLATFORM");
     env.remove("WAYLAND_DISPLAY");
 
-    std::string exec = DesktopKeys(ReadAll(Prefix() / "share/applications/pagivox.desktop"))["Exec"];
+    std::string exec = DesktopKeys(ReadAll(Prefix() / DESKTOP_FILE))["Exec"];
     const auto field = exec.find("%f");
     ASSERT_NE(field, std::string::npos);
     exec.replace(field, 2, (Demo() / "PUB1.PUB").string());
