@@ -23,7 +23,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_services.h"
 #include "resources/embedded.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "platform/qt/qt_platform.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/core/page_rules.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
@@ -36,8 +36,8 @@
 #include "platform/text1252.h"
 #include "resources/embedded.h"
 #include "settings/tfontform.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::pagewin {
 

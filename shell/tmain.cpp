@@ -23,7 +23,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "installer/run_installer.h"
 #include "pagewin/tform1.h"
 #include "platform/color.h"
@@ -32,9 +32,9 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/entities.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/entities.h"
+#include "book/strings.h"
 #include "shell/search_window.h"
 
 namespace pagivox::shell {

@@ -7,7 +7,7 @@
 
 #include "app/tool/command.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/core/checker.h"
+#include "checker/checker.h"
 
 namespace pagivox::tool {
 namespace {

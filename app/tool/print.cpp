@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/tool/command.h"
-#include "htmlengine/viewer/pageviewer.h"
-#include "htmlengine/viewer/viewertool.h"
+#include "viewer/pageviewer.h"
+#include "app/tool/viewertool.h"
 
 namespace pagivox::tool {
 namespace {

@@ -6,8 +6,8 @@
 #include "app/tool/command.h"
 #include "platform/text1252.h"
 #include "search/core/word_search.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::tool {
 namespace {

@@ -5,8 +5,8 @@
 #include "app/tool/command.h"
 #include "htmlengine/json.h"
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::tool {
 namespace {

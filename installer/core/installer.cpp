@@ -12,7 +12,7 @@
 #include "platform/errors.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 

@@ -8,7 +8,7 @@
 #include "installer/core/installer_mode.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 

@@ -1,8 +1,8 @@
 #include "search/core/marked_page.h"
 
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::search {
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/entities.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/entities.h"
+#include "book/strings.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -7,8 +7,8 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/core/entities.h"
+#include "book/entities.h"
 
 namespace {
 

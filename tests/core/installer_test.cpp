@@ -19,8 +19,8 @@
 #include "installer/core/installer_mode.h"
 #include "installer/core/unattended.h"
 #include "platform/errors.h"
-#include "platform/recording_services.h"
-#include "shell/core/strings.h"
+#include "support/recording_services.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "search/core/word_search.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::search {
 // Readable hits in failure messages.

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "platform/files.h"
-#include "platform/recording_services.h"
-#include "shell/core/descriptor.h"
+#include "support/recording_services.h"
+#include "book/descriptor.h"
 #include "shell/reader_arguments.h"
 #include "shell/tmain.h"
 #include "support/run_program.h"

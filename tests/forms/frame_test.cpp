@@ -26,15 +26,15 @@
 #include <utility>
 #include <vector>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "platform/color.h"
 #include "platform/files.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "search/thallazgos.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"

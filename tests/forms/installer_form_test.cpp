@@ -19,8 +19,8 @@
 #include "installer/core/freedesktop_menu.h"
 #include "installer/run_installer.h"
 #include "installer/tinstala.h"
-#include "platform/recording_services.h"
-#include "shell/core/strings.h"
+#include "support/recording_services.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 namespace {

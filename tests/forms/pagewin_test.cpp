@@ -23,16 +23,16 @@
 #include <QToolButton>
 #include <memory>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/recording_services.h"
-#include "shell/core/descriptor.h"
+#include "support/recording_services.h"
+#include "book/descriptor.h"
 #include "settings/tfontform.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pw = pagivox::pagewin;
 using pagivox::shell::LoadText;

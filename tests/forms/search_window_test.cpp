@@ -21,16 +21,16 @@
 #include <QToolButton>
 #include <memory>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "platform/text1252.h"
 #include "search/thallazgos.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pw = pagivox::pagewin;
 using pagivox::search::Thallazgos;

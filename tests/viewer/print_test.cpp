@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "htmlengine/viewer/pageviewer.h"
-#include "platform/recording_services.h"
+#include "viewer/pageviewer.h"
+#include "support/recording_services.h"
 
 namespace htmlengine {
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "htmlengine/document.h"
-#include "htmlengine/viewer/viewerhistory.h"
+#include "viewer/viewerhistory.h"
 #include "platform/color.h"
 
 class QPainter;

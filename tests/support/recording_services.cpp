@@ -1,4 +1,4 @@
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 
 namespace platform {
 

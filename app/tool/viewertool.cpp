@@ -1,4 +1,4 @@
-#include "htmlengine/viewer/viewertool.h"
+#include "app/tool/viewertool.h"
 
 #include "htmlengine/fonts.h"
 
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"

@@ -1,4 +1,4 @@
-#include "htmlengine/viewer/viewerkeys.h"
+#include "viewer/viewerkeys.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "shell/core/descriptor.h"
+#include "book/descriptor.h"
 
 #include <stdexcept>
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/core/entities.h"
+#include "book/entities.h"
 
 namespace pagivox::shell {
 namespace {

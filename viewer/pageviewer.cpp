@@ -1,4 +1,4 @@
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -17,9 +17,9 @@
 
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/imagefiles.h"
-#include "htmlengine/viewer/pagebreaks.h"
-#include "htmlengine/viewer/viewercanvas.h"
-#include "htmlengine/viewer/viewerkeys.h"
+#include "viewer/pagebreaks.h"
+#include "viewer/viewercanvas.h"
+#include "viewer/viewerkeys.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"

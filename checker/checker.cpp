@@ -1,4 +1,4 @@
-#include "shell/core/checker.h"
+#include "checker/checker.h"
 
 #include <algorithm>
 #include <deque>
@@ -24,8 +24,8 @@
 #include "platform/image.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::shell {
 

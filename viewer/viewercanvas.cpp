@@ -1,4 +1,4 @@
-#include "htmlengine/viewer/viewercanvas.h"
+#include "viewer/viewercanvas.h"
 
 #include "platform/fixed_canvas.h"
 

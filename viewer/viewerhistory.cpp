@@ -1,4 +1,4 @@
-#include "htmlengine/viewer/viewerhistory.h"
+#include "viewer/viewerhistory.h"
 
 namespace htmlengine {
 

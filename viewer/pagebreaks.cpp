@@ -1,4 +1,4 @@
-#include "htmlengine/viewer/pagebreaks.h"
+#include "viewer/pagebreaks.h"
 
 namespace htmlengine {
 

@@ -1,4 +1,4 @@
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 #include <cstdlib>
 #include <map>
