@@ -12,42 +12,25 @@
 namespace pagivox::tool {
 namespace {
 
-constexpr const char* CheckUsage = "check BOOK [--json]";
-
-int BadArguments() {
-    std::fprintf(stderr, "usage: pagivox-tool %s\n", CheckUsage);
-    return 2;
-}
-
-int RunCheck(const Args& args) {
-    std::optional<std::string> book;
-    bool json = false;
-    for (const std::string& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return BadArguments();
-        } else if (!book) {
-            book = a;
-        } else {
-            return BadArguments();
-        }
-    }
-    if (!book) return BadArguments();
+int RunCheck(const cli::Arguments& args) {
+    const std::string book = args.Operand(0);
+    const bool json = args.Has("--json");
     std::error_code ec;
-    if (!std::filesystem::is_directory(*book, ec)) {
-        std::fprintf(stderr, "pagivox-tool check: %s is not a folder\n", book->c_str());
-        return BadArguments();
-    }
+    if (!std::filesystem::is_directory(book, ec)) throw cli::BadArguments(book + " is not a folder");
     // Pictures are loaded as the reader loads them.
     platform::qt::InstallImageDecoder();
-    const shell::CheckReport report = shell::CheckBook(*book);
+    const shell::CheckReport report = shell::CheckBook(book);
     const std::string out = json ? shell::FormatCheckJson(report) : shell::FormatCheckText(report);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return report.errors > 0 ? 1 : 0;
 }
 
-const Registration reg{"check", CheckUsage, &RunCheck};
+const Registration reg{{.name = "check",
+                        .summary = "what a reader of the book would run into",
+                        .synopsis = "check BOOK [--json]",
+                        .operands = {{"BOOK"}},
+                        .options = {{"--json", "", "the findings as one JSON object"}}},
+                       &RunCheck};
 
 }  // namespace
 }  // namespace pagivox::tool

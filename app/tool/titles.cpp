@@ -13,12 +13,8 @@ namespace {
 
 constexpr int kTextNoDescriptor = 291;
 
-int RunTitles(const Args& args) {
-    if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) {
-        std::fprintf(stderr, "usage: pagivox-tool titles BOOK\n");
-        return 2;
-    }
-    auto titles = shell::ReadDescriptorFile(args[0]);
+int RunTitles(const cli::Arguments& args) {
+    auto titles = shell::ReadDescriptorFile(args.Operand(0));
     if (!titles) {
         std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextNoDescriptor)).c_str());
         return 1;
@@ -35,7 +31,11 @@ int RunTitles(const Args& args) {
     return 0;
 }
 
-const Registration reg{"titles", "titles BOOK", &RunTitles, Runs::WithoutApplication};
+const Registration reg{{.name = "titles",
+                        .summary = "the book's titles as JSON",
+                        .synopsis = "titles BOOK",
+                        .operands = {{"BOOK"}}},
+                       &RunTitles, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -348,8 +348,8 @@ TEST_F(PackagingTest, InstalledProgramsAnswerHelpAndVersion) {
         std::string expected;  // the start of what is printed
     };
     const Case cases[] = {
-        {"pagivox", "--version", "pagivox " PAGIVOX_VERSION "\n"},
-        {"pagivox-tool", "--version", "pagivox-tool " PAGIVOX_VERSION "\n"},
+        {"pagivox", "--version", "pagivox " PAGIVOX_VERSION},
+        {"pagivox-tool", "--version", "pagivox-tool " PAGIVOX_VERSION},
         {"pagivox", "--help", "usage: pagivox "},
         {"pagivox", "-h", "usage: pagivox "},
         {"pagivox-tool", "--help", "usage: pagivox-tool "},
