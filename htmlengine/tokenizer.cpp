@@ -4,9 +4,10 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace htmlengine {
 namespace {
@@ -301,8 +302,10 @@ int VAlignAttribute(const TAttributeList& attributes, int def) {
 
 THtmlTokenizer::THtmlTokenizer(const std::string& fileName) {
     // Only regular files: a folder is no page, and a named pipe would block the reader for good.
-    struct stat st {};
-    if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) file_ = std::fopen(fileName.c_str(), "rb");
+    if (const int fd = platform::files::OpenBookFile(fileName); fd >= 0) {
+        file_ = ::fdopen(fd, "rb");
+        if (!file_) ::close(fd);
+    }
     if (!file_) throw platform::EInOutError("Can't locate file: " + fileName);
     fileName_ = fileName;
     fileBuffer_ = std::make_unique<unsigned char[]>(FileBufferSize);

@@ -21,7 +21,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 #include <tuple>
 
@@ -58,13 +57,19 @@ PrintDialogHook& PrintDialog() {
     return hook;
 }
 
-bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
-    if (PrintDialog()) return PrintDialog()(printer);
-    QPrintDialog dialog(&printer, owner);
-    dialog.setMinMax(1, 9999);
+// Every print starts from the whole document, whatever range the print before chose.
+void ChooseWholeDocument(QPrinter& printer) {
     printer.setFromTo(1, 1);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    printer.setPrintRange(QPrinter::AllPages);
+}
+
+bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
+    if (PrintDialog()) {
+        ChooseWholeDocument(printer);
+        return PrintDialog()(printer);
+    }
+    QPrintDialog dialog(&printer, owner);
+    SetUpPrintDialog(dialog, printer);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -116,6 +121,23 @@ int KeyCode(int qtKey) {
 }  // namespace
 
 void SetPrintDialog(PrintDialogHook hook) { PrintDialog() = std::move(hook); }
+
+void SetUpPrintDialog(QPrintDialog& dialog, QPrinter& printer) {
+    dialog.setMinMax(1, 9999);
+    ChooseWholeDocument(printer);
+    // A range the user chooses is honoured. Qt's dialog offers "Pages from … to" even when the
+    // page range is switched off, and then hands it to the print server only, so a PDF file
+    // would get every page: the range is ours to print.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+}
+
+std::pair<int, int> PrintedPages(const QPrinter& printer) {
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        return {printer.fromPage(), std::max(printer.fromPage(), printer.toPage())};
+    return {1, 9999};
+}
 
 // The title of the history panel, by which the panel is dragged.
 class THistoryTitle : public QLabel {
@@ -222,6 +244,7 @@ void TForm1::FormCreate() {
         HotSpotClick(SRC, Handled);
     };
     Viewer->OnHistoryChange = [this](htmlengine::TPageViewer*) { HistChange(); };
+    Viewer->OnLinkNotFound = [this](htmlengine::TPageViewer*, const std::string& message) { LinkNotFound(message); };
     Viewer->SetViewImages(true);
     Viewer->SetHistoryMaxCount(24);
     Viewer->SetDefFontSize(13);
@@ -337,14 +360,8 @@ void TForm1::cargaInicial() {
 }
 
 void TForm1::cargarFileHTML(const std::string& name) {
-    // A file that is there but cannot be read gets a beep; the page shown stays.
-    if (const auto path = platform::files::Resolve(platform::files::NativePath(name))) {
-        std::ifstream probe(*path, std::ios::binary);
-        if (!probe) {
-            platform::services().Beep();
-            return;
-        }
-    }
+    // A page that is missing or cannot be read (a folder, a named pipe, no permission) makes the
+    // viewer throw EInOutError with the page's name; the page shown stays.
     Viewer->LoadFromFile(name);
     LoadedFile = platform::AnsiUpperCase(name);
     if (Viewer->History().Count() > 1) navBtn->setEnabled(true);
@@ -359,7 +376,12 @@ std::string TForm1::titulo() {
     }
 }
 
-void TForm1::SetCaption(const std::string& text) { setWindowTitle(Q(text)); }
+void TForm1::SetCaption(const std::string& text) {
+    setWindowTitle(Q(text));
+    // The MDI window around this one copies a title only when it is not empty, but an empty
+    // title line is this page's title as much as any other.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowTitle(windowTitle());
+}
 
 void TForm1::SetButtonStates() {
     const PageButtons b = PageButtonStates(CurrentPage, LastPageNumber);
@@ -507,21 +529,26 @@ void TForm1::ButBuscarClick() {
 // --- links and notes --------------------------------------------------------------------------
 
 void TForm1::HotSpotChange(const std::string& SRC) {
-    // Warned once while the mouse rests on the link; again only after it left the link (for no
-    // link or for another one) and came back.
-    if (SRC != lastWarnedLink_) lastWarnedLink_.clear();
-    HoverStatus status = HotSpotStatus(SRC);
-    if (status.warning && lastWarnedLink_.empty()) {
-        lastWarnedLink_ = SRC;
-        platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
-    }
-    if (status.text) SetStatus(*status.text);
+    // A page link without a number is told in the status panel, in the warning's own words: a
+    // box on a mere hover would stop the mouse on every such link it crosses. The box is kept
+    // for a click on it (HotSpotClick).
+    const HoverStatus status = HotSpotStatus(SRC);
+    if (status.warning) SetStatus(*status.warning);
+    else if (status.text) SetStatus(*status.text);
+    StatusHold = true;
+}
+
+void TForm1::LinkNotFound(const std::string& message) {
+    platform::services().Beep();
+    SetStatus(message);
     StatusHold = true;
 }
 
 void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
     ClosePopUp();
     Handled = false;
+    if (const HoverStatus status = HotSpotStatus(SRC); status.warning)
+        platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
     const LinkClick click = ClassifyLinkClick(SRC, [this](const std::string& name) { return Viewer->ExpandLinkPath(name); });
     switch (click.action) {
         case LinkAction::Follow: break;
@@ -653,7 +680,8 @@ void TForm1::PrintBtnClick() {
     ClosePopUp();
     QPrinter& printer = htmlengine::Printer();
     if (!RunPrintDialog(printer, this)) return;
-    Viewer->Print(1, 9999, printer);
+    const auto [from, to] = PrintedPages(printer);
+    Viewer->Print(from, to, printer);
 }
 
 void TForm1::FontColorsClick() {

@@ -1,8 +1,11 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,28 +139,64 @@ bool FileExists(const std::string& nativePath) {
     return !fs::is_directory(fs::path(*found), ec);
 }
 
+int OpenBookFile(const std::string& nativePath) {
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // Reading a regular file never waits anyway; clearing the flag keeps the descriptor an
+    // ordinary one for whatever the caller does with it.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadBookFile(const std::string& nativePath, std::string& buffer) {
+    const int fd = OpenBookFile(nativePath);
+    if (fd < 0) {
+        buffer.clear();
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    std::size_t got = 0;
+    if (ok) {
+        // One read of the size the directory gives, with a byte to spare to see the end at once; a
+        // file that grew meanwhile is read to its end. The buffer is not cleared first: growing it
+        // only fills the new part, so reading many pages does not zero every page again.
+        const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+        if (buffer.size() < want) buffer.resize(want);
+        for (;;) {
+            if (got == buffer.size()) buffer.resize(buffer.size() + 4096);
+            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    buffer.resize(ok ? got : 0);
+    return ok;
+}
+
 std::optional<std::string> TryReadFile(const std::string& nativePath) {
     const auto found = Resolve(nativePath);
     if (!found) return std::nullopt;
-    // Only regular files are read: a folder is no file, and a named pipe or device would make the
-    // reader wait forever for bytes that never come.
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::path(*found), ec)) return std::nullopt;
-    std::FILE* f = std::fopen(found->c_str(), "rb");
-    if (!f) return std::nullopt;
     std::string data;
-    char buf[65536];
-    bool failed = false;
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        data.append(buf, n);
-        if (n < sizeof buf) {
-            failed = std::ferror(f) != 0;
-            break;
-        }
-    }
-    std::fclose(f);
-    if (failed) return std::nullopt;
+    if (!ReadBookFile(*found, data)) return std::nullopt;
     return data;
 }
 

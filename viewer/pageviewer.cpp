@@ -15,6 +15,8 @@
 #include <limits>
 #include <utility>
 
+#include <unistd.h>
+
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/imagefiles.h"
 #include "viewer/pagebreaks.h"
@@ -225,6 +227,11 @@ void TPageViewer::ReadDocument(const std::string& FileName) {
     const auto [name, anchor] = SplitAnchor(FileName);
     const auto path = ResolveFile(name);
     if (!path) throw platform::EInOutError("Can't locate file: " + name);
+    // A page that is there but cannot be opened (no permission, a folder or a named pipe of its
+    // name) is reported like a missing one, and the page shown stays.
+    const int fd = platform::files::OpenBookFile(*path);
+    if (fd < 0) throw platform::EInOutError("Can't locate file: " + name);
+    ::close(fd);
 
     PrepareDocument();
     std::exception_ptr parseError;
@@ -421,8 +428,12 @@ void TPageViewer::FollowHotSpot() {
     if (!target || *target != currentFile_) {
         try {
             LoadFromFile(s + anchor);
+        } catch (const platform::EInOutError& e) {
+            // The page stays as it was; the owner says why.
+            if (OnLinkNotFound) OnLinkNotFound(this, e.what());
         } catch (const std::exception&) {
-            // Following a link reports nothing; the page stays as it was.
+            // Other failures of a followed link (a parse error after the page was shown) report
+            // nothing; the page shows what could be read.
         }
         return;
     }

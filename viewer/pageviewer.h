@@ -75,6 +75,9 @@ public:
     std::function<void(TPageViewer* Sender, const std::string& SRC, bool& Handled)> OnHotSpotClick;
     // History or HistoryIndex changed.
     std::function<void(TPageViewer* Sender)> OnHistoryChange;
+    // A followed link's page file could not be read: Message says why ("Can't locate file: " and
+    // the name for a missing one). Without a handler the failure goes unreported.
+    std::function<void(TPageViewer* Sender, const std::string& Message)> OnLinkNotFound;
     // Supplies pictures instead of the picture files; handed on to the document before every use.
     TGetBitmapEvent OnBitmapRequest;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "platform/files.h"
 
 namespace pagivox::installer {
 
@@ -50,9 +50,11 @@ std::optional<std::string> FindName(const fs::path& folder, const std::string& n
     return std::nullopt;
 }
 
+// Empty when the file cannot be read; a named pipe or device is refused at once.
 std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    platform::files::ReadBookFile(path.string(), bytes);
+    return bytes;
 }
 
 bool IsProgram(const fs::path& file, const std::string& programPath) {

@@ -10,6 +10,7 @@
 
 #include "installer/core/file_list.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/strings.h"
@@ -24,7 +25,7 @@ namespace {
 // Closes a source file on every path out of CopyFile.
 class ReadHandle {
 public:
-    explicit ReadHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit ReadHandle(const std::string& path) : fd_(platform::files::OpenBookFile(path)) {}
     ~ReadHandle() {
         if (fd_ >= 0) ::close(fd_);
     }

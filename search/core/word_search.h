@@ -76,7 +76,8 @@ std::optional<std::size_t> buscaEnTexto(std::string_view buffer, std::size_t sta
 // after the "&" of a character reference that the tokenizer converts ("&amp;", "&#233;" ...).
 std::vector<std::size_t> HitsInPage(std::string_view page, const TextMatcher& matcher);
 
-// A whole file read into `buffer`; false when it cannot be opened or read.
+// A whole book file read into `buffer` (platform::files::ReadBookFile); false when it cannot be
+// opened or read or is not a regular file.
 bool ReadWholeFile(const std::string& nativePath, std::string& buffer);
 
 // Page file j of the publication in `folder` (letter case ignored), read whole into `buffer`;

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "support/run_program.h"
 
@@ -83,6 +86,23 @@ TEST(ReaderStart, UnattendedInstallCopiesTheBook) {
     // Without a target there is nothing to install into.
     const ProgramRun none = Reader({kDemo, "--setup", "--unattended"}, home.path());
     EXPECT_EQ(none.exitCode, 2);
+}
+
+TEST(ReaderStart, UnattendedInstallOfABookWhoseDescriptorIsAPipeFailsAtOnce) {
+    // PUB1.PUB is a named pipe nobody writes to: reading it the ordinary way never returns.
+    QTemporaryDir home;
+    const QString book = home.path() + "/book";
+    ASSERT_TRUE(QDir().mkpath(book));
+    for (const QString& name : QDir(kDemo).entryList(QDir::Files))
+        if (name != "PUB1.PUB") ASSERT_TRUE(QFile::copy(kDemo + "/" + name, book + "/" + name));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(book + "/PUB1.PUB").constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun r = Reader({book, "--setup", "--target", home.path() + "/out", "--unattended"}, home.path(), 20000);
+    ASSERT_TRUE(r.finished) << "still waiting after 20 s";
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE((r.out + r.err).find("PUB1.PUB is missing"), std::string::npos) << r.out << r.err;
 }
 
 // Starts the reader and answers whether it is still running after `ms` (then stops it).

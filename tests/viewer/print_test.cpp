@@ -137,7 +137,13 @@ TEST_F(PrintTest, PrintsBlackOnWhiteWithTheAskedPagesOnly) {
     SetUpPrinter(second, Pdf("second.pdf"));
     EXPECT_EQ(viewer.Print(2, 2, second), 1);
     EXPECT_EQ(PdfPages(Pdf("second.pdf")), 1);
-    EXPECT_EQ(PdfPageText(Pdf("second.pdf"), 1), PdfPageText(Pdf("all.pdf"), 2));
+    // Both texts must be there: two failed runs of pdftotext would compare equal.
+    const auto alone = PdfPageText(Pdf("second.pdf"), 1);
+    const auto inAll = PdfPageText(Pdf("all.pdf"), 2);
+    ASSERT_TRUE(alone) << "pdftotext failed on second.pdf";
+    ASSERT_TRUE(inAll) << "pdftotext failed on all.pdf";
+    EXPECT_NE(alone->find_first_not_of(" \n\f"), std::string::npos) << "page 2 printed no text";
+    EXPECT_EQ(*alone, *inAll);
 
     // The page itself is white with black text, whatever the screen colours.
     QProcess render;
