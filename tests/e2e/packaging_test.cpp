@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -81,11 +82,47 @@ std::vector<std::string> DescriptorLines(const fs::path& descriptor) {
     return lines;
 }
 
-// The roff spelling of an option: every "-" escaped.
-std::string Roff(const std::string& option) {
-    std::string s;
-    for (char c : option) s += c == '-' ? std::string("\\-") : std::string(1, c);
-    return s;
+// The long options a help text lists: its rows "  --width W   …" and "  -h, --help   …".
+std::set<std::string> HelpOptions(const std::string& help) {
+    std::set<std::string> options;
+    for (const auto& m : QRegularExpression("^  (?:-[a-z], )?(--[a-z][a-z-]*[a-z])", QRegularExpression::MultilineOption)
+                             .globalMatch(QString::fromStdString(help)))
+        options.insert(m.captured(1).toStdString());
+    return options;
+}
+
+// The long options a piece of a manual page names (written "\-\-font\-size").
+std::set<std::string> RoffOptions(const std::string& roff) {
+    std::set<std::string> options;
+    for (const auto& m : QRegularExpression(R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))").globalMatch(QString::fromStdString(roff)))
+        options.insert("--" + m.captured(1).replace("\\-", "-").toStdString());
+    return options;
+}
+
+// The text of a manual page's section, up to the next one.
+std::string Section(const std::string& roff, const std::string& name) {
+    const std::string head = "\n.SH " + name + "\n";
+    const auto start = roff.find(head);
+    if (start == std::string::npos) return {};
+    const auto end = roff.find("\n.SH ", start + head.size());
+    return roff.substr(start + head.size(), end == std::string::npos ? std::string::npos : end - start - head.size());
+}
+
+// The tool page's COMMANDS section cut into its entries (".TP" then ".B" or ".BI" and the
+// command's name), by command.
+std::map<std::string, std::string> CommandEntries(const std::string& roff) {
+    std::map<std::string, std::string> entries;
+    const std::string commands = "\n" + Section(roff, "COMMANDS");
+    const QRegularExpression tag(R"(\n\.TP\n\.BI? "?([a-z]+)[ "])");
+    std::vector<std::pair<std::string, qsizetype>> starts;
+    for (const auto& m : tag.globalMatch(QString::fromStdString(commands)))
+        starts.emplace_back(m.captured(1).toStdString(), m.capturedStart());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const auto from = static_cast<std::size_t>(starts[i].second);
+        const auto to = i + 1 < starts.size() ? static_cast<std::size_t>(starts[i + 1].second) : commands.size();
+        entries[starts[i].first] = commands.substr(from, to - from);
+    }
+    return entries;
 }
 
 class PackagingTest : public ::testing::Test {
@@ -319,26 +356,38 @@ TEST_F(PackagingTest, ManualPagesDescribeTheProgramsAsBuilt) {
     for (const std::string* text : {&reader, &tool})
         EXPECT_NE(text->find("\"Pagivox " PAGIVOX_VERSION "\""), std::string::npos) << "the version is filled in";
 
-    // Every option of the reader's usage text has its entry.
-    const ProgramRun usage = RunProgram(Bin("pagivox"), {"--help"});
-    std::vector<std::string> options;
-    for (const auto& m : QRegularExpression("--[a-z-]+[a-z]").globalMatch(QString::fromStdString(usage.out)))
-        options.push_back(m.captured().toStdString());
-    ASSERT_FALSE(options.empty()) << usage.out;
-    for (const std::string& option : options) EXPECT_NE(reader.find(Roff(option)), std::string::npos) << option;
+    // The reader's page names exactly the options its help lists.
+    const ProgramRun help = RunProgram(Bin("pagivox"), {"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    EXPECT_EQ(RoffOptions(reader), HelpOptions(help.out)) << help.out;
 
-    // Every command the tool lists has its entry.
+    // The tool's page has an entry for every command its help lists, and no other; each entry
+    // names the options of the command's own help (the ones dump, render and print share may be
+    // named under OPTIONS instead), and none that the command does not take.
     const ProgramRun list = RunProgram(Bin("pagivox-tool"), {"--help"});
-    const QString listed = QString::fromStdString(list.out + list.err);
-    int commands = 0;
-    for (const auto& m : QRegularExpression("^  pagivox-tool ([a-z]+)", QRegularExpression::MultilineOption).globalMatch(listed)) {
-        ++commands;
-        const QString name = m.captured(1);
-        EXPECT_TRUE(QString::fromStdString(tool).contains(
-            QRegularExpression("^\\.BI? " + name + " ", QRegularExpression::MultilineOption)))
-            << name.toStdString();
+    ASSERT_EQ(list.exitCode, 0);
+    std::set<std::string> listed;
+    for (const auto& m : QRegularExpression("^  ([a-z]+)   ", QRegularExpression::MultilineOption)
+                             .globalMatch(QString::fromStdString(list.out)))
+        listed.insert(m.captured(1).toStdString());
+    const std::map<std::string, std::string> entries = CommandEntries(tool);
+    std::set<std::string> described;
+    for (const auto& [name, entry] : entries) described.insert(name);
+    EXPECT_EQ(described, listed) << list.out;
+    const std::string shared = Section(tool, "OPTIONS");
+    for (const auto& [name, entry] : entries) {
+        if (name == "help") continue;
+        const ProgramRun commandHelp = RunProgram(Bin("pagivox-tool"), {"help", QString::fromStdString(name)});
+        ASSERT_EQ(commandHelp.exitCode, 0) << name;
+        std::set<std::string> taken = HelpOptions(commandHelp.out);
+        taken.erase("--help");
+        const std::set<std::string> inEntry = RoffOptions(entry);
+        const std::set<std::string> inShared = RoffOptions(shared);
+        for (const std::string& option : taken)
+            EXPECT_TRUE(inEntry.count(option) || inShared.count(option)) << name << " " << option << " is not described";
+        for (const std::string& option : inEntry)
+            EXPECT_TRUE(taken.count(option)) << name << " " << option << " is described but not taken";
     }
-    EXPECT_GT(commands, 0) << listed.toStdString();
 }
 
 TEST_F(PackagingTest, InstalledProgramsAnswerHelpAndVersion) {
