@@ -30,26 +30,29 @@ std::optional<int> PageFileNumber(const std::string& name) {
     return n;
 }
 
-// Qt's options as QApplication and its platform plugins read them: the name, and whether a value
-// follows (as the next word or after "=").
+// Qt's options as QApplication and its platform plugins read them: the name, whether a value
+// follows as the next word, and whether Qt also takes it after "=" (only a few: Qt reads
+// "-platform=xcb" as no option at all).
 struct QtOption {
     const char* name;
-    bool valued;
+    bool nextWord;
+    bool equals;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
-    {"display", true}, {"geometry", true}, {"style", true}, {"stylesheet", true},
-    {"qmljsdebugger", true}, {"reverse", false}, {"widgetcount", false}, {"nograb", false},
-    {"dograb", false}, {"sync", false},
+    {"platform", true, false},        {"platformpluginpath", true, false}, {"platformtheme", true, false},
+    {"plugin", true, false},          {"qwindowgeometry", true, false},    {"qwindowicon", true, false},
+    {"qwindowtitle", true, false},    {"session", true, false},            {"display", true, false},
+    {"geometry", true, false},        {"style", true, true},               {"stylesheet", true, true},
+    {"qmljsdebugger", false, true},   {"reverse", false, false},           {"widgetcount", false, false},
+    {"nograb", false, false},         {"dograb", false, false},            {"sync", false, false},
 };
 
 const QtOption* FindQtOption(std::string_view word) {
     if (word.size() < 2 || word[0] != '-' || word[1] == '-') return nullptr;
-    const std::string_view name = word.substr(1, word.find('=') == std::string_view::npos ? std::string_view::npos
-                                                                                        : word.find('=') - 1);
+    const std::size_t eq = word.find('=');
+    const std::string_view name = word.substr(1, eq == std::string_view::npos ? std::string_view::npos : eq - 1);
     for (const QtOption& o : kQtOptions)
-        if (name == o.name) return &o;
+        if (name == o.name && (eq == std::string_view::npos ? o.nextWord || !o.equals : o.equals)) return &o;
     return nullptr;
 }
 
@@ -108,7 +111,7 @@ QtOptionSplit SplitQtOptions(const std::vector<std::string>& args) {
             continue;
         }
         split.qt.push_back(word);
-        if (o->valued && word.find('=') == std::string::npos) {
+        if (o->nextWord && word.find('=') == std::string::npos) {
             if (i + 1 >= args.size()) throw cli::BadArguments(word + " needs a value");
             split.qt.push_back(args[++i]);
         }

@@ -18,20 +18,38 @@ const Option* FindOption(const Command& command, std::string_view name) {
 
 std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
-// What CLI11 leaves to us: a flag written with a value, and a valued option that is the last
-// word, which CLI11 reports in words of its own.
-void CheckValues(const Command& command, const std::vector<std::string>& args) {
+// The arguments as CLI11 is given them: a valued option written "--name=value" becomes the two
+// words "--name" "value" (so an empty value after "=" stays a value: CLI11 would take the next
+// word instead). Also what CLI11 leaves to us: a flag written with a value, and a valued option
+// that is the last word, which CLI11 reports in words of its own.
+std::vector<std::string> Normalised(const Command& command, const std::vector<std::string>& args) {
+    std::vector<std::string> out;
+    out.reserve(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--") return;
-        if (a.rfind("--", 0) != 0) continue;
+        if (a == "--") {
+            out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
         const std::size_t eq = a.find('=');
-        const Option* o = FindOption(command, std::string_view(a).substr(0, eq));
-        if (!o) continue;
-        if (eq != std::string::npos && o->value.empty()) throw BadArguments(o->name + " takes no value");
-        if (eq == std::string::npos && !o->value.empty() && i + 1 == args.size())
-            throw BadArguments(o->name + " needs a value (" + o->name + " " + o->value + ")");
+        const Option* o = a.rfind("--", 0) == 0 ? FindOption(command, std::string_view(a).substr(0, eq)) : nullptr;
+        if (!o) {
+            out.push_back(a);
+            continue;
+        }
+        if (o->value.empty()) {
+            if (eq != std::string::npos) throw BadArguments(o->name + " takes no value");
+            out.push_back(a);
+        } else if (eq != std::string::npos) {
+            out.push_back(o->name);
+            out.push_back(a.substr(eq + 1));
+        } else {
+            if (i + 1 == args.size()) throw BadArguments(o->name + " needs a value (" + o->name + " " + o->value + ")");
+            out.push_back(a);
+            out.push_back(args[++i]);
+        }
     }
+    return out;
 }
 
 }  // namespace
@@ -73,7 +91,7 @@ std::optional<long long> WholeNumber(std::string_view text) {
 }
 
 Arguments Parse(const Command& command, const std::vector<std::string>& args) {
-    CheckValues(command, args);
+    const std::vector<std::string> words = Normalised(command, args);
 
     CLI::App app;
     app.set_help_flag("-h,--help");
@@ -92,7 +110,7 @@ Arguments Parse(const Command& command, const std::vector<std::string>& args) {
     }
 
     Arguments parsed;
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
@@ -106,8 +124,9 @@ Arguments Parse(const Command& command, const std::vector<std::string>& args) {
     if (const auto mark = std::find(extra.begin(), extra.end(), "--"); mark != extra.end()) extra.erase(mark);
     if (!extra.empty()) {
         const std::string& first = extra.front();
-        throw BadArguments(first.size() > 1 && first[0] == '-' ? "unknown option " + Quoted(first.substr(0, first.find('=')))
-                                                               : "unexpected argument " + Quoted(first));
+        if (first.size() < 2 || first[0] != '-') throw BadArguments("unexpected argument " + Quoted(first));
+        // "--name=value" is named by its name; a single-dash word is shown whole.
+        throw BadArguments("unknown option " + Quoted(first[1] == '-' ? first.substr(0, first.find('=')) : first));
     }
 
     // The options in the order they were given, each occurrence with its own value.
