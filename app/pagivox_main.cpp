@@ -104,11 +104,10 @@ int main(int argc, char** argv) {
     } catch (const std::invalid_argument& e) {
         return BadArguments(e.what());
     }
-    // The language the arguments chose, else LANG's.
-    const char* lang = std::getenv("LANG");
+    // The language the arguments chose, else the locale's.
     shell::SetLanguage(shell::ChooseLanguage(options.lang ? std::vector<std::string>{"--lang", *options.lang}
                                                           : std::vector<std::string>{},
-                                             lang ? lang : ""));
+                                             shell::MessagesLocale([](const char* name) { return std::getenv(name); })));
     if (options.unattended) {
         // The installer reads the same arguments in their plain spelling.
         std::vector<std::string> setup{"--setup", "--unattended"};

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QString>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -11,6 +12,7 @@
 #include "app/cli/terminal_text.h"
 #include "app/cli/version.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 
 namespace pagivox::tool {
 namespace {
@@ -41,9 +43,6 @@ cli::Option FixedMetricsOption() {
     return {"--fixed-metrics", "", "measure text with fixed metrics, the same on every machine"};
 }
 
-bool WriteToStdout(const void* data, std::size_t size) {
-    return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
-}
 
 namespace {
 
@@ -102,7 +101,11 @@ void QuietOffscreenNoise(QtMsgType type, const QMessageLogContext&, const QStrin
 }
 
 int Run(const Entry& entry, const cli::Arguments& args, char** argv) {
-    if (entry.runs == Runs::WithoutApplication) return entry.fn(args);
+    // A file-size limit makes a write fail with its reason instead of ending the program, so
+    // the command can say so and take its cut output back.
+    std::signal(SIGXFSZ, SIG_IGN);
+    StartOutput();
+    if (entry.runs == Runs::WithoutApplication) return FinishOutput(entry.fn(args));
     // The tool draws and prints without a display.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -111,7 +114,7 @@ int Run(const Entry& entry, const cli::Arguments& args, char** argv) {
     // Qt sees only the program's name: the arguments are ours and have been read.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    return entry.fn(args);
+    return FinishOutput(entry.fn(args));
 }
 
 }  // namespace

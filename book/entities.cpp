@@ -3,8 +3,6 @@
 namespace pagivox::shell {
 namespace {
 
-constexpr std::size_t kMaxResult = 255;
-
 struct Entity {
     unsigned char code;
     const char* text;
@@ -35,13 +33,9 @@ const TEntityTable& EntityTable() {
 std::string convierteCarExtendidos(std::string_view s) {
     const TEntityTable& table = EntityTable();
     std::string result;
-    for (unsigned char c : s) {
-        result += table[c];
-        if (result.size() >= kMaxResult) {
-            result.resize(kMaxResult);
-            break;
-        }
-    }
+    // Nothing is cut: the typed word is what is limited (the search box holds 80 characters), and
+    // a cut here would leave half a reference that no page holds.
+    for (unsigned char c : s) result += table[c];
     return result;
 }
 

@@ -13,7 +13,7 @@ namespace pagivox::shell {
 using TEntityTable = std::array<std::string, 256>;
 const TEntityTable& EntityTable();
 
-// The entries of the characters of s, in order, cut after 255 characters.
+// The entries of the characters of s, in order, whole whatever their length.
 std::string convierteCarExtendidos(std::string_view s);
 
 }  // namespace pagivox::shell

@@ -99,11 +99,18 @@ Language ChooseLanguage(const std::vector<std::string>& args, std::string_view l
     return IsSpanishCode(langVariable) ? Language::Spanish : Language::English;
 }
 
+std::string MessagesLocale(const std::function<const char*(const char*)>& getenv) {
+    // LC_ALL overrides every category, LC_MESSAGES names the one of messages, LANG is the
+    // default of all; a variable that is set but empty counts as not set.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = getenv(name); value && *value) return value;
+    return {};
+}
+
 void SetLanguageFromCommandLine(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    const char* lang = std::getenv("LANG");
-    SetLanguage(ChooseLanguage(args, lang ? lang : ""));
+    SetLanguage(ChooseLanguage(args, MessagesLocale([](const char* name) { return std::getenv(name); })));
 }
 
 }  // namespace pagivox::shell

@@ -15,6 +15,7 @@
 #include "htmlengine/dump.h"
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/json.h"
+#include "htmlengine/links.h"
 #include "htmlengine/sections.h"
 #include "htmlengine/tables.h"
 #include "pagewin/core/page_rules.h"
@@ -164,22 +165,6 @@ bool SameText(std::string_view a, std::string_view b) {
     return platform::AnsiUpperCase(a) == platform::AnsiUpperCase(b);
 }
 
-bool ContainsNoCase(std::string_view text, std::string_view upperWord) {
-    return platform::AsciiUpperCase(text).find(upperWord) != std::string::npos;
-}
-
-// The extension of a name: from its last "." after the last ":", "\" or "/".
-std::string Extension(const std::string& s) {
-    const auto sep = s.find_last_of(":\\/");
-    const auto dot = s.rfind('.');
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return "";
-    return s.substr(dot);
-}
-
-bool IsAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Whitespace runs as one space, none at the ends: titles are compared as they read.
@@ -251,7 +236,7 @@ public:
     explicit PageOwner(std::string pageFile) : pageFile_(std::move(pageFile)) {}
     void SetBase(std::string base) { base_ = std::move(base); }
     std::string ExpandLinkPath(const std::string& Name) override {
-        return htmlengine::ExpandPagePath(pageFile_, base_, Name);
+        return htmlengine::links::ExpandLinkPath(Name, base_, pageFile_);
     }
 
 private:
@@ -354,9 +339,7 @@ private:
     }
 
     std::optional<std::string> ResolveCached(const std::string& nativePath);
-    std::optional<std::string> ResolveNoCase(const std::string& nativePath);
-    std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& name);
-    std::optional<std::string> FindInBook(const std::string& name) { return ResolveNoCase(folder_ + name); }
+    std::optional<std::string> FindInBook(const std::string& name) { return folderCache_.Resolve(folder_ + name); }
     std::optional<std::string> ResolvePage(const std::string& dosName);
     const PictureProbe& Probe(const std::string& dosPath);
     FileInfo& Info(const std::string& native);
@@ -384,74 +367,16 @@ private:
     std::vector<PendingAnchor> pending_;
     std::unordered_map<std::string, std::optional<std::string>> resolved_;
     std::unordered_map<std::string, PictureProbe> pictures_;
-    // Folded name to entry name, per folder listed: a book of thousands of pages is looked up
-    // in thousands of times, and listing the folder each time would dominate the check.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;
+    // A book of thousands of pages is looked up in thousands of times, and listing the folder
+    // each time would dominate the check.
+    platform::files::FolderCache folderCache_;
     int webAddresses_ = 0;
     int firstWebLine_ = 0;
 };
 
-// The file layer's look-up (an exact name first, else each missing component matched with
-// letter case ignored, the first match in byte order), with the folder listings kept.
-std::optional<std::string> Checker::ResolveNoCase(const std::string& nativePath) {
-    if (nativePath.empty()) return std::nullopt;
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : nativePath) {
-        if (c == '/') {
-            if (!part.empty()) parts.push_back(std::move(part));
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    if (!part.empty()) parts.push_back(std::move(part));
-    // "C:" names a drive, which has no counterpart here.
-    if (!parts.empty() && parts.front().size() == 2 && parts.front()[1] == ':' && IsLetter(parts.front()[0]))
-        return std::nullopt;
-    std::error_code ec;
-    if (fs::exists(fs::path(nativePath), ec)) return nativePath;
-    std::string current = nativePath.front() == '/' ? "/" : "";
-    auto join = [](const std::string& base, const std::string& name) {
-        if (base.empty()) return name;
-        return base.back() == '/' ? base + name : base + "/" + name;
-    };
-    for (const std::string& p : parts) {
-        const std::string exact = join(current, p);
-        if (p == "." || p == ".." || fs::exists(fs::path(exact), ec)) {
-            current = exact;
-            continue;
-        }
-        const auto match = MatchInFolder(current, p);
-        if (!match) return std::nullopt;
-        current = join(current, *match);
-    }
-    if (current.empty() || !fs::exists(fs::path(current), ec)) return std::nullopt;
-    return current;
-}
-
-std::optional<std::string> Checker::MatchInFolder(const std::string& folder, const std::string& name) {
-    auto fold = [](const std::string& utf8) { return platform::AnsiUpperCase(platform::FromUtf8(utf8)); };
-    std::string key = folder.empty() ? "." : folder;
-    if (key.size() > 1 && key.back() == '/') key.pop_back();
-    auto [it, added] = folders_.try_emplace(key);
-    if (added) {
-        std::error_code ec;
-        fs::directory_iterator entries(fs::path(key), ec);
-        for (const fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
-            const std::string entry = entries->path().filename().string();
-            auto [slot, fresh] = it->second.try_emplace(fold(entry), entry);
-            if (!fresh && entry < slot->second) slot->second = entry;
-        }
-    }
-    const auto found = it->second.find(fold(name));
-    if (found == it->second.end()) return std::nullopt;
-    return found->second;
-}
-
 std::optional<std::string> Checker::ResolveCached(const std::string& nativePath) {
     if (auto it = resolved_.find(nativePath); it != resolved_.end()) return it->second;
-    std::optional<std::string> found = ResolveNoCase(nativePath);
+    std::optional<std::string> found = folderCache_.Resolve(nativePath);
     if (found) {
         std::error_code ec;
         fs::path p(*found);
@@ -470,17 +395,9 @@ std::optional<std::string> Checker::ResolveCached(const std::string& nativePath)
     return found;
 }
 
-// The file a followed link opens, found the way the viewer finds it: the name as a native path,
-// and a name with bytes beyond ASCII also as it stands.
+// The file a followed link opens, found the way the viewer finds it.
 std::optional<std::string> Checker::ResolvePage(const std::string& dosName) {
-    if (dosName.empty()) return std::nullopt;
-    if (auto found = ResolveCached(platform::files::NativePath(dosName))) return found;
-    if (!IsAscii(dosName)) {
-        std::string asNative = dosName;
-        std::replace(asNative.begin(), asNative.end(), '\\', '/');
-        return ResolveCached(asNative);
-    }
-    return std::nullopt;
+    return htmlengine::links::ResolveLinkFile(dosName, [this](const std::string& native) { return ResolveCached(native); });
 }
 
 const PictureProbe& Checker::Probe(const std::string& dosPath) {
@@ -563,7 +480,7 @@ void Checker::CheckPageFiles() {
         std::error_code e2;
         if (entry.is_directory(e2)) continue;
         const std::string name = entry.path().filename().string();
-        if (!SameText(Extension(name), ".htm")) continue;
+        if (!htmlengine::links::IsPageName(name)) continue;
         onDisk.push_back(fs::absolute(entry.path(), e2).lexically_normal().string());
     }
     std::sort(onDisk.begin(), onDisk.end());
@@ -586,7 +503,7 @@ void Checker::CheckPicture(const FileInfo& info, int line, const std::optional<s
             std::string(what) + " without SRC: shown as the crossed-out bulb");
         return;
     }
-    const PictureProbe& probe = Probe(htmlengine::ExpandPagePath(info.native, base, *name));
+    const PictureProbe& probe = Probe(htmlengine::links::ExpandLinkPath(*name, base, info.native));
     const std::string subject = std::string(what) + " " + *name;
     switch (probe.state) {
         case PictureProbe::Missing:
@@ -606,61 +523,48 @@ void Checker::CheckPicture(const FileInfo& info, int line, const std::optional<s
 }
 
 void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool readAsNumber, PageOwner& owner) {
+    namespace links = htmlengine::links;
     const std::string subject = "link to " + src;
     if (const auto hover = pagewin::HotSpotStatus(src); hover.warning)
         Add(info.display, line, FindingLevel::Warning, "invalid-page-link",
             subject + ": the reader warns " + Quoted(src + LoadText(kTextInvalidHyperlink)));
-    const auto expand = [&](const std::string& name) { return owner.ExpandLinkPath(name); };
-    const pagewin::LinkClick click = pagewin::ClassifyLinkClick(src, expand);
-    switch (click.action) {
-        case pagewin::LinkAction::Program:
-            if (!platform::files::FindProgram(click.program))
+    const links::LinkTarget link =
+        links::ClassifyLink(src, [&](const std::string& name) { return owner.ExpandLinkPath(name); });
+    switch (link.kind) {
+        case links::LinkKind::Program:
+            if (!platform::files::FindProgram(link.program))
                 Add(info.display, line, FindingLevel::Error, "missing-program",
-                    subject + ": program " + Quoted(click.program) + " not found in the book folder or on PATH");
+                    subject + ": program " + Quoted(link.program) + " not found in the book folder or on PATH");
             return;
-        case pagewin::LinkAction::HelpFile:
-        case pagewin::LinkAction::Multimedia:
-            if (!ResolvePage(click.path))
+        case links::LinkKind::HelpFile:
+        case links::LinkKind::Multimedia:
+            if (!ResolvePage(link.file))
                 Add(info.display, line, FindingLevel::Error, "missing-file", subject + ": no such file");
             return;
-        case pagewin::LinkAction::PopUp:
+        case links::LinkKind::PopUp:
             if (src.size() > kMaxLinkText)
                 Add(info.display, line, FindingLevel::Warning, "long-note",
                     "pop-up note of " + std::to_string(src.size()) +
                         " characters with its \".pop\": other readers cut links after 255");
             return;
-        case pagewin::LinkAction::Follow: break;
+        case links::LinkKind::WebAddress:
+            if (webAddresses_++ == 0) firstWebLine_ = line;
+            return;
+        case links::LinkKind::ThisPage:
+            if (link.anchor.empty() || !info.anchors.count(platform::AnsiUpperCase(link.anchor)))
+                Add(info.display, line, FindingLevel::Error, "missing-anchor",
+                    subject + ": no anchor " + Quoted(link.anchor) + " in this page");
+            return;
+        case links::LinkKind::Nothing:
+            Add(info.display, line, FindingLevel::Warning, "unfollowed-link",
+                !src.empty()   ? subject + ": the reader follows only links to .htm files"
+                : readAsNumber ? std::string("link with an empty target: it does nothing (an unquoted name that "
+                                             "begins with a digit is read as a number)")
+                               : std::string("link with an empty target: it does nothing"));
+            return;
+        case links::LinkKind::Page: break;
     }
-
-    const auto colon = src.find(':');
-    if (colon != std::string::npos && colon >= 2 && !ContainsNoCase(src, "FILE:")) {
-        if (webAddresses_++ == 0) firstWebLine_ = line;
-        return;
-    }
-    const auto hash = src.find('#');
-    if (hash == 0) {
-        const std::string anchor = src.substr(1);
-        if ((anchor.empty() || !info.anchors.count(platform::AnsiUpperCase(anchor))))
-            Add(info.display, line, FindingLevel::Error, "missing-anchor",
-                subject + ": no anchor " + Quoted(anchor) + " in this page");
-        return;
-    }
-    std::string name = src;
-    std::string anchor;
-    if (hash != std::string::npos) {
-        anchor = name.substr(hash + 1);
-        name.erase(hash);
-    }
-    const std::string expanded = owner.ExpandLinkPath(name);
-    if (!SameText(Extension(expanded), ".htm")) {
-        Add(info.display, line, FindingLevel::Warning, "unfollowed-link",
-            !src.empty()   ? subject + ": the reader follows only links to .htm files"
-            : readAsNumber ? std::string("link with an empty target: it does nothing (an unquoted name that begins "
-                                         "with a digit is read as a number)")
-                           : std::string("link with an empty target: it does nothing"));
-        return;
-    }
-    const auto target = ResolvePage(expanded);
+    const auto target = ResolvePage(link.file);
     if (!target) {
         Add(info.display, line, FindingLevel::Error, "missing-link-target", subject + ": no such page");
         return;
@@ -668,7 +572,7 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
     info.targets.push_back(*target);
     FileInfo& targetInfo = Info(*target);
     if (!targetInfo.analysed) queue_.push_back(*target);
-    if (!anchor.empty()) pending_.push_back({info.display, line, src, *target, anchor});
+    if (!link.anchor.empty()) pending_.push_back({info.display, line, src, *target, link.anchor});
 }
 
 void Checker::CheckTables(const FileInfo& info, std::string_view bytes, const SourceScan& scan,

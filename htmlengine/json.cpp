@@ -35,7 +35,9 @@ void AppendString(std::string& out, std::string_view text1252) {
 
 void AppendUtf8String(std::string& out, std::string_view utf8) {
     out += '"';
-    for (char ch : utf8) {
+    // File names and arguments are bytes, not always UTF-8; the output always is.
+    const std::string valid = platform::ValidUtf8(utf8);
+    for (char ch : valid) {
         auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80 || !AppendEscape(out, c)) out += ch;
     }

@@ -9,7 +9,7 @@ namespace htmlengine::json {
 
 // Appends `text1252` (Windows-1252 bytes) as a quoted JSON string.
 void AppendString(std::string& out, std::string_view text1252);
-// Appends `utf8` (already UTF-8) as a quoted JSON string.
+// Appends `utf8` as a quoted JSON string; bytes that are not UTF-8 become U+FFFD.
 void AppendUtf8String(std::string& out, std::string_view utf8);
 
 // The quoted JSON string of a Windows-1252 text.

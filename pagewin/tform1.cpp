@@ -20,9 +20,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 #include "viewer/pageviewer.h"
 #include "pagewin/core/page_rules.h"
@@ -477,7 +479,11 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     switch (KeyCommand(key, state)) {
         case WindowKeyCommand::None: return false;
         case WindowKeyCommand::HistoryBack: Viewer->SetHistoryIndex(Viewer->HistoryIndex() + 1); break;
-        case WindowKeyCommand::HideHistory: histWin->hide(); break;
+        case WindowKeyCommand::HideHistory:
+            histWin->hide();
+            // Esc also gives the keys back to the page, from the page box or the history list.
+            Viewer->setFocus(Qt::OtherFocusReason);
+            break;
         case WindowKeyCommand::Search: ButBuscarClick(); break;
         case WindowKeyCommand::Print: PrintBtnClick(); break;
         case WindowKeyCommand::HistoryButton: navBtnMouseUp(Qt::NoModifier); break;
@@ -502,6 +508,17 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::Panel1MouseMove() { Panel1->clear(); }
+
+void TForm1::TabBetweenPageAndBar(bool forward) {
+    std::vector<QWidget*> stops{Viewer};
+    if (gotoPage->isVisibleTo(this) && gotoPage->isEnabled()) stops.push_back(gotoPage);
+    QWidget* focused = QApplication::focusWidget();
+    const auto at = std::find(stops.begin(), stops.end(), focused);
+    std::size_t next = 0;
+    if (at == stops.end()) next = forward ? 0 : stops.size() - 1;
+    else next = (static_cast<std::size_t>(at - stops.begin()) + (forward ? 1 : stops.size() - 1)) % stops.size();
+    stops[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
 
 void TForm1::FormActivate() {
     ClosePopUp();
@@ -679,6 +696,8 @@ void TForm1::MCloseClick() { PageFrame().Cerratodas1Click(); }
 void TForm1::PrintBtnClick() {
     ClosePopUp();
     QPrinter& printer = htmlengine::Printer();
+    // The job, and a PDF's Title, are named after the page as its caption names it.
+    printer.setDocName(windowTitle());
     if (!RunPrintDialog(printer, this)) return;
     const auto [from, to] = PrintedPages(printer);
     Viewer->Print(from, to, printer);
@@ -728,6 +747,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(e);
+            // Tab and Shift+Tab go between the page and the bar and never leave the window.
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                TabBetweenPageAndBar(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
+                return true;
+            }
             // A key nobody takes travels up through the parents; the window acts on it once.
             const auto stamp = std::make_tuple(key->timestamp(), key->key(), key->modifiers().toInt());
             if (key != lastKey_ || stamp != lastKeyStamp_) {
@@ -748,6 +773,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
                 if (!PageBoxAcceptsKey(code)) return true;
                 if (code == kKeyEnter) {
                     Guarded([&] { gotoPageKeyPress(kKeyEnter); });
+                    // The number is taken (or refused): the keys are the page's again.
+                    Viewer->setFocus(Qt::OtherFocusReason);
                     return true;
                 }
             }

@@ -99,6 +99,8 @@ public:
     void Timer1Timer();
     void Panel1MouseMove();
     void FormActivate();
+    // Moves the keyboard focus from the page to the page box or back (the bar's only stop).
+    void TabBetweenPageAndBar(bool forward);
     void salirClick();
     void HelpBtnClick();
     void ButBuscarClick();

@@ -99,7 +99,12 @@ std::string NativePath(const std::string& dosName) {
     return out;
 }
 
-std::optional<std::string> Resolve(const std::string& nativePath) {
+namespace {
+
+// Resolve's walk: the path as it stands when it exists, else each component that does not
+// exist as spelled matched in its folder by `match`.
+template <typename Match>
+std::optional<std::string> ResolveWith(const std::string& nativePath, Match&& match) {
     if (nativePath.empty()) return std::nullopt;
     const std::vector<std::string> parts = SplitComponents(nativePath);
     if (!parts.empty() && IsDriveLetter(parts.front())) return std::nullopt;
@@ -116,12 +121,36 @@ std::optional<std::string> Resolve(const std::string& nativePath) {
             current = exact;
             continue;
         }
-        const auto match = MatchInFolder(current, part);
-        if (!match) return std::nullopt;
-        current = Join(current, *match);
+        const auto found = match(current, part);
+        if (!found) return std::nullopt;
+        current = Join(current, *found);
     }
     if (current.empty() || !Exists(current)) return std::nullopt;
     return current;
+}
+
+}  // namespace
+
+std::optional<std::string> Resolve(const std::string& nativePath) { return ResolveWith(nativePath, MatchInFolder); }
+
+std::optional<std::string> FolderCache::Resolve(const std::string& nativePath) {
+    return ResolveWith(nativePath, [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {
+        std::string key = folder.empty() ? "." : folder;
+        if (key.size() > 1 && key.back() == '/') key.pop_back();
+        auto [it, added] = folders_.try_emplace(key);
+        if (added) {
+            std::error_code ec;
+            fs::directory_iterator entries(fs::path(key), ec);
+            for (const fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
+                const std::string entry = entries->path().filename().string();
+                auto [slot, fresh] = it->second.try_emplace(Folded(entry), entry);
+                if (!fresh && entry < slot->second) slot->second = entry;
+            }
+        }
+        const auto found = it->second.find(Folded(name));
+        if (found == it->second.end()) return std::nullopt;
+        return found->second;
+    });
 }
 
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {

@@ -3,6 +3,7 @@
 // every look-up in a folder ignores letter case (p0.htm finds P0.HTM). Native paths are UTF-8.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::files {
@@ -12,6 +13,17 @@ std::string NativePath(const std::string& dosName);
 // The native path of an existing file or folder whose name matches `path` with letter case
 // ignored in every component that does not match exactly; none when nothing matches.
 std::optional<std::string> Resolve(const std::string& nativePath);
+// Resolve's rule with each folder's listing kept: for a program that looks up thousands of
+// names in the same few folders (the checker), listing a folder once instead of at every
+// look-up. A folder that changes afterwards is not seen to change.
+class FolderCache {
+public:
+    std::optional<std::string> Resolve(const std::string& nativePath);
+
+private:
+    // Folded name to the entry's name (the first in byte order), per folder listed.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;
+};
 // `name` looked up in `folder` (native, ending in "/" or not), letter case ignored.
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name);
 bool FileExists(const std::string& nativePath);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli/command_line.h"
+#include "book/book_location.h"
 
 namespace pagivox::shell {
 
@@ -38,16 +39,6 @@ struct QtOptionSplit {
     std::vector<std::string> qt;
 };
 QtOptionSplit SplitQtOptions(const std::vector<std::string>& args);
-
-// Where the book given on the command line is.
-struct BookLocation {
-    std::string folder;       // native, absolute, ending in "/"
-    std::optional<int> page;  // the page file named, if one was
-};
-// A folder is the book itself; a file named PUB1.PUB (any case) or P<n>.HTM (any case) stands
-// for the folder it is in, the page file also for its page n. Throws std::invalid_argument for
-// a path that does not exist or names another file.
-BookLocation LocateBook(const std::string& path);
 
 // The usage text (several lines, ending in a line end).
 std::string ReaderUsage();

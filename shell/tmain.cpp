@@ -244,6 +244,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
             // Page windows show their hints in the status panel only.
             if (watched->isWidgetType() && InsidePageWindow(static_cast<QWidget*>(watched))) return true;
             break;
+        case QEvent::WindowStateChange:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+                static_cast<QWidget*>(watched)->isMinimized() && QApplication::activeModalWidget())
+                QTimer::singleShot(0, this, [this] { KeepModalDialogInSight(); });
+            break;
         case QEvent::Resize:
             if (watched == centralWidget()) {
                 setBack->setGeometry(centralWidget()->rect());
@@ -363,6 +368,17 @@ void TMain::KeepRestoredFrameOnScreen() {
     const QMargins around(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                           frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
     setGeometry(NormalFrameGeometry(kDesignedSize, room, around));
+}
+
+void TMain::KeepModalDialogInSight() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    // A window manager may offer to minimise a modal dialog and then hides its owners with it,
+    // which leaves no window of the program to come back to: nothing is minimised while it is up.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    modal->raise();
+    modal->activateWindow();
 }
 
 void TMain::resizeEvent(QResizeEvent* e) {

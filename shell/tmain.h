@@ -155,6 +155,8 @@ private:
     // A frame restored from maximised to a place outside the screen's room goes to its designed
     // size, centred.
     void KeepRestoredFrameOnScreen();
+    // While a modal dialog is up, the windows a window manager minimised come back.
+    void KeepModalDialogInSight();
 
     Options options_;
     bool loadFirstPage_ = false;

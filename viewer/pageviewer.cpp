@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QFile>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/imagefiles.h"
+#include "htmlengine/links.h"
 #include "viewer/pagebreaks.h"
 #include "viewer/viewercanvas.h"
 #include "viewer/viewerkeys.h"
@@ -39,56 +42,6 @@ constexpr std::size_t kMaxFontName = 31;
 
 bool SameText(const std::string& a, const std::string& b) {
     return platform::AnsiUpperCase(a) == platform::AnsiUpperCase(b);
-}
-
-bool IsAscii(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The full native path of an existing file named `name`, letter case ignored. Names from pages
-// are Windows-1252; names the forms build from the program folder are already native, so a
-// name with non-ASCII bytes is tried both ways.
-std::optional<std::string> ResolveFile(const std::string& name) {
-    if (name.empty()) return std::nullopt;
-    std::vector<std::string> candidates{platform::files::NativePath(name)};
-    if (!IsAscii(name)) {
-        std::string asNative = name;
-        std::replace(asNative.begin(), asNative.end(), '\\', '/');
-        candidates.push_back(asNative);
-    }
-    for (const std::string& candidate : candidates) {
-        const auto found = platform::files::Resolve(candidate);
-        if (!found) continue;
-        std::error_code ec;
-        std::filesystem::path p(*found);
-        if (std::filesystem::is_directory(p, ec)) continue;
-        p = std::filesystem::absolute(p, ec);
-        if (ec) continue;
-        return p.lexically_normal().string();
-    }
-    return std::nullopt;
-}
-
-// A name as the file it names and the anchor after it (the text after the "#", "" for none). The
-// anchor starts at the first "#" whose text before it names a file: folders and files may carry
-// "#" in their names ("C# notes/p0.htm#top"), and such a book must open all the same. When no
-// "#" does, the whole name is tried, then the first "#" is taken, so a missing file is reported
-// with the name before it.
-std::pair<std::string, std::string> SplitAnchor(const std::string& fileName) {
-    const auto first = fileName.find('#');
-    if (first == std::string::npos) return {fileName, ""};
-    for (auto hash = first; hash != std::string::npos; hash = fileName.find('#', hash + 1))
-        if (ResolveFile(fileName.substr(0, hash))) return {fileName.substr(0, hash), fileName.substr(hash + 1)};
-    if (ResolveFile(fileName)) return {fileName, ""};
-    return {fileName.substr(0, first), fileName.substr(first + 1)};
-}
-
-// The extension of a name: from its last "." after the last ":", "\" or "/".
-std::string Extension(const std::string& s) {
-    const auto sep = s.find_last_of(":\\/");
-    const auto dot = s.rfind('.');
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return "";
-    return s.substr(dot);
 }
 
 }  // namespace
@@ -224,8 +177,8 @@ void TPageViewer::PrepareDocument() {
 
 void TPageViewer::ReadDocument(const std::string& FileName) {
     platform::Hourglass hourglass;
-    const auto [name, anchor] = SplitAnchor(FileName);
-    const auto path = ResolveFile(name);
+    const auto [name, anchor] = links::SplitAnchor(FileName);
+    const auto path = links::ResolveLinkFile(name);
     if (!path) throw platform::EInOutError("Can't locate file: " + name);
     // A page that is there but cannot be opened (no permission, a folder or a named pipe of its
     // name) is reported like a missing one, and the page shown stays.
@@ -411,23 +364,18 @@ bool TPageViewer::HotSpotClickHandled() {
 void TPageViewer::FollowHotSpot() {
     if (HotSpotClickHandled()) return;
     const TPosition oldPos = Position();
-    std::string s = hotSpotURL_;
-    const auto hash = s.find('#');
-    if (hash == 0) {
-        if (ScrollToAnchor(s)) AddToHistory(currentFile_, oldPos);
+    const links::LinkTarget target =
+        links::FollowedTarget(hotSpotURL_, [this](const std::string& name) { return ExpandLinkPath(name); });
+    // ScrollToAnchor takes one "#" off the front, so an anchor named "#x" stays "#x".
+    if (target.kind == links::LinkKind::ThisPage) {
+        if (ScrollToAnchor("#" + target.anchor)) AddToHistory(currentFile_, oldPos);
         return;
     }
-    std::string anchor;
-    if (hash != std::string::npos) {
-        anchor = s.substr(hash);
-        s.erase(hash);
-    }
-    s = ExpandLinkPath(s);
-    if (!SameText(Extension(s), ".htm")) return;
-    const auto target = ResolveFile(s);
-    if (!target || *target != currentFile_) {
+    if (target.kind != links::LinkKind::Page) return;
+    const auto file = links::ResolveLinkFile(target.file);
+    if (!file || *file != currentFile_) {
         try {
-            LoadFromFile(s + anchor);
+            LoadFromFile(target.anchor.empty() ? target.file : target.file + "#" + target.anchor);
         } catch (const platform::EInOutError& e) {
             // The page stays as it was; the owner says why.
             if (OnLinkNotFound) OnLinkNotFound(this, e.what());
@@ -437,24 +385,16 @@ void TPageViewer::FollowHotSpot() {
         }
         return;
     }
-    if (ScrollToAnchor(anchor)) AddToHistory(currentFile_, oldPos);
+    if (ScrollToAnchor("#" + target.anchor)) AddToHistory(currentFile_, oldPos);
 }
 
 std::string TPageViewer::ExpandLinkPath(const std::string& Name) {
-    const std::string s = ConvertDosPath(Name);
-    if (s.size() >= 2 && s[1] == ':') return s;
-    if (!s.empty() && (s[0] == '\\' || s[0] == '/')) return s;
-    if (SameText(documentBase_, "DosPath")) return s;
-    if (!documentBase_.empty()) return ConvertDosPath(documentBase_) + s;
-    // The folder of the shown file, in the engine's own text form. A page shown from memory
-    // keeps the folder of the file shown before it (its pictures are laid out while that file
-    // is still current, and a later layout or the background picture must find them too); a
-    // viewer that never read a file uses the book's folder.
+    // The folder of the shown file. A page shown from memory keeps the folder of the file shown
+    // before it (its pictures are laid out while that file is still current, and a later layout
+    // or the background picture must find them too); a viewer that never read a file uses the
+    // book's folder.
     const std::string& file = currentFile_.empty() ? lastFile_ : currentFile_;
-    if (file.empty()) return platform::FromUtf8(platform::files::ProgramDir()) + s;
-    const std::string current = platform::FromUtf8(file);
-    const auto sep = current.find_last_of(":\\/");
-    return (sep == std::string::npos ? std::string() : current.substr(0, sep + 1)) + s;
+    return links::ExpandLinkPath(Name, documentBase_, file.empty() ? platform::files::ProgramDir() : file);
 }
 
 bool TPageViewer::ScrollToAnchor(const std::string& Name) {
@@ -607,6 +547,25 @@ void TPageViewer::keyPressEvent(QKeyEvent* event) {
 int TPageViewer::Print(int FromPage, int ToPage) { return Print(FromPage, ToPage, Printer()); }
 
 int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
+    if (printer.docName().isEmpty()) printer.setDocName(platform::qt::ToQString(DocumentTitle()));
+    printer.setCreator(QStringLiteral("Pagivox"));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Qt would only say that the painter did not start; the user needs the file and why.
+        QFile out(printer.outputFileName());
+        if (!out.open(QIODevice::WriteOnly))
+            throw platform::EInOutError("Can't write file: " + platform::qt::FromQString(printer.outputFileName()) +
+                                        ": " + platform::qt::FromQString(out.errorString()));
+    }
+    return PrintPages(FromPage, ToPage, printer, printer.pageRect(QPrinter::DevicePixel));
+}
+
+int TPageViewer::Print(int FromPage, int ToPage, QPdfWriter& writer) {
+    if (writer.title().isEmpty()) writer.setTitle(platform::qt::ToQString(DocumentTitle()));
+    writer.setCreator(QStringLiteral("Pagivox"));
+    return PrintPages(FromPage, ToPage, writer, writer.pageLayout().paintRectPixels(writer.resolution()));
+}
+
+int TPageViewer::PrintPages(int FromPage, int ToPage, QPagedPaintDevice& printer, const QRectF& page) {
     std::unique_ptr<TSectionList> printList = sectionList_->CreateCopy();
     printList->Printing = true;
     printList->OnBitmapRequest = OnBitmapRequest;
@@ -620,7 +579,6 @@ int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
 
     // One document pixel is one screen pixel (96 per inch) on paper too; the canvas maps them
     // to the printer's resolution.
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     const double dpiX = printer.logicalDpiX() > 0 ? printer.logicalDpiX() : 96;
     const double dpiY = printer.logicalDpiY() > 0 ? printer.logicalDpiY() : 96;
     const int width = static_cast<int>(page.width() * 96 / dpiX) - 2 * kMargin;

@@ -17,6 +17,8 @@
 #include "platform/color.h"
 
 class QPainter;
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace htmlengine {
@@ -97,9 +99,13 @@ public:
     bool ScrollToAnchor(const std::string& Name);
 
     // Prints pages FromPage to ToPage (counting from 1), black on white, on Printer() or the
-    // printer given. Answers the number of pages printed.
+    // printer given. Answers the number of pages printed. The job is named by the printer's
+    // document name, or by the document's TITLE when it has none; a PDF says "Pagivox" made it.
+    // A PDF file that cannot be written is an EInOutError naming the file and the reason.
     int Print(int FromPage, int ToPage);
     int Print(int FromPage, int ToPage, QPrinter& printer);
+    // The same print-out into a PDF writer (any device: a file, memory).
+    int Print(int FromPage, int ToPage, QPdfWriter& writer);
 
     // A link or picture name as the path the file layer opens: drive and absolute names as they
     // stand, else relative to the document's BASE or to the folder of the shown file.
@@ -190,6 +196,7 @@ private:
     void PrepareDocument();
     void Relayout(TPosition P);
     platform::Canvas& MeasureCanvas();
+    int PrintPages(int FromPage, int ToPage, QPagedPaintDevice& device, const QRectF& page);
 
     std::unique_ptr<TSectionList> sectionList_;
     TNameList nameList_;

@@ -149,7 +149,11 @@ bool Replace(std::FILE*& file, int fd, int mode) {
     return true;
 }
 
+bool escapedStdout = false;
+
 }  // namespace
+
+bool StdoutEscaped() { return escapedStdout; }
 
 void EscapeTerminalOutput() {
     // glibc lets a program put another stream in the place of stdout and stderr; what prints
@@ -157,6 +161,7 @@ void EscapeTerminalOutput() {
     // std::cout and std::cerr hold the streams they were made with, so they are pointed at the
     // new ones too.
     if (Replace(stdout, STDOUT_FILENO, _IOLBF)) {
+        escapedStdout = true;
         static __gnu_cxx::stdio_sync_filebuf<char> out(stdout);
         std::cout.rdbuf(&out);
     }

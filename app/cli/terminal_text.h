@@ -24,5 +24,8 @@ private:
 
 // Puts the escaper in front of stdout and stderr, each only when it is a terminal.
 void EscapeTerminalOutput();
+// Whether stdout is escaped: what is written to it must then go through the stream `stdout`,
+// not straight to its file descriptor.
+bool StdoutEscaped();
 
 }  // namespace pagivox::cli

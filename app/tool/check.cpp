@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "platform/qt/qt_platform.h"
 #include "checker/checker.h"
 
@@ -15,13 +17,16 @@ namespace {
 int RunCheck(const cli::Arguments& args) {
     const std::string book = args.Operand(0);
     const bool json = args.Has("--json");
+    std::string error;
+    const auto where = ReadBookArgument(book, error);
+    if (!where) throw cli::BadArguments(error);
     std::error_code ec;
-    if (!std::filesystem::is_directory(book, ec)) throw cli::BadArguments(book + " is not a folder");
+    if (!std::filesystem::is_directory(where->folder, ec)) throw cli::BadArguments(book + " is not a folder");
     // Pictures are loaded as the reader loads them.
     platform::qt::InstallImageDecoder();
-    const shell::CheckReport report = shell::CheckBook(book);
+    const shell::CheckReport report = shell::CheckBook(where->folder);
     const std::string out = json ? shell::FormatCheckJson(report) : shell::FormatCheckText(report);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return report.errors > 0 ? 1 : 0;
 }
 

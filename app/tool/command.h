@@ -33,7 +33,4 @@ cli::Option FontOption();
 cli::Option ImagesOption();
 cli::Option FixedMetricsOption();
 
-// Writes bytes to standard output ("-" as a file name): true when every byte was written.
-bool WriteToStdout(const void* data, std::size_t size);
-
 }  // namespace pagivox::tool

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "platform/text1252.h"
 #include "search/core/marked_page.h"
 #include "search/core/word_search.h"
@@ -25,9 +27,11 @@ int RunMark(const cli::Arguments& args) {
     input.options.wholeWord = args.Has("--whole");
     if (!args.Has("--page")) throw cli::BadArguments("--page N is missing");
     const int page = args.Number("--page", 1, 0, 999999999);
-    std::string folder = args.Operand(0);
+    std::string error;
+    const auto book = ReadBookArgument(args.Operand(0), error);
+    if (!book) throw cli::BadArguments(error);
     // An empty BOOK names no folder: the descriptor is then not found, as for a missing one.
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string folder = book->folder;
 
     auto titles = shell::ReadDescriptorFile(folder);
     if (!titles) {
@@ -54,7 +58,7 @@ int RunMark(const cli::Arguments& args) {
         std::fprintf(stderr, "Can't locate file: %s\n", platform::ToUtf8(folder + shell::PageFileName(j)).c_str());
         return 1;
     }
-    std::fwrite(copy->data(), 1, copy->size(), stdout);
+    WriteOut(*copy);
     return 0;
 }
 

@@ -1,16 +1,17 @@
 // pagivox-tool print: the viewer's print-out of a page, into a PDF file.
-#include <QByteArray>
-#include <QFile>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
-#include <QTemporaryDir>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <cstdio>
 #include <limits>
 #include <string>
 
 #include "app/tool/command.h"
+#include "app/tool/output.h"
+#include "book/descriptor.h"
+#include "platform/qt/qt_platform.h"
 #include "viewer/pageviewer.h"
 #include "app/tool/viewertool.h"
 
@@ -20,8 +21,8 @@ namespace {
 int RunPrint(const cli::Arguments& args) {
     const htmlengine::TViewerToolOptions options = htmlengine::ReadViewerToolOptions(args);
     if (!args.Has("--pdf")) throw cli::BadArguments("--pdf OUT is missing");
-    const std::string out = args.Value("--pdf", "");
-    if (out.empty()) throw cli::BadArguments("--pdf needs a file name, or - for standard output");
+    const std::string pdf = args.Value("--pdf", "");
+    if (pdf.empty()) throw cli::BadArguments("--pdf needs a file name, or - for standard output");
     constexpr int kLimit = std::numeric_limits<int>::max();
     const int from = args.Number("--from", 1, -kLimit, kLimit);
     const int to = args.Number("--to", 9999, -kLimit, kLimit);
@@ -29,35 +30,47 @@ int RunPrint(const cli::Arguments& args) {
     if (paperName != "a4" && paperName != "letter")
         throw cli::BadArguments("--paper takes a4 or letter, not '" + paperName + "'");
     const QPageSize paper(paperName == "a4" ? QPageSize::A4 : QPageSize::Letter);
-    // The printer writes only into a named file: standard output gets a copy of a scratch one.
-    QTemporaryDir scratch;
-    if (out == "-" && !scratch.isValid()) {
-        std::fprintf(stderr, "Can't make a scratch folder for the PDF file\n");
-        return 1;
-    }
-    const std::string pdf = out == "-" ? scratch.filePath("print.pdf").toStdString() : out;
+
+    // The page's title as the reader's caption shows it; the viewer falls back on the TITLE.
+    QString title;
+    if (!options.book.empty())
+        if (const auto titles = shell::ReadDescriptorFile(options.book);
+            titles && static_cast<std::size_t>(options.page) < titles->size())
+            title = platform::qt::ToQString((*titles)[static_cast<std::size_t>(options.page)]);
 
     return htmlengine::RunOnToolPage(options, 800, 600, [&](htmlengine::TPageViewer& viewer) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        printer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(12.7, 12.7, 12.7, 12.7),
-                                          QPageLayout::Millimeter));
-        const int printed = viewer.Print(from, to, printer);
+        // The PDF is made in memory and written out with every write checked: Qt's own file
+        // writing would end a full disk's cut file as if it were whole.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        int printed = 0;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(1200);
+            writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(12.7, 12.7, 12.7, 12.7),
+                                             QPageLayout::Millimeter));
+            writer.setTitle(title);
+            printed = viewer.Print(from, to, writer);
+        }
         // A job that printed nothing gives no document: Qt would have left one blank sheet.
         if (printed == 0) {
-            std::remove(pdf.c_str());
+            if (pdf != "-") std::remove(pdf.c_str());
             if (from > to)
                 std::fprintf(stderr, "No page printed: the range %d to %d is empty\n", from, to);
             else
                 std::fprintf(stderr, "No page printed: the document has no page %d\n", from);
-        } else if (out == "-") {
-            QFile file(QString::fromStdString(pdf));
-            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            if (bytes.isEmpty() || !WriteToStdout(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
-                std::fprintf(stderr, "Can't write the PDF file to standard output\n");
-                return 1;
-            }
+            return 0;
+        }
+        const QByteArray& bytes = buffer.data();
+        const std::string_view written(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (pdf == "-") {
+            WriteOut(written);  // checked when the command ends
+            return 0;
+        }
+        std::string error;
+        if (!WriteOutputFile(pdf, written, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
         }
         return 0;
     });

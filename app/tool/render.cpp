@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "viewer/pageviewer.h"
 #include "app/tool/viewertool.h"
 
@@ -53,16 +54,22 @@ int RunRender(const cli::Arguments& args) {
             QPainter painter(&image);
             viewer.PaintBand(painter, top, 0, clientWidth, shownHeight);
         }
-        if (png == "-") {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") ||
-                !WriteToStdout(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
-                std::fprintf(stderr, "Can't write the picture to standard output\n");
-                return 1;
-            }
-        } else if (!image.save(QString::fromStdString(png), "PNG")) {
+        // Encoded in memory, then written with every write checked.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
             std::fprintf(stderr, "Can't write file: %s\n", png.c_str());
+            return 1;
+        }
+        const std::string_view written(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (png == "-") {
+            WriteOut(written);  // checked when the command ends
+            return 0;
+        }
+        std::string error;
+        if (!WriteOutputFile(png, written, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
         return 0;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "platform/text1252.h"
 #include "search/core/word_search.h"
 #include "book/descriptor.h"
@@ -38,9 +40,11 @@ int RunSearch(const cli::Arguments& args) {
     input.options.wholeWord = args.Has("--whole");
     const std::string from = PageNumber(args, "--from");
     const std::string to = PageNumber(args, "--to");
-    std::string folder = args.Operand(0);
+    std::string error;
+    const auto book = ReadBookArgument(args.Operand(0), error);
+    if (!book) throw cli::BadArguments(error);
     // An empty BOOK names no folder: the descriptor is then not found, as for a missing one.
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string folder = book->folder;
 
     auto titles = shell::ReadDescriptorFile(folder);
     if (!titles) {
@@ -67,7 +71,7 @@ int RunSearch(const cli::Arguments& args) {
     list += outcome.status;
     list += '\n';
     const std::string out = platform::ToUtf8(list);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return 0;
 }
 

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "htmlengine/json.h"
 #include "platform/text1252.h"
 #include "book/descriptor.h"
@@ -14,7 +16,10 @@ namespace {
 constexpr int kTextNoDescriptor = 291;
 
 int RunTitles(const cli::Arguments& args) {
-    auto titles = shell::ReadDescriptorFile(args.Operand(0));
+    std::string error;
+    const auto book = ReadBookArgument(args.Operand(0), error);
+    if (!book) throw cli::BadArguments(error);
+    auto titles = shell::ReadDescriptorFile(book->folder);
     if (!titles) {
         std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextNoDescriptor)).c_str());
         return 1;
@@ -27,7 +32,7 @@ int RunTitles(const cli::Arguments& args) {
     out += "],\"lastPageNumber\":";
     out += std::to_string(shell::LastPageNumber(*titles));
     out += "}\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
 #include "viewer/pageviewer.h"
 #include "platform/errors.h"
@@ -42,6 +43,15 @@ TViewerToolOptions ReadViewerToolOptions(const pagivox::cli::Arguments& args) {
     o.fixedMetrics = args.Has("--fixed-metrics");
     if (o.book.empty() == o.file.empty()) throw BadArguments("give either BOOK or --file FILE");
     if (args.Has("--page") && !o.file.empty()) throw BadArguments("--page goes with BOOK, not with --file");
+    if (!o.book.empty()) {
+        std::string error;
+        const auto book = pagivox::tool::ReadBookArgument(o.book, error);
+        if (!book) throw BadArguments(error);
+        o.book = book->folder;
+        // A BOOK that names a page file opens at that page, as the reader does; --page still says
+        // which page is meant.
+        if (book->page && !args.Has("--page")) o.page = *book->page;
+    }
     return o;
 }
 

@@ -684,5 +684,33 @@ TEST_F(InstallTest, UnattendedUsesTheEnvironmentsMenuFolders) {
     EXPECT_TRUE(fs::exists(fs::path(configHome) / "menus" / "applications-merged" / "pagivox-Pagivox.menu"));
 }
 
+// A relative value is no folder of the rules: the menu goes under $HOME, and nothing is written
+// under the current folder.
+TEST_F(InstallTest, RelativeMenuFoldersAreIgnored) {
+    const fs::path home = root_ / "home";
+    const fs::path cwd = root_ / "cwd";
+    fs::create_directories(home);
+    fs::create_directories(cwd);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    const fs::path savedCwd = fs::current_path();
+    fs::current_path(cwd);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", "data", 1);
+    ::setenv("XDG_CONFIG_HOME", "config", 1);
+    ::testing::internal::CaptureStdout();
+    const int status = RunUnattendedInstall(Disk(), Program(), Target().string());
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+    else ::unsetenv("HOME");
+    fs::current_path(savedCwd);
+    EXPECT_EQ(status, 0) << printed;
+    EXPECT_TRUE(fs::is_empty(cwd));
+    EXPECT_EQ(FilesIn(home / ".local" / "share" / "applications" / "Pagivox").size(), 2u);
+    EXPECT_TRUE(fs::exists(home / ".config" / "menus" / "applications-merged" / "pagivox-Pagivox.menu"));
+}
+
 }  // namespace
 }  // namespace pagivox::installer

@@ -55,7 +55,7 @@ TEST(CommandLine, BadArgumentsAreToldInOneStyle) {
         {{"dump", kKinds, "--width=wide"}, "pagivox-tool: dump: --width needs a whole number from 0 to 2147483647, not 'wide'", "dump"},
         {{"dump"}, "pagivox-tool: dump: FILE is missing", "dump"},
         {{"check", kDemo, "--json=yes"}, "pagivox-tool: check: --json takes no value", "check"},
-        {{"check", kDemo + "/PUB1.PUB"}, "pagivox-tool: check: " + (kDemo + "/PUB1.PUB").toStdString() + " is not a folder", "check"},
+        {{"check", kKinds}, "pagivox-tool: check: not a book folder, PUB1.PUB or page file: " + kKinds.toStdString(), "check"},
         {{"search", kDemo}, "pagivox-tool: search: WORD is missing", "search"},
         {{"search", kDemo, "lens", "--from", "x"}, "pagivox-tool: search: --from needs a page number, not 'x'", "search"},
         {{"mark", kDemo, "lens"}, "pagivox-tool: mark: --page N is missing", "mark"},

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,8 @@
 #include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "platform/qt/qt_services.h"
+#include "settings/tfontform.h"
 #include "shell/frame_geometry.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
@@ -719,6 +722,40 @@ TEST_F(FrameTest, ColourDepthIsTheScreens) {
     EXPECT_EQ(frame->convierteCarExtendidos("<a&b>"), "&lt;a&amp;b&gt;");
 }
 
+// The dialogs are dialogs to the window manager: no minimise or maximise box. Where one offers
+// to minimise a modal dialog anyway (and hides its owners with it), the program comes back.
+TEST_F(FrameTest, DialogsHaveDialogFlagsAndMinimisingThemHidesNothing) {
+    TempBook book(2);
+    Open(book);
+    std::unique_ptr<QMessageBox> box(platform::qt::MakeMessageBox("text", platform::MsgType::Warning, platform::mbOK, frame.get()));
+    pagivox::settings::TFontForm fonts(24, {"Arial", "System"}, frame.get());
+    const std::pair<const char*, QWidget*> dialogs[] = {{"message box", box.get()}, {"font dialog", &fonts}};
+    for (const auto& [name, dialog] : dialogs) {
+        SCOPED_TRACE(name);
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint) || name == std::string("message box"));
+    }
+    EXPECT_EQ(fonts.minimumSize(), fonts.maximumSize());  // nothing to maximise
+
+    fonts.open();  // modal, without a loop of its own
+    QTRY_VERIFY(fonts.isVisible());
+    fonts.showMinimized();
+    QTRY_VERIFY(!fonts.isMinimized());
+    frame->showMinimized();
+    QTRY_VERIFY(!frame->isMinimized());
+    EXPECT_TRUE(frame->isMaximized());  // back as it was
+    fonts.reject();
+    QApplication::processEvents();
+    // Without a modal dialog the frame minimises as asked.
+    frame->showMinimized();
+    QApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_TRUE(frame->isMinimized());
+}
+
 TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
     TempBook book(2);
     platform::files::SetProgramDir(book.Folder());
@@ -738,6 +775,7 @@ TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
     // The first paint shows the installer window, modal, on the backdrop; closing it closes the
     // frame without a question.
     bool sawWindow = false;
+    bool dialogFlags = false;
     bool backdrop = false;
     QTimer guard;  // ends a modal loop that should not be there, so the test fails instead of waiting
     guard.setSingleShot(true);
@@ -750,6 +788,9 @@ TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || sawWindow) return;
         sawWindow = modal->inherits("pagivox::installer::Tinstala");
+        dialogFlags = (modal->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog &&
+                      !modal->windowFlags().testFlag(Qt::WindowMinimizeButtonHint) &&
+                      !modal->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
         auto* banner = frame->setBack->findChild<QLabel*>("infoCopy");
         backdrop = frame->PRESpANEL->isHidden() && frame->SplashVisible() && !frame->Timer1->isActive() &&
                    frame->windowFlags().testFlag(Qt::FramelessWindowHint) && banner && banner->isVisible() &&
@@ -759,6 +800,7 @@ TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
     poll.start(10);
     frame->show();
     QTRY_VERIFY_WITH_TIMEOUT(sawWindow, 6000);
+    EXPECT_TRUE(dialogFlags);
     EXPECT_TRUE(backdrop);
     QTRY_VERIFY(!frame->isVisible());
     EXPECT_TRUE(services.messages.empty());

@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -289,6 +290,65 @@ TEST_F(PageWindowTest, KeysReachTheFocusedControlToo) {
     EXPECT_EQ(Box(), "");          // ... and the box then deleted that digit
     QTest::keyClick(form->Viewer, Qt::Key_Escape);
     EXPECT_TRUE(form->histWin->isHidden());
+}
+
+// The keyboard is never trapped in the page box: Tab and Shift+Tab go between the page and the
+// box, Enter (a number taken or refused) and Esc give the keys back to the page, which then
+// scrolls with PageDown and the arrows.
+TEST_F(PageWindowTest, KeyboardFocusGoesBetweenThePageAndTheBar) {
+    QApplication::setActiveWindow(form.get());
+    form->Viewer->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->Viewer);
+    auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), mods);
+    };
+    struct Step {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QWidget* focus;
+    };
+    const Step steps[] = {
+        {"Tab from the page", Qt::Key_Tab, Qt::NoModifier, form->gotoPage},
+        {"Tab from the box", Qt::Key_Tab, Qt::NoModifier, form->Viewer},
+        {"Shift+Tab from the page", Qt::Key_Backtab, Qt::ShiftModifier, form->gotoPage},
+        {"Shift+Tab from the box", Qt::Key_Backtab, Qt::ShiftModifier, form->Viewer},
+        {"Tab again", Qt::Key_Tab, Qt::NoModifier, form->gotoPage},
+        {"Esc in the box", Qt::Key_Escape, Qt::NoModifier, form->Viewer},
+    };
+    for (const Step& step : steps) {
+        press(step.key, step.mods);
+        EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.what;
+    }
+
+    // A number typed after Tab is taken with Enter; the page has the keys again and scrolls.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->gotoPage);
+    form->gotoPage->selectAll();
+    QTest::keyClicks(form->gotoPage, "6");  // the long chapter
+    press(Qt::Key_Return);
+    EXPECT_EQ(Shown(), "P5.HTM");
+    EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
+    ASSERT_EQ(form->Viewer->VertPosition(), 0);
+    press(Qt::Key_PageDown);
+    EXPECT_GT(form->Viewer->VertPosition(), 0);
+    const int afterPageDown = form->Viewer->VertPosition();
+    press(Qt::Key_Down);
+    EXPECT_GT(form->Viewer->VertPosition(), afterPageDown);
+
+    // A refused number gives the keys back too.
+    press(Qt::Key_Tab);
+    form->gotoPage->selectAll();
+    QTest::keyClicks(form->gotoPage, "99");
+    press(Qt::Key_Return);
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(Box(), "6");
+    EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
+
+    // In an about window the page is the only stop.
+    form->ShowPageControls(false);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
 }
 
 TEST_F(PageWindowTest, LinkToAnotherPageThenCtrlLeft) {
@@ -615,6 +675,15 @@ TEST_F(PageWindowTest, PrintToPdfHoldsThePageText) {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("PAGE2")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("PAGE1"));
+    // The job, and so the PDF, is named by the window's caption.
+    EXPECT_EQ(htmlengine::Printer().docName(), form->windowTitle());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(form->windowTitle()) + "\n")))
+        << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Creator:\\s+Pagivox\n"))) << infoText.toStdString();
 }
 
 // The range "Pages from … to" of the print dialog is what gets printed; "Print all" prints every
