@@ -22,6 +22,7 @@
 #include "app/cli/command_line.h"
 #include "app/cli/terminal_text.h"
 #include "app/cli/version.h"
+#include "importer/qt/reader_import.h"
 #include "installer/core/installer_mode.h"
 #include "installer/core/unattended.h"
 #include "platform/files.h"
@@ -42,21 +43,6 @@ std::string ProgramFile() {
     return ec ? std::string() : self.string();
 }
 
-// The folder of the program as it was started (a link named SETUP in a book's folder stands for
-// that folder), else the folder of the program file.
-std::string ProgramFolder(const char* argv0, const std::string& programFile) {
-    std::error_code ec;
-    const std::string invoked = argv0 ? argv0 : "";
-    std::filesystem::path p;
-    if (invoked.find('/') != std::string::npos && std::filesystem::exists(invoked, ec))
-        p = std::filesystem::absolute(invoked, ec);
-    else
-        p = programFile;
-    std::string folder = p.parent_path().lexically_normal().string();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
 int BadArguments(const std::string& why) {
     std::fputs(pagivox::cli::BadArgumentsText("pagivox", pagivox::shell::ReaderCommand(), why).c_str(), stderr);
     return 2;
@@ -75,6 +61,7 @@ int main(int argc, char** argv) {
     shell::ReaderArguments options;
     std::vector<std::string> qtOptions;
     std::optional<int> firstPage;
+    std::optional<std::string> toImport;  // an EPUB file or a folder of HTML pages
     bool installerMode = false;
     try {
         const shell::QtOptionSplit split = shell::SplitQtOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
@@ -93,12 +80,15 @@ int main(int argc, char** argv) {
         if (options.unattended && !installerMode) return BadArguments("--unattended installs a book: add --setup");
         if (options.target && !installerMode) return BadArguments("--target belongs to --setup --unattended");
         if (!options.unattended) {
-            if (options.book) {
+            if (options.book && importer::qt::ReaderImports(*options.book)) {
+                // Imported once the application (and its progress dialog) can run.
+                toImport = *options.book;
+            } else if (options.book) {
                 const shell::BookLocation where = shell::LocateBook(*options.book);
                 platform::files::SetProgramDir(where.folder);
                 firstPage = where.page;
             } else {
-                platform::files::SetProgramDir(ProgramFolder(argv0, programFile));
+                platform::files::SetProgramDir(installer::StartedFromFolder(argv0, programFile));
             }
         }
     } catch (const std::invalid_argument& e) {
@@ -112,8 +102,9 @@ int main(int argc, char** argv) {
         // The installer reads the same arguments in their plain spelling.
         std::vector<std::string> setup{"--setup", "--unattended"};
         if (options.book) setup.push_back(options.book->rfind("-", 0) == 0 ? "./" + *options.book : *options.book);
-        if (options.target) setup.insert(setup.end(), {"--target=" + *options.target});
-        return installer::RunUnattendedFromCommandLine(programFile, setup);
+        if (options.target) setup.push_back("--target=" + *options.target);
+        return installer::RunUnattendedFromCommandLine(programFile, installer::StartedFromFolder(argv0, programFile),
+                                                       setup);
     }
 
     // QApplication sees the program's name and Qt's options only.
@@ -139,6 +130,12 @@ int main(int argc, char** argv) {
     platform::SetServices(&services);
     platform::qt::InstallImageDecoder();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) htmlengine::SetScreenColorDepth(screen->depth());
+
+    if (toImport) {
+        const std::optional<std::string> folder = importer::qt::OpenableBook(*toImport);
+        if (!folder) return 1;  // cancelled, or the failure was shown
+        platform::files::SetProgramDir(*folder);
+    }
 
     shell::TMain::Options frameOptions;
     frameOptions.splashMs = options.splashMs.value_or(3000);

@@ -171,6 +171,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
+    // The window draws from the classic palette throughout, whatever the desktop's theme: the
+    // bar's glyphs and fixed colours are made for it, and its button face is the grey of the
+    // pages (and of the about page) beside it.
+    setPalette(platform::qt::ClassicPalette());
+
     // --- the bottom bar and its controls ---
     barra = new QFrame(this);
     barra->setObjectName("barra");
@@ -194,11 +199,6 @@ void TForm1::FormCreate() {
     gotoPage->setGeometry(69, 3, 36, 24);
     gotoPage->setFont(MsSansSerif(8, true));
     gotoPage->setAlignment(Qt::AlignCenter);
-    {
-        QPalette p = gotoPage->palette();
-        p.setColor(QPalette::Text, Qt::black);
-        gotoPage->setPalette(p);
-    }
     ButNextPag = button("ButNextPag", 106, 33, "glyph_next.png");
     LastPage = button("LastPage", 139, 33, "glyph_last.png");
     navBtn = button("navBtn", 174, 38, "glyph_history.png");
@@ -216,7 +216,8 @@ void TForm1::FormCreate() {
     Panel1->setMouseTracking(true);
     {
         QPalette p = Panel1->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        // Navy: the classic highlight colour.
+        p.setColor(QPalette::WindowText, p.color(QPalette::Active, QPalette::Highlight));
         Panel1->setPalette(p);
     }
     salir = button("salir", 370, 37, "glyph_quit.png");
@@ -266,7 +267,7 @@ void TForm1::FormCreate() {
     {
         QPalette p = Lhistory->palette();
         p.setColor(QPalette::Window, p.color(QPalette::Active, QPalette::Highlight));
-        p.setColor(QPalette::WindowText, Qt::white);
+        p.setColor(QPalette::WindowText, p.color(QPalette::Active, QPalette::HighlightedText));
         Lhistory->setPalette(p);
     }
     cLOSE2bTN = new QToolButton(histWin);

@@ -57,7 +57,8 @@ const cli::Command& ReaderCommand() {
                     {"--unattended", "", "install without a window (with --setup and --target)"},
                     {"--version", "", "print the version and exit"}},
         .details = "BOOK is the book's folder, its PUB1.PUB or one of its page files (default: the\n"
-                   "program's own folder). Qt's own options (-platform NAME, -style NAME, -reverse,\n"
+                   "program's own folder), or an EPUB file or a folder of HTML pages with index.html,\n"
+                   "which is imported first. Qt's own options (-platform NAME, -style NAME, -reverse,\n"
                    "-display DISPLAY ...) are passed to Qt.",
     };
     return command;

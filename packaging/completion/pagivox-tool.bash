@@ -18,7 +18,7 @@ _pagivox_value() {
         *"|"*) COMPREPLY=($(compgen -W "${value//|/ }" -- "$cur")) ;;
         OUT) _filedir ;;
         FILE) _filedir '@(htm|html|HTM|HTML|Htm)' ;;
-        DIR) _filedir -d ;;
+        DIR|BOOKDIR) _filedir -d ;;
     esac
     return 0
 }
@@ -55,6 +55,7 @@ _pagivox_tool() {
     fi
     # The operands, by what the usage line names.
     case $(head -n 1 <<<"$help") in
+        *SOURCE*) _filedir '@(epub|EPUB)' ;;  # an EPUB file or a folder of HTML pages
         *BOOK*) _pagivox_book ;;
         *FILE*) _filedir '@(htm|html|HTM|HTML|Htm)' ;;
     esac

@@ -55,6 +55,7 @@ TEST(Completion, BashCompletesCommandsOptionsValuesAndBooks) {
         {"pagivox-tool titles samples/demo/PU", "_pagivox_tool", "samples/demo/PUB1.PUB"},
         {"pagivox-tool dump tests/fixtures/cli/ki", "_pagivox_tool", "tests/fixtures/cli/kinds.htm"},
         {"pagivox-tool search BOOK -- --", "_pagivox_tool", ""},                    // after "--" no options
+        {"pagivox-tool import x --out samples/d", "_pagivox_tool", "samples/demo"},
         {"pagivox --la", "_pagivox", "--lang"},
         {"pagivox --lang ", "_pagivox", "en es"},
         {"pagivox samples/demo/bl", "_pagivox", ""},                               // a picture is no book
@@ -87,8 +88,8 @@ TEST(Completion, ZshHandsTheCommandsAndOptionsToTheCompletionSystem) {
     const ProgramRun r = Shell(zsh, script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The commands with their descriptions, as the tool's help lists them.
-    EXPECT_NE(r.out.find("describe: check:what a reader of the book would run into dump:the laid-out document as JSON "
-                         "mark:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("describe: check:what a reader of the book would run into dump:the laid-out document as JSON "),
+              std::string::npos) << r.out;
     // print's options, with the values of --paper and files for --pdf, and books as operands.
     for (const char* spec : {"--pdf=[the PDF file written; - writes it to standard output]:output file:_files",
                              "--paper=[the paper size (default a4)]:a4|letter:(a4 letter)",

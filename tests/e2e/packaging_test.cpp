@@ -215,7 +215,7 @@ TEST_F(PackagingTest, DesktopEntryStartsTheReaderOnABookFile) {
         {"TryExec", "pagivox"},
         {"Categories", "Office;Viewer;"},
         {"StartupNotify", "true"},
-        {"MimeType", "application/x-pagivox-book;"},
+        {"MimeType", "application/x-pagivox-book;application/epub+zip;"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(keys[key], value) << key;
     for (const char* key : {"Comment", "Comment[es]", "GenericName[es]", "Keywords"})
@@ -258,7 +258,7 @@ TEST_F(PackagingTest, AppStreamDataDescribesTheInstalledEntry) {
         {"launchable", {APP_ID ".desktop"}},
         {"project_license", {"MIT"}},
         {"binary", {"pagivox", "pagivox-tool"}},
-        {"mediatype", {"application/x-pagivox-book"}},
+        {"mediatype", {"application/x-pagivox-book", "application/epub+zip"}},
         {"category", {"Office", "Viewer"}},
     };
     for (const auto& [name, texts] : expected) EXPECT_EQ(found[name], texts) << name;
@@ -314,19 +314,20 @@ TEST_F(PackagingTest, IconsAreDrawnAtTheirSizes) {
 TEST_F(PackagingTest, MimePackageRecognisesTheDescriptorInAnyLetterCase) {
     const fs::path xml = Prefix() / "share/mime/packages/pagivox.xml";
     QXmlStreamReader reader(QByteArray::fromStdString(ReadAll(xml)));
-    QString type, pattern, caseSensitive;
+    // Each type's glob and its letter-case rule.
+    std::map<QString, std::pair<QString, QString>> typeGlobs;
+    QString type;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) continue;
         if (reader.name() == QStringLiteral("mime-type")) type = reader.attributes().value("type").toString();
-        if (reader.name() == QStringLiteral("glob")) {
-            pattern = reader.attributes().value("pattern").toString();
-            caseSensitive = reader.attributes().value("case-sensitive").toString();
-        }
+        if (reader.name() == QStringLiteral("glob"))
+            typeGlobs[type] = {reader.attributes().value("pattern").toString(), reader.attributes().value("case-sensitive").toString()};
     }
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    EXPECT_EQ(type, "application/x-pagivox-book");
-    EXPECT_EQ(pattern, "PUB1.PUB");
-    EXPECT_EQ(caseSensitive, "false");
+    ASSERT_EQ(typeGlobs.size(), 2u);
+    EXPECT_EQ(typeGlobs["application/x-pagivox-book"].first, "PUB1.PUB");
+    EXPECT_EQ(typeGlobs["application/x-pagivox-book"].second, "false");
+    EXPECT_EQ(typeGlobs["application/epub+zip"].first, "*.epub");
 
     if (const QString lint = Tool("xmllint"); !lint.isEmpty()) {
         const ProgramRun o = RunProgram(lint, {"--noout", QString::fromStdString(xml.string())});

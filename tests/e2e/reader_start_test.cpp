@@ -137,7 +137,7 @@ TEST(ReaderStart, UnattendedInstallOfABookWhoseDescriptorIsAPipeFailsAtOnce) {
     ASSERT_TRUE(r.finished) << "still waiting after 20 s";
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE((r.out + r.err).find("PUB1.PUB is missing"), std::string::npos) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("PUB1.PUB is refused: it is not a regular file"), std::string::npos) << r.out << r.err;
 }
 
 // Starts the reader and answers whether it is still running after `ms` (then stops it).

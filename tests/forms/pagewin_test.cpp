@@ -27,6 +27,8 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -38,7 +40,9 @@
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
+#include "platform/color.h"
 #include "platform/errors.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/files.h"
 #include "support/recording_services.h"
 #include "book/descriptor.h"
@@ -349,6 +353,83 @@ TEST_F(PageWindowTest, KeyboardFocusGoesBetweenThePageAndTheBar) {
     form->ShowPageControls(false);
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
+}
+
+// A dark desktop palette, as a dark theme gives it.
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor window(53, 53, 53), base(25, 25, 25), text(230, 230, 230);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(g, QPalette::Window, window);
+        dark.setColor(g, QPalette::Button, window);
+        dark.setColor(g, QPalette::Base, base);
+        dark.setColor(g, QPalette::AlternateBase, window);
+        dark.setColor(g, QPalette::WindowText, text);
+        dark.setColor(g, QPalette::Text, text);
+        dark.setColor(g, QPalette::ButtonText, text);
+        dark.setColor(g, QPalette::Light, QColor(80, 80, 80));
+        dark.setColor(g, QPalette::Midlight, QColor(70, 70, 70));
+        dark.setColor(g, QPalette::Mid, QColor(40, 40, 40));
+        dark.setColor(g, QPalette::Dark, QColor(30, 30, 30));
+        dark.setColor(g, QPalette::Shadow, Qt::black);
+        dark.setColor(g, QPalette::Highlight, QColor(42, 130, 218));
+        dark.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    return dark;
+}
+
+// Relative luminance contrast of two colours (1 to 21), as the accessibility guidelines count it.
+double Contrast(const QColor& a, const QColor& b) {
+    auto lum = [](const QColor& c) {
+        auto ch = [](double v) { v /= 255.0; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Under a dark desktop palette the bar stays readable: it draws every colour from the classic
+// palette, set on the whole page window, with the grey the pages use for the button face.
+TEST_F(PageWindowTest, BarDrawsFromOneCompletePaletteUnderADarkDesktop) {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    OpenBook("book");
+    form->SetStatus("Go to page 5");
+    QApplication::processEvents();
+    const QImage bar = form->barra->grab().toImage();
+    if (const char* out = std::getenv("PAGIVOX_SAVE_BAR")) form->grab().save(out);
+    QApplication::setPalette(before);
+
+    const QColor face(192, 192, 192);
+    EXPECT_EQ(QColor(bar.pixel(bar.width() / 2, 1)), face);  // the bar's own face, under the status panel's edge
+    struct Pair {
+        const char* what;
+        QColor fore, back;
+    };
+    const Pair pairs[] = {
+        {"page box", form->gotoPage->palette().color(QPalette::Text), form->gotoPage->palette().color(QPalette::Base)},
+        {"status text", form->Panel1->palette().color(QPalette::WindowText), form->Panel1->palette().color(QPalette::Window)},
+        {"buttons", form->salir->palette().color(QPalette::ButtonText), form->salir->palette().color(QPalette::Button)},
+        {"history title", form->Lhistory->palette().color(QPalette::WindowText), form->Lhistory->palette().color(QPalette::Window)},
+        {"history list", form->LHist->palette().color(QPalette::Text), form->LHist->palette().color(QPalette::Base)},
+    };
+    for (const Pair& p : pairs) EXPECT_GE(Contrast(p.fore, p.back), 4.5) << p.what;
+    EXPECT_EQ(form->Panel1->palette().color(QPalette::Window), face);
+    EXPECT_EQ(form->Panel1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(form->palette().color(QPalette::Button), face);
+    // The page itself, without colours of its own, has the same grey.
+    EXPECT_EQ(form->Viewer->DefBackground(), platform::clBtnFace);
+    EXPECT_EQ(platform::qt::ToQColor(platform::clBtnFace), face);
+    // Nothing of the dark palette is left in the window: every role of every group is the
+    // classic one.
+    const QPalette classic = platform::qt::ClassicPalette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = static_cast<QPalette::ColorRole>(r);
+            if (role == QPalette::NoRole) continue;
+            EXPECT_EQ(form->palette().color(g, role), classic.color(g, role)) << g << " " << r;
+            EXPECT_TRUE(classic.isBrushSet(g, role)) << g << " " << r;
+        }
 }
 
 TEST_F(PageWindowTest, LinkToAnotherPageThenCtrlLeft) {
