@@ -3,6 +3,10 @@
 // a one-line summary and the usage line) plus a body; Parse reads the arguments against the
 // table, and the help text and the complaint about bad arguments are made from the same table,
 // so the three never disagree. Both programs parse with it before anything of Qt is started.
+// CLI11 does the reading underneath rather than QCommandLineParser: it needs no Qt object at all
+// (the tool's file commands never make a QCoreApplication, and the reader must refuse a bad
+// argument before any window system is touched), it knows commands with options of their own,
+// and being header-only it adds nothing to start-up; only command_line.cpp includes it.
 //
 // What the command line accepts: "--opt value" and "--opt=value"; options and operands in any
 // order; "--" ends the options (everything after it is an operand, "--help" included); "-h" and
