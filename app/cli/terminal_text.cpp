@@ -1,10 +1,11 @@
 #include "app/cli/terminal_text.h"
 
-#include <ext/stdio_sync_filebuf.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <streambuf>
 
 namespace pagivox::cli {
 
@@ -105,6 +106,7 @@ std::string TerminalEscaper::Finish() {
 namespace {
 
 struct EscapedStream {
+    explicit EscapedStream(int descriptor) : fd(descriptor) {}
     int fd;
     TerminalEscaper escaper;
 };
@@ -126,9 +128,15 @@ ssize_t WriteEscaped(void* cookie, const char* data, std::size_t size) {
 
 int CloseEscaped(void* cookie) {
     auto* stream = static_cast<EscapedStream*>(cookie);
-    const bool ok = WriteAll(stream->fd, stream->escaper.Finish());
-    delete stream;
-    return ok ? 0 : -1;
+    return WriteAll(stream->fd, stream->escaper.Finish()) ? 0 : -1;
+}
+
+// The escapers' state lives in the program's own static storage, never freed: stderr is never
+// closed, and the C++ streams are flushed after every destructor has run.
+template <typename T>
+T* Forever(int fd) {
+    alignas(T) static unsigned char storage[2][sizeof(T)];
+    return new (storage[fd == STDERR_FILENO ? 1 : 0]) T(fd);
 }
 
 // The stream `file` (stdout or stderr) replaced by one that escapes what it writes to `fd`.
@@ -138,16 +146,35 @@ bool Replace(std::FILE*& file, int fd, int mode) {
     cookie_io_functions_t io{};
     io.write = &WriteEscaped;
     io.close = &CloseEscaped;
-    auto* stream = new EscapedStream{fd, {}};
+    auto* stream = Forever<EscapedStream>(fd);
     std::FILE* escaped = ::fopencookie(stream, "w", io);
-    if (!escaped) {
-        delete stream;
-        return false;
-    }
+    if (!escaped) return false;
     std::setvbuf(escaped, nullptr, mode, BUFSIZ);
     file = escaped;
     return true;
 }
+
+// The escaper for std::cout and std::cerr: written straight to the terminal, apart from the C
+// stream, which the tool closes when it ends (and the C++ streams are flushed after that). It is
+// unbuffered, so what it writes comes out at once.
+class EscapingStreambuf : public std::streambuf {
+public:
+    explicit EscapingStreambuf(int fd) : fd_(fd) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        return WriteAll(fd_, escaper_.Feed(std::string_view(s, static_cast<std::size_t>(n)))) ? n : 0;
+    }
+
+private:
+    int fd_;
+    TerminalEscaper escaper_;
+};
 
 bool escapedStdout = false;
 
@@ -158,17 +185,16 @@ bool StdoutEscaped() { return escapedStdout; }
 void EscapeTerminalOutput() {
     // glibc lets a program put another stream in the place of stdout and stderr; what prints
     // through them (our own messages, Qt's through its message handler) is escaped from then on.
-    // std::cout and std::cerr hold the streams they were made with, so they are pointed at the
-    // new ones too.
+    // std::cout and std::cerr write through buffers of their own, which are replaced too. The
+    // replacements live as long as the program: the C++ streams are flushed at its very end.
     if (Replace(stdout, STDOUT_FILENO, _IOLBF)) {
         escapedStdout = true;
-        static __gnu_cxx::stdio_sync_filebuf<char> out(stdout);
-        std::cout.rdbuf(&out);
+        std::cout.rdbuf(Forever<EscapingStreambuf>(STDOUT_FILENO));
     }
     if (Replace(stderr, STDERR_FILENO, _IONBF)) {
-        static __gnu_cxx::stdio_sync_filebuf<char> err(stderr);
-        std::cerr.rdbuf(&err);
-        std::clog.rdbuf(&err);
+        auto* err = Forever<EscapingStreambuf>(STDERR_FILENO);
+        std::cerr.rdbuf(err);
+        std::clog.rdbuf(err);
     }
 }
 

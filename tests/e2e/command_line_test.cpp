@@ -235,14 +235,16 @@ TEST(CommandLine, ReaderRefusesBadArgumentsWithoutADisplay) {
     }
 }
 
-// A terminal is shown control characters, never sent them; a pipe gets the bytes as they are.
-TEST(CommandLine, ControlCharactersAreEscapedOnATerminal) {
-    const char* name = "title\x1b]0;owned\x07.htm";
+// What the tool writes, both streams, when they are a terminal; its exit status in `status`.
+std::string OnATerminal(const std::vector<std::string>& args, int& status) {
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
+    if (child < 0) return "forkpty failed";
     if (child == 0) {
-        execl(PAGIVOX_TOOL, PAGIVOX_TOOL, "path", name, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(PAGIVOX_TOOL)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(PAGIVOX_TOOL, argv.data());
         _exit(127);
     }
     std::string seen;
@@ -252,14 +254,32 @@ TEST(CommandLine, ControlCharactersAreEscapedOnATerminal) {
         if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
         else if (n == 0 || errno != EINTR) break;  // EIO once the child has gone
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    int wait = 0;
+    waitpid(child, &wait, 0);
     close(master);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(seen, "title\\x1b]0;owned\\x07.htm\r\n");  // the terminal turns "\n" into "\r\n"
+    status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    return seen;
+}
 
-    const ProgramRun piped = Tool({"path", name});
-    EXPECT_EQ(piped.out, std::string(name) + "\n");
+// A terminal is shown control characters, never sent them; a pipe gets the bytes as they are.
+TEST(CommandLine, ControlCharactersAreEscapedOnATerminal) {
+    const std::string name = "title\x1b]0;owned\x07.htm";
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string seen;  // the terminal turns "\n" into "\r\n"
+    };
+    const Row rows[] = {
+        {{"path", name}, 0, "title\\x1b]0;owned\\x07.htm\r\n"},                                   // stdout
+        {{"tokens", "/nonexistent/" + name}, 1, "Can't locate file: /nonexistent/title\\x1b]0;owned\\x07.htm\r\n"},  // stderr
+    };
+    for (const Row& row : rows) {
+        int status = -1;
+        EXPECT_EQ(OnATerminal(row.args, status), row.seen) << row.args[0];
+        EXPECT_EQ(status, row.status) << row.args[0];
+    }
+    const ProgramRun piped = Tool({"path", QString::fromStdString(name)});
+    EXPECT_EQ(piped.out, name + "\n");
 }
 
 }  // namespace
