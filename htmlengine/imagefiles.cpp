@@ -41,12 +41,12 @@ std::string ConvertDosPath(const std::string& Name) {
     return s;
 }
 
-std::optional<platform::Bitmap> LoadImageFile(const std::string& FileName) {
+std::optional<platform::Bitmap> LoadImageFile(const std::string& FileName, std::int64_t maxBytes) {
     try {
         if (FileName.empty()) return std::nullopt;
         const auto bytes = platform::files::TryReadFile(platform::files::NativePath(FileName));
         if (!bytes) return std::nullopt;
-        return platform::DecodeImage(*bytes);
+        return platform::DecodeImage(*bytes, maxBytes);
     } catch (...) {
         return std::nullopt;
     }

@@ -57,6 +57,10 @@ StagedBook::StagedBook(const std::string& out, bool replace) {
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) throw ImportError(out + ": cannot make a folder beside it (" + std::strerror(errno) + ")");
     staging_ = buffer.data();
+    // mkdtemp makes the folder private; the book is an ordinary folder once it is in place.
+    fs::permissions(staging_,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    ec);
 }
 
 StagedBook::~StagedBook() {

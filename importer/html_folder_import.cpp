@@ -513,6 +513,9 @@ RewrittenPage RewritePage(std::string_view bytes, const PageRewrite& rewrite) {
     RewrittenPage out;
     out.bytes.reserve(bytes.size() + bytes.size() / 16);
     std::set<std::string> anchors;
+    // An anchor inside a link would end the link in the engine: those wait for the link's end.
+    bool inLink = false;
+    std::string waiting;
     WalkMarkup(
         bytes, [&](std::string_view t) { out.bytes.append(t); },
         [&](const Tag& t) {
@@ -523,6 +526,11 @@ RewrittenPage RewritePage(std::string_view bytes, const PageRewrite& rewrite) {
             if (t.name == "base") return t.end;
             if (t.closing) {
                 out.bytes.append(bytes.substr(t.begin, t.end - t.begin));
+                if (t.name == "a" && inLink) {
+                    out.bytes += waiting;
+                    waiting.clear();
+                    inLink = false;
+                }
                 return t.end;
             }
             std::string anchor;
@@ -533,6 +541,11 @@ RewrittenPage RewritePage(std::string_view bytes, const PageRewrite& rewrite) {
                 anchor = "<A NAME=" + QuoteValue(id->value) + "></A>";
             const bool rowPart = t.name == "tr" || t.name == "tbody" || t.name == "thead" || t.name == "tfoot";
             const bool after = t.name == "td" || t.name == "th" || t.name == "li" || t.name == "dd" || t.name == "dt";
+            if (inLink && !anchor.empty()) {
+                waiting += anchor;
+                anchor.clear();
+            }
+            if (t.name == "a" && Find(t, "href")) inLink = true;
             if (!after && !rowPart) out.bytes += anchor;
             std::size_t at = t.begin;
             for (const TagAttr& a : t.attrs) {
@@ -548,6 +561,7 @@ RewrittenPage RewritePage(std::string_view bytes, const PageRewrite& rewrite) {
             if (after) out.bytes += anchor;
             return t.end;
         });
+    out.bytes += waiting;
     return out;
 }
 

@@ -14,12 +14,18 @@
 
 #include "installer/core/file_list.h"
 #include "installer/core/freedesktop_menu.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
+
+using platform::qt::Guarded;
 
 namespace {
 
@@ -93,9 +99,9 @@ Tinstala::Tinstala(QWidget* owner, InstallSource source, ProgramManager* manager
 
     for (QLabel* label : {informa, Label1, infoCopy}) label->setTextFormat(Qt::PlainText);
 
-    connect(Instala, &QPushButton::clicked, this, &Tinstala::InstalaClick);
-    connect(ButCerrar, &QPushButton::clicked, this, &Tinstala::cerrar);
-    connect(Timer1, &QTimer::timeout, this, &Tinstala::Timer1Timer);
+    connect(Instala, &QPushButton::clicked, this, [this] { Guarded([&] { InstalaClick(); }); });
+    connect(ButCerrar, &QPushButton::clicked, this, [this] { Guarded([&] { cerrar(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([&] { Timer1Timer(); }); });
 
     FormCreate();
 }
@@ -103,11 +109,11 @@ Tinstala::Tinstala(QWidget* owner, InstallSource source, ProgramManager* manager
 Tinstala::~Tinstala() = default;
 
 void Tinstala::FormCreate() {
-    Label1->setText(Text(429));
-    informa->setText(Text(430));
-    Instala->setText(Text(431));
-    ButCerrar->setText(Text(432));
-    setWindowTitle(Text(434));
+    Label1->setText(Text(kTextInstallPath));
+    informa->setText(Text(kTextSetupPrompt));
+    Instala->setText(Text(kTextSetup));
+    ButCerrar->setText(Text(kTextSetupExit));
+    setWindowTitle(Text(kTextProductName));
     Edit1->setText(FromNative(DefaultTargetFolder()));
     QStringList names;
     for (const std::string& name : MakeFileList(source_.folder, source_.programPath)) names << FromNative(name);
@@ -135,7 +141,7 @@ void Tinstala::InstalaClick() {
     if (running_ || installed_) return;
     Instala->setEnabled(false);
     Edit1->setEnabled(false);
-    ButCerrar->setText(Text(416));
+    ButCerrar->setText(Text(kTextSetupCancel));
 
     Installer installer(source_, ListLines(ToNative(lista->toPlainText())), *manager_, *io_);
     installer.OnCopyStart = [this] { ShowProgress(417, Qt::red); };
@@ -154,7 +160,7 @@ void Tinstala::InstalaClick() {
     if (result == Installer::Result::Installed) {
         installed_ = true;
         ShowProgress(403, palette().color(QPalette::WindowText));
-        ButCerrar->setText(Text(432));
+        ButCerrar->setText(Text(kTextSetupExit));
         informa->clear();
         Timer1->start();
     } else {
@@ -165,7 +171,7 @@ void Tinstala::InstalaClick() {
 
 void Tinstala::CloseForFailure() {
     Instala->setEnabled(true);
-    ButCerrar->setText(Text(423));
+    ButCerrar->setText(Text(kTextExit));
     ButCerrar->setEnabled(true);
     Edit1->setEnabled(true);
     // "Please wait" would stay on the line after the boxes have told the failure.

@@ -28,10 +28,12 @@
 
 #include "viewer/pageviewer.h"
 #include "pagewin/core/page_rules.h"
+#include "pagewin/history_panel.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
@@ -39,18 +41,15 @@
 #include "settings/tfontform.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
 
-bool StatusHold = false;
-bool PopUpOpen = false;
-QPointer<TpopUpForm> popUpForm;
+using platform::qt::Guarded;
 
-void ClosePopUp() {
-    if (popUpForm) popUpForm->close();
-    popUpForm = nullptr;
-    PopUpOpen = false;
-}
+bool StatusHold = false;
 
 namespace {
 
@@ -77,16 +76,6 @@ bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
 
 QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
 
-// An error no handler of the window takes is shown as the application shows every uncaught
-// error: its message in a warning box, the window left as it was.
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
-    }
-}
 
 QIcon Glyph(const char* name) {
     QPixmap pixmap;
@@ -141,24 +130,6 @@ std::pair<int, int> PrintedPages(const QPrinter& printer) {
     return {1, 9999};
 }
 
-// The title of the history panel, by which the panel is dragged.
-class THistoryTitle : public QLabel {
-public:
-    THistoryTitle(TForm1* form, QWidget* parent) : QLabel(parent), form_(form) {}
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        form_->LhistoryMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        form_->LhistoryMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { form_->LhistoryMouseUp(); }
-
-private:
-    TForm1* form_;
-};
-
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
     resize(507, 382);
@@ -175,6 +146,9 @@ void TForm1::FormCreate() {
     // bar's glyphs and fixed colours are made for it, and its button face is the grey of the
     // pages (and of the about page) beside it.
     setPalette(platform::qt::ClassicPalette());
+    // Painted by the window itself: inside an MDI window the background would otherwise be the
+    // MDI window's, in the desktop's colours.
+    setAutoFillBackground(true);
 
     // --- the bottom bar and its controls ---
     barra = new QFrame(this);
@@ -337,14 +311,14 @@ void TForm1::obtieneCadenas() {
     hint(salir, 9);
     hint(HelpBtn, 10);
     hint(navBtn, 11);
-    Lhistory->setText(Q(shell::LoadText(12)));
+    Lhistory->setText(Q(shell::LoadText(kTextHistoryCaption)));
     hint(cLOSE2bTN, 258);
-    MNew->setText(Q(shell::LoadText(20)));
-    MCascade->setText(Q(shell::LoadText(21)));
-    MTile->setText(Q(shell::LoadText(22)));
-    Micons->setText(Q(shell::LoadText(23)));
-    MClose->setText(Q(shell::LoadText(24)));
-    MDuplicate->setText(Q(shell::LoadText(25)));
+    MNew->setText(Q(shell::LoadText(kTextNewWindow)));
+    MCascade->setText(Q(shell::LoadText(kTextCascade)));
+    MTile->setText(Q(shell::LoadText(kTextTile)));
+    Micons->setText(Q(shell::LoadText(kTextArrangeIcons)));
+    MClose->setText(Q(shell::LoadText(kTextCloseWindows)));
+    MDuplicate->setText(Q(shell::LoadText(kTextDuplicateWindow)));
 }
 
 QWidget* TForm1::Frame() {
@@ -374,7 +348,7 @@ std::string TForm1::titulo() {
     try {
         return shell::TitleAt(CurrentPage + 1);
     } catch (const std::out_of_range&) {
-        platform::services().MessageDlg(shell::LoadText(106), platform::MsgType::Warning, platform::mbOK);
+        platform::services().MessageDlg(shell::LoadText(kTextAddPageTitle), platform::MsgType::Warning, platform::mbOK);
         return Viewer->DocumentTitle();
     }
 }
@@ -590,78 +564,9 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
         popUpForm = note;
         PopUpOpen = true;
         note->show();
-        SetStatus(shell::LoadText(113));
+        SetStatus(shell::LoadText(kTextPressKeyToClose));
     }
 }
-
-// --- history panel ----------------------------------------------------------------------------
-
-void TForm1::navBtnMouseUp(Qt::KeyboardModifiers Shift) {
-    const bool ctrlAlone = (Shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    if (!ctrlAlone) {
-        Viewer->SetHistoryIndex(Viewer->HistoryIndex() + 1);
-        return;
-    }
-    ClosePopUp();
-    if (PageFrame().SearchWindowVisible()) PageFrame().CloseSearchWindow();
-    construyeHistoria();
-    if (LHist->count() > 0) LHist->setCurrentRow(LHist->count() - 1);
-    CentreHistory();
-    histWin->setVisible(histWin->isHidden());
-    if (!histWin->isHidden()) {
-        histWin->raise();
-        LHist->setFocus(Qt::OtherFocusReason);
-        navBtn->setStatusTip(Q(shell::LoadText(14)));
-    } else {
-        navBtn->setStatusTip(Q(shell::LoadText(11)));
-    }
-}
-
-void TForm1::AddHistoryLine(const std::string& entry) { LHist->addItem(Q(HistoryLine(entry, shell::Titles()))); }
-
-void TForm1::construyeHistoria() {
-    LHist->clear();
-    const auto& history = Viewer->History();
-    // Oldest first; a line that cannot be read leaves the list as far as it got.
-    for (int i = history.Count() - 1; i >= 0; --i) {
-        const std::string& name = history[i].FileName;
-        if (name.empty()) continue;
-        AddHistoryLine(name);
-    }
-}
-
-void TForm1::saltoHistoria() {
-    QListWidgetItem* item = LHist->currentItem();
-    if (!item) return;
-    const std::optional<int> d = HistoryLineNumber(platform::qt::FromQString(item->text()));
-    if (!d) return;
-    CurrentPage = *d - 1;
-    movePage(this);
-    if (Viewer->History().Count() > 0 && !Viewer->History()[0].FileName.empty())
-        AddHistoryLine(Viewer->History()[0].FileName);
-}
-
-void TForm1::cLOSE2bTNClick() { histWin->hide(); }
-
-void TForm1::CentreHistory() {
-    histWin->move(CentreIn(width(), histWin->width()), CentreIn(height(), histWin->height()));
-}
-
-void TForm1::LhistoryMouseDown(int x, int y) {
-    dragging_ = true;
-    dragMaxTop_ = barra->y() - 2;
-    dragX_ = x;
-    dragY_ = y;
-}
-
-void TForm1::LhistoryMouseMove(int x, int y) {
-    if (!dragging_) return;
-    const Point wanted{histWin->x() + (x - dragX_), histWin->y() + (y - dragY_)};
-    const Point p = DragHistoryPanel(wanted, histWin->width(), histWin->height(), Frame()->width(), dragMaxTop_);
-    histWin->move(p.x, p.y);
-}
-
-void TForm1::LhistoryMouseUp() { dragging_ = false; }
 
 // --- bar layout, context menu, printing, colours ----------------------------------------------
 

@@ -37,12 +37,7 @@ class TpopUpForm;
 
 // Set after a link's status text has been written, so the status timer keeps it one more tick.
 extern bool StatusHold;
-// Whether a pop-up note is open, and the note itself (nullptr when none).
-extern bool PopUpOpen;
-extern QPointer<TpopUpForm> popUpForm;
-// Closes the open pop-up note, if any. Every command that changes the page or opens another
-// window calls it first.
-void ClosePopUp();
+// The pop-up note's state (PopUpOpen, popUpForm, ClosePopUp) is in pagewin/tpopupform.h.
 
 // The print dialog: answers false when cancelled. The default is Qt's print dialog, set up by
 // SetUpPrintDialog; tests install one that answers at once. An empty hook restores the default.

@@ -12,8 +12,20 @@
 #include "pagewin/tform1.h"
 #include "platform/qt/qt_platform.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
+
+bool PopUpOpen = false;
+QPointer<TpopUpForm> popUpForm;
+
+void ClosePopUp() {
+    if (popUpForm) popUpForm->close();
+    popUpForm = nullptr;
+    PopUpOpen = false;
+}
 
 TpopUpForm::TpopUpForm(QWidget* owner, const std::string& text, int labelWidth)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -63,7 +75,7 @@ TpopUpForm::~TpopUpForm() {
 }
 
 void TpopUpForm::FormCreate() {
-    const QString hint = platform::qt::ToQString(shell::LoadText(112));
+    const QString hint = platform::qt::ToQString(shell::LoadText(kTextClickToClose));
     setToolTip(hint);
     Label1->setToolTip(hint);
 }

@@ -2,6 +2,7 @@
 // TpopUpForm: the pop-up note a ".pop" link opens. A small borderless white window on top of
 // the others, centred on the screen, holding the note's text as plain text. A click on it or
 // the release of any key closes it; at most one note is open at a time (PopUpOpen, popUpForm).
+#include <QPointer>
 #include <QWidget>
 #include <string>
 
@@ -9,6 +10,17 @@ class QFrame;
 class QLabel;
 
 namespace pagivox::pagewin {
+
+class TpopUpForm;
+
+// --- the one note of the program, whichever page window opened it ---
+
+// Whether a pop-up note is open, and the note itself (nullptr when none).
+extern bool PopUpOpen;
+extern QPointer<TpopUpForm> popUpForm;
+// Closes the open pop-up note, if any. Every command that changes the page or opens another
+// window calls it first.
+void ClosePopUp();
 
 class TpopUpForm : public QWidget {
     Q_OBJECT

@@ -21,32 +21,23 @@
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "platform/files.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "search/core/word_search.h"
 #include "search/hit_placement.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::search {
 
+using platform::qt::Guarded;
+
 namespace {
 
-constexpr int kTextFindText = 250;
-constexpr int kTextMatchCase = 251;
-constexpr int kTextWholeWords = 252;
-constexpr int kTextPages = 253;
-constexpr int kTextFrom = 254;
-constexpr int kTextTo = 255;
-constexpr int kTextAll = 256;
-constexpr int kTextFind = 257;
-constexpr int kTextClose = 258;
-constexpr int kTextNotFound = 261;
-constexpr int kTextShortWord = 262;
-constexpr int kTextMaximize = 263;
-constexpr int kTextMinimize = 264;
-constexpr int kTextPageAndWord = 271;
-constexpr int kTextFindAgain = 272;
 
 // The window's fixed geometry (pixels inside the parent).
 constexpr int kWindowWidth = 380;
@@ -103,16 +94,6 @@ QToolButton* BarButton(QWidget* parent, const char* name, BarGlyph glyph, int le
     return b;
 }
 
-// An error no handler of the window takes is shown as the application shows every uncaught
-// error: its message in a warning box, the window left as it was.
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
-    }
-}
 
 }  // namespace
 
@@ -409,7 +390,7 @@ void Thallazgos::BuscarClick() {
         case SearchOutcome::Kind::FocusSecond: p2->setFocus(Qt::OtherFocusReason); return;
         case SearchOutcome::Kind::WordRefused:
             hourglass.reset();
-            platform::services().MessageDlg(shell::LoadText(kTextShortWord), platform::MsgType::Warning,
+            platform::services().MessageDlg(shell::LoadText(kTextWordTooShort), platform::MsgType::Warning,
                                             platform::mbOK);
             return;
         case SearchOutcome::Kind::Searched: break;

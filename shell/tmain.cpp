@@ -28,19 +28,25 @@
 #include "viewer/pageviewer.h"
 #include "installer/run_installer.h"
 #include "pagewin/tform1.h"
+#include "platform/qt/event_errors.h"
 #include "platform/color.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
+#include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/entities.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
 #include "shell/frame_geometry.h"
-#include "shell/search_window.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::shell {
+
+using platform::qt::Guarded;
 
 namespace {
 
@@ -136,7 +142,7 @@ TMain::TMain(Options options) : options_(std::move(options)) {
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
     Timer1->setInterval(std::max(0, options_.splashMs));
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([&] { Timer1Timer(); }); });
 
     // --- FormCreate ---
     qApp->installEventFilter(this);  // HintToStatus: the hint of the control under the mouse
@@ -160,7 +166,7 @@ TMain::~TMain() {
     pagewin::SetPageFrame(nullptr);
     delete ClientArea;
     ClientArea = nullptr;
-    DestroySearchWindow(hallazgos);
+    delete hallazgos;
     hallazgos = nullptr;
 }
 
@@ -168,14 +174,16 @@ void TMain::inicializa() {
     bookOpened_ = shell::LoadTitles();
     if (!bookOpened_) {
         // The program ends: main() sees BookOpened() false and starts no main loop.
-        Warn(LoadText(291));
+        Warn(LoadText(kTextNoDescriptor));
     }
     shell::EntityTable();  // built once, now
 }
 
 void TMain::Start(std::optional<int> page) {
     if (!bookOpened_) return;
-    hallazgos = CreateSearchWindow(this);
+    // The search window is a window of its own on top of the frame, working on whichever page
+    // window is active; it is made once, hidden.
+    hallazgos = new search::Thallazgos(this, [this] { return ActivePageWindow(); });
     // A page named on the command line is shown the way a duplicate window shows its page.
     loadFirstPage_ = !page;
     try {
@@ -322,7 +330,7 @@ void TMain::RunInstallerMode() {
 }
 
 bool TMain::FormCloseQuery() {
-    return platform::services().MessageDlg(LoadText(101), platform::MsgType::Warning,
+    return platform::services().MessageDlg(LoadText(kTextConfirmClose), platform::MsgType::Warning,
                                            platform::mbYes | platform::mbCancel) == platform::mbYes;
 }
 
@@ -393,7 +401,7 @@ void TMain::closeEvent(QCloseEvent* e) {
     }
     closeAnswered_ = false;
     e->accept();
-    HideSearchWindow(hallazgos);
+    if (hallazgos) hallazgos->hide();
     QCoreApplication::quit();
 }
 
@@ -467,7 +475,7 @@ void TMain::OpenClick() {
         CreatePageWindow("form" + QString::number(WindowCounter));
         ++WindowCounter;
     } catch (const std::exception&) {
-        Warn(LoadText(115));
+        Warn(LoadText(kTextNoCaption));
     }
 }
 
@@ -479,7 +487,7 @@ void TMain::Duplica(int n) {
         window->actualizaNFile(n);
         window->movePage(window);
     } catch (const std::exception&) {
-        Warn(LoadText(115));
+        Warn(LoadText(kTextNoCaption));
     }
     loadFirstPage_ = true;
 }
@@ -490,11 +498,11 @@ void TMain::Acercade1Click() {
     loadFirstPage_ = false;
     try {
         window = CreatePageWindow("form" + QString::number(WindowCounter));
-        window->setWindowTitle(Q(LoadText(110) + LoadText(434)));
+        window->setWindowTitle(Q(LoadText(kTextAboutThe) + LoadText(kTextProductName)));
         ++WindowCounter;
     } catch (const std::exception&) {
         loadFirstPage_ = true;
-        Warn(LoadText(115));
+        Warn(LoadText(kTextNoCaption));
         return;
     }
     loadFirstPage_ = true;
@@ -583,12 +591,16 @@ void TMain::Cerratodas1Click() {
 
 // --- the search window --------------------------------------------------------------------------
 
-bool TMain::SearchWindowVisible() { return SearchWindowShown(hallazgos); }
+bool TMain::SearchWindowVisible() { return hallazgos && hallazgos->isVisible(); }
 
-void TMain::CloseSearchWindow() { shell::CloseSearchWindow(hallazgos); }
+void TMain::CloseSearchWindow() {
+    if (hallazgos) hallazgos->close();
+}
 
-void TMain::OpenSearchWindow(pagewin::TForm1* window, const std::string& fromPage, int toPage) {
-    ShowSearchWindow(hallazgos, window, fromPage, toPage);
+// Page boxes enabled, from := fromPage, to := toPage, "all pages" unticked, caption "Find Text",
+// full layout, shown.
+void TMain::OpenSearchWindow(pagewin::TForm1*, const std::string& fromPage, int toPage) {
+    if (hallazgos) hallazgos->OpenFor(fromPage, toPage);
 }
 
 }  // namespace pagivox::shell

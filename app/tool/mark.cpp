@@ -11,13 +11,13 @@
 #include "search/core/word_search.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::tool {
 namespace {
 
-constexpr int kTextNoDescriptor = 291;
-constexpr int kTextWordTooShort = 262;
-constexpr int kTextNotFound = 261;
 
 void Fail(int text) { std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(text)).c_str()); }
 

@@ -68,7 +68,7 @@ int RunPrint(const cli::Arguments& args) {
             return 0;
         }
         std::string error;
-        if (!WriteOutputFile(pdf, written, error)) {
+        if (!platform::WriteOutputFile(pdf, written, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

@@ -68,7 +68,7 @@ int RunRender(const cli::Arguments& args) {
             return 0;
         }
         std::string error;
-        if (!WriteOutputFile(png, written, error)) {
+        if (!platform::WriteOutputFile(png, written, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

@@ -10,12 +10,13 @@
 #include "search/core/word_search.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::tool {
 namespace {
 
-constexpr int kTextNoDescriptor = 291;
-constexpr int kTextWordTooShort = 262;
 
 bool IsNumber(const std::string& s) {
     std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;

@@ -9,11 +9,13 @@
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::tool {
 namespace {
 
-constexpr int kTextNoDescriptor = 291;
 
 int RunTitles(const cli::Arguments& args) {
     std::string error;

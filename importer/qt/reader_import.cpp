@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Changes whenever the importer makes different books from the same source.
-constexpr const char* kImporterVersion = "pagivox-import 1";
+constexpr const char* kImporterVersion = "pagivox-import 2 " PAGIVOX_VERSION;
 
 std::uint64_t Fnv1a(std::string_view s) {
     std::uint64_t h = 1469598103934665603ull;

@@ -14,6 +14,9 @@
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
 
@@ -103,7 +106,7 @@ Installer::Installer(InstallSource source, std::vector<std::string> fileList, Pr
     if (!source_.folder.empty() && source_.folder.back() != '/') source_.folder += '/';
 }
 
-std::string Installer::ProductName() const { return LoadText(434); }
+std::string Installer::ProductName() const { return LoadText(kTextProductName); }
 
 void Installer::Warn(const std::string& text1252) {
     platform::services().MessageDlg(text1252, platform::MsgType::Warning, platform::mbOK);
@@ -116,7 +119,7 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
     lastError_.clear();
     if (target_.empty() || IntoTheBook(target_) || !createPath(target_)) {
         // A folder that could not be made says why; one the user declined needs no reason.
-        Warn(LoadText(422) + ProductName() + (lastError_.empty() ? "" : "\n" + platform::FromUtf8(lastError_)));
+        Warn(LoadText(kTextChooseOtherFolder) + ProductName() + (lastError_.empty() ? "" : "\n" + platform::FromUtf8(lastError_)));
         cancel_ = false;
         return Result::FolderRefused;
     }
@@ -127,12 +130,12 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
     TargetClosed closed(io_);
     if (OnCopyStart) OnCopyStart();
     if (!CopiaArchivos()) {
-        if (!failureShown_) Warn(LoadText(419));
+        if (!failureShown_) Warn(LoadText(kTextInstallFailed));
         cancel_ = false;
         return Result::CopyFailed;
     }
     if (!createGroup()) {
-        Warn(LoadText(419));
+        Warn(LoadText(kTextInstallFailed));
         cancel_ = false;
         return Result::GroupFailed;
     }
@@ -144,7 +147,7 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
 bool Installer::IntoTheBook(const std::string& folder) {
     const std::string book = BookFolder(source_.folder).Resolved();
     if (!IsSameOrInside(ResolvedAsFarAsItExists(folder), book)) return false;
-    Warn(LoadText(446) + platform::FromUtf8(folder));
+    Warn(LoadText(kTextIntoOwnFolder) + platform::FromUtf8(folder));
     return true;
 }
 
@@ -153,17 +156,17 @@ bool Installer::OpenTarget() {
     try {
         io_.Open(target_);
     } catch (const ETargetBusy&) {
-        Warn(LoadText(445) + platform::FromUtf8(target_));
+        Warn(LoadText(kTextInstallUnderWay) + platform::FromUtf8(target_));
         return false;
     } catch (const std::exception& e) {
         lastError_ = e.what();
-        Warn(LoadText(422) + ProductName() + "\n" + platform::FromUtf8(e.what()));
+        Warn(LoadText(kTextChooseOtherFolder) + ProductName() + "\n" + platform::FromUtf8(e.what()));
         return false;
     }
     // The name typed may have changed since it was looked at (a link put in its place).
     if (IsSameOrInside(io_.ResolvedFolder(), BookFolder(source_.folder).Resolved())) {
         io_.Close();
-        Warn(LoadText(446) + platform::FromUtf8(target_));
+        Warn(LoadText(kTextIntoOwnFolder) + platform::FromUtf8(target_));
         return false;
     }
     return true;
@@ -174,7 +177,7 @@ bool Installer::createPath(const std::string& folder) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (io_.FolderExists(path)) {
         platform::MsgResult answer = platform::services().MessageDlg(
-            LoadText(412) + "\n" + LoadText(413), platform::MsgType::Warning, platform::mbYes | platform::mbCancel);
+            LoadText(kTextFolderExists) + "\n" + LoadText(kTextOverwriteFiles), platform::MsgType::Warning, platform::mbYes | platform::mbCancel);
         if (answer != platform::mbYes) return false;
     } else {
         MakePath(path);
@@ -193,14 +196,16 @@ void Installer::MakePath(const std::string& folder) {
 }
 
 void Installer::faltaArchivo(const std::string& sourcePath) {
-    platform::services().MessageDlg(LoadText(427) + platform::FromUtf8(sourcePath) + LoadText(406),
+    platform::services().MessageDlg(LoadText(kTextFile) + platform::FromUtf8(sourcePath) + LoadText(kTextIsMissing),
                                     platform::MsgType::Error, platform::mbOK);
 }
 
 void Installer::Refuse(const std::string& sourcePath, Refusal why) {
-    int reason = why == Refusal::LeavesFolder ? 441 : why == Refusal::LinkOutside ? 442 : 443;
+    int reason = why == Refusal::LeavesFolder  ? kTextRefusedLeavesFolder
+                 : why == Refusal::LinkOutside ? kTextRefusedLinkOutside
+                                               : kTextRefusedNotRegular;
     platform::services().MessageDlg(
-        LoadText(427) + platform::FromUtf8(sourcePath) + LoadText(440) + LoadText(reason),
+        LoadText(kTextFile) + platform::FromUtf8(sourcePath) + LoadText(kTextIsRefused) + LoadText(reason),
         platform::MsgType::Error, platform::mbOK);
 }
 
@@ -237,11 +242,11 @@ bool Installer::CopiaArchivos() {
         GiveReaderName();
         return true;
     } catch (const CopyCancelled&) {
-        Warn(LoadText(411));
+        Warn(LoadText(kTextCancelledByUser));
         return false;
     } catch (const std::exception& e) {
         lastError_ = e.what();
-        Warn(LoadText(435) + "\n" + platform::FromUtf8(e.what()));
+        Warn(LoadText(kTextInstallError) + "\n" + platform::FromUtf8(e.what()));
         failureShown_ = true;
         return false;
     }
@@ -283,7 +288,7 @@ void Installer::CopyFile(const SourceFile& source, const std::string& sourcePath
 
     const std::uintmax_t atStart = static_cast<std::uintmax_t>(source.Status().st_size);
     auto changed = [&](std::uintmax_t seen) {
-        return platform::EInOutError(Utf8Text(427) + sourcePath + Utf8Text(444) + " (" + std::to_string(atStart) +
+        return platform::EInOutError(Utf8Text(kTextFile) + sourcePath + Utf8Text(kTextChangedWhileCopied) + " (" + std::to_string(atStart) +
                                      " / " + std::to_string(seen) + ")");
     };
     std::unique_ptr<TargetFile> target = io_.Create(targetName, executable);
@@ -319,7 +324,7 @@ bool Installer::EnoughSpace() {
     std::uintmax_t needed = total + total / 10;
     std::optional<std::uintmax_t> available = io_.FreeSpace(target_);
     if (available && *available < needed) {
-        Warn(LoadText(414) + platform::FromUtf8(target_) + LoadText(415));
+        Warn(LoadText(kTextDisk) + platform::FromUtf8(target_) + LoadText(kTextNoFreeSpace));
         return false;
     }
     return true;

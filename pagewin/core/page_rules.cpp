@@ -7,6 +7,9 @@
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
 
@@ -52,18 +55,20 @@ WindowKeyCommand KeyCommand(int key, const WindowKeyState& s) {
 
 StatusTick StatusTimerRule(const std::string& caption, bool statusHold) {
     if (statusHold) return StatusTick::ReleaseHold;
-    if (caption == shell::LoadText(113)) return StatusTick::Keep;
-    for (int n = 1; n <= 14; ++n)
+    if (caption == shell::LoadText(kTextPressKeyToClose)) return StatusTick::Keep;
+    for (int n = kTextFirstPageHint; n <= kTextHistoryHideHint; ++n)
         if (caption == shell::LoadText(n)) return StatusTick::Keep;
-    for (int n = 258; n <= 270; ++n)
+    // The search window's texts from kTextClose on, and the numbers after them up to 270 that
+    // have no text (so an empty caption is kept too).
+    for (int n = kTextClose; n <= 270; ++n)
         if (caption == shell::LoadText(n)) return StatusTick::Keep;
     return StatusTick::Clear;
 }
 
 HoverStatus HotSpotStatus(std::string_view src) {
     const std::string e = src.size() >= 3 ? platform::AsciiUpperCase(src.substr(src.size() - 3)) : std::string();
-    if (ContainsNoCase(src, ".EXE") || e == "HLP") return {shell::LoadText(107) + FileNamePart(src), std::nullopt};
-    if (e == "POP") return {shell::LoadText(111), std::nullopt};
+    if (ContainsNoCase(src, ".EXE") || e == "HLP") return {shell::LoadText(kTextStart) + FileNamePart(src), std::nullopt};
+    if (e == "POP") return {shell::LoadText(kTextPopUpWindow), std::nullopt};
     if (ContainsNoCase(src, ".HTM")) {
         shell::PageLinkStatus status = shell::ExtraePNUM(src);
         return {std::move(status.text), std::move(status.warning)};

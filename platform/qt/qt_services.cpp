@@ -100,11 +100,14 @@ bool QtServices::ChooseColor(TColor& color) {
 }
 
 void QtServices::StartProgram(const std::string& program, const std::vector<std::string>& args) {
-    const auto path = files::FindProgram(program);
-    if (!path) return;
+    // Exactly what the question before the start names: the real program file and these
+    // arguments, with no shell between.
+    const auto start = files::ResolveProgramStart(program, args);
+    if (!start) return;
     QStringList arguments;
-    for (const auto& a : args) arguments << ToQString(a);
-    QProcess::startDetached(QString::fromStdString(*path), arguments, QString::fromStdString(files::ProgramDir()));
+    for (const auto& a : start->args) arguments << QString::fromStdString(a);
+    QProcess::startDetached(QString::fromStdString(start->program), arguments,
+                            QString::fromStdString(files::ProgramDir()));
 }
 
 void QtServices::OpenDocument(const std::string& nativePath) {

@@ -3,12 +3,13 @@
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::search {
 namespace {
 
-constexpr int kTextPag = 273;
-constexpr int kTextSlash = 274;
 
 constexpr std::string_view kMarkerOpen = "<a name=Found";
 constexpr std::string_view kMarkerPicture = "><IMG SRC=\"wf_.BMP\"><B>";

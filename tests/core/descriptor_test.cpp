@@ -9,6 +9,9 @@
 #include "platform/files.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace {
 
@@ -176,22 +179,22 @@ TEST(PageNumbers, PageFileNames) {
 TEST(StringTable, LooksUpByNumberInTheCurrentLanguage) {
     using pagivox::shell::Language;
     pagivox::shell::SetLanguage(Language::English);
-    EXPECT_EQ(pagivox::shell::LoadText(291), "File PUB1.PUB not found. Closing application");
-    EXPECT_EQ(pagivox::shell::LoadText(12), " History of pages");  // leading space kept
-    EXPECT_EQ(pagivox::shell::LoadText(260), "Founds: ");          // trailing space kept
-    EXPECT_EQ(pagivox::shell::LoadText(259), "Page N\xBA ");
-    EXPECT_EQ(pagivox::shell::LoadText(430), "To begin the setup process, clic the \"Setup\" button.");
-    EXPECT_EQ(pagivox::shell::LoadText(99), "english");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextNoDescriptor), "File PUB1.PUB not found. Closing application");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextHistoryCaption), " History of pages");  // leading space kept
+    EXPECT_EQ(pagivox::shell::LoadText(kTextFounds), "Founds: ");          // trailing space kept
+    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "Page N\xBA ");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextSetupPrompt), "To begin the setup process, clic the \"Setup\" button.");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextLanguageName), "english");
     EXPECT_EQ(pagivox::shell::LoadText(265), "");  // a gap in the numbers
     EXPECT_EQ(pagivox::shell::LoadText(0), "");
     EXPECT_EQ(pagivox::shell::LoadResource(3001), "Go to first page");
 
     pagivox::shell::SetLanguage(Language::Spanish);
     EXPECT_EQ(pagivox::shell::CurrentLanguage(), Language::Spanish);
-    EXPECT_EQ(pagivox::shell::LoadText(1), "Ir a la primer p\xE1gina");  // Windows-1252 á
-    EXPECT_EQ(pagivox::shell::LoadText(101), "\xBFQuiere cerrar este digilibro?");
-    EXPECT_EQ(pagivox::shell::LoadText(259), "P\xE1g. N\xBA ");
-    EXPECT_EQ(pagivox::shell::LoadText(99), "espa\xF1ol");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextFirstPageHint), "Ir a la primer p\xE1gina");  // Windows-1252 á
+    EXPECT_EQ(pagivox::shell::LoadText(kTextConfirmClose), "\xBFQuiere cerrar este digilibro?");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "P\xE1g. N\xBA ");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextLanguageName), "espa\xF1ol");
     pagivox::shell::SetLanguage(Language::English);
 }
 

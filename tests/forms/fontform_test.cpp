@@ -22,6 +22,9 @@
 #include "settings/tcolorgrid.h"
 #include "settings/tfontform.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 using pagivox::settings::TColorGrid;
 using pagivox::settings::TFontForm;
@@ -308,8 +311,8 @@ TEST_F(FontFormTest, TextsOfBothLanguages) {
         const std::pair<const char*, int> buttons[] = {{"ResetButton", 205}, {"OKButton", 206}, {"Cancel", 207}};
         for (const auto& [name, text] : buttons)
             EXPECT_EQ(S(Find<QPushButton>(form, name)->text()), pagivox::shell::LoadText(text)) << name;
-        EXPECT_EQ(S(form.windowTitle()), pagivox::shell::LoadText(208));
-        EXPECT_EQ(S(Find<QListWidget>(form, "BackListBox")->toolTip()), pagivox::shell::LoadText(209));
+        EXPECT_EQ(S(form.windowTitle()), pagivox::shell::LoadText(kTextFontDialogCaption));
+        EXPECT_EQ(S(Find<QListWidget>(form, "BackListBox")->toolTip()), pagivox::shell::LoadText(kTextBackColorHidden));
 
         htmlengine::TPageViewer* sample = form.SampleViewer();
         const std::string dump = htmlengine::DumpDocument(sample->SectionList(), sample->NameList(), {});

@@ -33,6 +33,9 @@
 #include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pw = pagivox::pagewin;
 using pagivox::search::Thallazgos;
@@ -139,7 +142,7 @@ protected:
     std::string Label() const { return S(win->numPag->text()); }
     // numPag's text for hit `hit` of page number `page`.
     static std::string Pag(int page, int hit) {
-        return LoadText(273) + std::to_string(page) + LoadText(274) + std::to_string(hit);
+        return LoadText(kTextPag) + std::to_string(page) + LoadText(kTextSlash) + std::to_string(hit);
     }
     std::string PagePath(int j) const { return platform::AnsiUpperCase(folder + "p" + std::to_string(j) + ".htm"); }
 
@@ -164,19 +167,19 @@ TEST_F(SearchWindowTest, CreatedHiddenFramelessOnTopWithTheTableTexts) {
     EXPECT_FALSE(win->isVisible());
     EXPECT_TRUE(win->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(win->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(S(win->VER->text()), LoadText(250));
-    EXPECT_EQ(S(win->MayMin->text()), LoadText(251));
-    EXPECT_EQ(S(win->PalCom->text()), LoadText(252));
-    EXPECT_EQ(S(win->Gpag->title()), LoadText(253));
-    EXPECT_EQ(S(win->Label1->text()), LoadText(254));
-    EXPECT_EQ(S(win->Label2->text()), LoadText(255));
-    EXPECT_EQ(S(win->pall->text()), LoadText(256));
-    EXPECT_EQ(S(win->FindBtn->text()), LoadText(257));
-    EXPECT_EQ(S(win->FindAgainBtn->text()), LoadText(272));
-    EXPECT_EQ(S(win->cLOSE2bTN->toolTip()), LoadText(258));
-    EXPECT_EQ(S(win->MaxBtn->toolTip()), LoadText(263));
-    EXPECT_EQ(S(win->MinBtn->toolTip()), LoadText(264));
-    EXPECT_EQ(S(win->numPag->toolTip()), LoadText(271));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextFindText));
+    EXPECT_EQ(S(win->MayMin->text()), LoadText(kTextMatchCase));
+    EXPECT_EQ(S(win->PalCom->text()), LoadText(kTextWholeWords));
+    EXPECT_EQ(S(win->Gpag->title()), LoadText(kTextPages));
+    EXPECT_EQ(S(win->Label1->text()), LoadText(kTextFrom));
+    EXPECT_EQ(S(win->Label2->text()), LoadText(kTextTo));
+    EXPECT_EQ(S(win->pall->text()), LoadText(kTextAll));
+    EXPECT_EQ(S(win->FindBtn->text()), LoadText(kTextFind));
+    EXPECT_EQ(S(win->FindAgainBtn->text()), LoadText(kTextFindAgain));
+    EXPECT_EQ(S(win->cLOSE2bTN->toolTip()), LoadText(kTextClose));
+    EXPECT_EQ(S(win->MaxBtn->toolTip()), LoadText(kTextMaximize));
+    EXPECT_EQ(S(win->MinBtn->toolTip()), LoadText(kTextMinimize));
+    EXPECT_EQ(S(win->numPag->toolTip()), LoadText(kTextPageAndWord));
     EXPECT_EQ(win->Efind->maxLength(), 80);
     EXPECT_FALSE(win->FindAgainBtn->isEnabled());
     // Every control is found by its name.
@@ -281,6 +284,32 @@ TEST(HitPlacement, NearestPlaceOffTheHitOnTheScreen) {
     }
 }
 
+// The band of a hit is the line of its own marker, also when several hits share one paragraph
+// (the markers of a block go in the order of their numbers); a name that is not a hit gives its
+// whole block.
+TEST_F(SearchWindowTest, HitBandIsTheLineOfTheHitsMarker) {
+    std::string filler;
+    for (int i = 0; i < 40; ++i) filler += "palabra" + std::to_string(i) + " ";
+    const std::string marker = "<IMG SRC=\"wf_.BMP\"><B>casa</B></A>";
+    form->Viewer->LoadFromBuffer("<p>Arriba.</p><p><a name=Found0>" + marker + " " + filler + "<a name=Found1>" + marker +
+                                 " " + filler + "<a name=Found2>" + marker + "</p><p><a name=otra>Otra</a> cosa.</p>");
+    using pagivox::search::HitBand;
+    const auto first = HitBand(*form->Viewer, "Found0");
+    const auto second = HitBand(*form->Viewer, "#Found1");
+    const auto third = HitBand(*form->Viewer, "found2");
+    const auto other = HitBand(*form->Viewer, "otra");
+    ASSERT_TRUE(first && second && third && other);
+    EXPECT_LT(first->second, second->first + 1);  // each on a line below the one before
+    EXPECT_LT(second->second, third->first + 1);
+    const int line = first->second - first->first;
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(second->second - second->first, line);
+    EXPECT_EQ(third->second - third->first, line);
+    EXPECT_GT(other->second, other->first);
+    EXPECT_GT(other->first, third->second - 1);
+    EXPECT_FALSE(HitBand(*form->Viewer, "Found3").has_value());
+}
+
 // A hit shown under the search window: the window moves off it and keeps its size.
 TEST_F(SearchWindowTest, MovesOffTheHitItShows) {
     Open();
@@ -345,9 +374,9 @@ TEST_F(SearchWindowTest, SearchShowsTheFirstHitAndStepsThroughTheBook) {
     const int before = documentsShown;
     Search("casa");
     // The occurrence inside the link tag (offset 60) is no hit; P4.HTM, in the range, is missing.
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Capitulo uno / " + LoadText(259) + "2", "    70", "    3930",
-                                                     "Capitulo tres / " + LoadText(259) + "4", "    53"}));
-    EXPECT_EQ(S(win->VER->text()), LoadText(260) + "3");
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Capitulo uno / " + LoadText(kTextPageNo) + "2", "    70", "    3930",
+                                                     "Capitulo tres / " + LoadText(kTextPageNo) + "4", "    53"}));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextFounds) + "3");
     EXPECT_EQ(win->SearchWord(), "casa");
     EXPECT_EQ(services.beeps, 1);  // the missing page
     EXPECT_EQ(services.hourglassDepth, 0);
@@ -432,7 +461,7 @@ TEST_F(SearchWindowTest, KeysEnterSearchesEscPressStepsEscReleaseCloses) {
     Open();
     win->Efind->setText("zzz");
     QTest::keyClick(win->Efind, Qt::Key_Enter);
-    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
     const int shown = documentsShown;
     QTest::keyPress(win->Efind, Qt::Key_Escape);
     EXPECT_EQ(documentsShown, shown);
@@ -460,16 +489,16 @@ TEST_F(SearchWindowTest, WordRefusedBelowTwoCharactersKeepsTheList) {
         Search(c.word);
         if (c.refused) {
             ASSERT_EQ(services.messages.size(), 1u);
-            EXPECT_EQ(services.messages[0].text, LoadText(262));
+            EXPECT_EQ(services.messages[0].text, LoadText(kTextWordTooShort));
             EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
             // The refusal is no long work: the box comes up with the normal cursor.
             EXPECT_EQ(services.hourglassAtMessage.back(), 0);
             EXPECT_EQ(ListLines(), lines);
             EXPECT_EQ(win->SearchWord(), "casa");
-            EXPECT_EQ(S(win->VER->text()), LoadText(250));
+            EXPECT_EQ(S(win->VER->text()), LoadText(kTextFindText));
         } else {
             EXPECT_TRUE(services.messages.empty());
-            EXPECT_EQ(S(win->VER->text()), LoadText(261));
+            EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
             EXPECT_EQ(win->LFounds->count(), 0);
             EXPECT_FALSE(win->FindAgainBtn->isEnabled());
             EXPECT_FALSE(win->numPag->isVisible());
@@ -548,7 +577,7 @@ TEST_F(SearchWindowTest, RangeBoxes) {
     win->p1->setText("4");
     win->p2->setText("2");
     Search("casa");
-    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
 
     // Ticking all pages writes the whole range; unticking leaves it.
     win->p1->setText("2");
@@ -576,7 +605,7 @@ TEST_F(SearchWindowTest, EditingTheWordRestoresTheStatusAndKeepsTheList) {
     Open();
     Search("casa");
     win->Efind->setText("cas");
-    EXPECT_EQ(S(win->VER->text()), LoadText(250));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextFindText));
     EXPECT_EQ(win->LFounds->count(), 5);
     QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
     EXPECT_EQ(Label(), Pag(2, 2));
@@ -667,7 +696,7 @@ TEST_F(SearchWindowTest, ShowingAHitInAnAboutWindowMakesItAnOrdinaryOne) {
 TEST_F(SearchWindowTest, NotFoundStatusMakesAHitClickDoNothing) {
     Open();
     Search("zzzz");
-    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
     EXPECT_FALSE(win->FindAgainBtn->isEnabled());
     const int shown = documentsShown;
     win->LFoundsClick();
