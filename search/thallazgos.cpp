@@ -21,6 +21,7 @@
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "platform/files.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "search/core/word_search.h"
@@ -32,6 +33,8 @@
 using namespace pagivox::texts;
 
 namespace pagivox::search {
+
+using platform::qt::Guarded;
 
 namespace {
 
@@ -91,16 +94,6 @@ QToolButton* BarButton(QWidget* parent, const char* name, BarGlyph glyph, int le
     return b;
 }
 
-// An error no handler of the window takes is shown as the application shows every uncaught
-// error: its message in a warning box, the window left as it was.
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
-    }
-}
 
 }  // namespace
 

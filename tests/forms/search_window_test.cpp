@@ -284,6 +284,32 @@ TEST(HitPlacement, NearestPlaceOffTheHitOnTheScreen) {
     }
 }
 
+// The band of a hit is the line of its own marker, also when several hits share one paragraph
+// (the markers of a block go in the order of their numbers); a name that is not a hit gives its
+// whole block.
+TEST_F(SearchWindowTest, HitBandIsTheLineOfTheHitsMarker) {
+    std::string filler;
+    for (int i = 0; i < 40; ++i) filler += "palabra" + std::to_string(i) + " ";
+    const std::string marker = "<IMG SRC=\"wf_.BMP\"><B>casa</B></A>";
+    form->Viewer->LoadFromBuffer("<p>Arriba.</p><p><a name=Found0>" + marker + " " + filler + "<a name=Found1>" + marker +
+                                 " " + filler + "<a name=Found2>" + marker + "</p><p><a name=otra>Otra</a> cosa.</p>");
+    using pagivox::search::HitBand;
+    const auto first = HitBand(*form->Viewer, "Found0");
+    const auto second = HitBand(*form->Viewer, "#Found1");
+    const auto third = HitBand(*form->Viewer, "found2");
+    const auto other = HitBand(*form->Viewer, "otra");
+    ASSERT_TRUE(first && second && third && other);
+    EXPECT_LT(first->second, second->first + 1);  // each on a line below the one before
+    EXPECT_LT(second->second, third->first + 1);
+    const int line = first->second - first->first;
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(second->second - second->first, line);
+    EXPECT_EQ(third->second - third->first, line);
+    EXPECT_GT(other->second, other->first);
+    EXPECT_GT(other->first, third->second - 1);
+    EXPECT_FALSE(HitBand(*form->Viewer, "Found3").has_value());
+}
+
 // A hit shown under the search window: the window moves off it and keeps its size.
 TEST_F(SearchWindowTest, MovesOffTheHitItShows) {
     Open();
