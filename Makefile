@@ -62,11 +62,12 @@ fuzz-build: bootstrap $(FUZZB)/build.ninja
 fuzz: fuzz-build
 	@scripts/run-fuzzers $(FUZZB) $(FUZZ_SECONDS)
 
-# Installs both programs, the desktop entry, icon, mime type, manual pages and demo book under
-# PREFIX (DESTDIR, when set, is put in front as usual).
+# Installs both programs (stripped), the desktop entry and AppStream data, icon, mime type, manual
+# pages, shell completion, licence, changelog and demo book under PREFIX (DESTDIR, when set, is
+# put in front as usual).
 .PHONY: install package
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package (installs under /usr), written into $(BUILD).
 package: build

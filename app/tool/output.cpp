@@ -1,5 +1,7 @@
 #include "app/tool/output.h"
 
+#include "app/cli/terminal_text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,9 @@
 #include <string>
 
 namespace pagivox::tool {
+
+namespace cli = pagivox::cli;
+
 namespace {
 
 struct StdoutState {
@@ -48,6 +53,11 @@ void StartOutput() {
 void WriteOut(std::string_view bytes) {
     StdoutState& s = Stdout();
     if (s.error != 0) return;
+    // On a terminal what is written goes through the escaper that stands in for stdout.
+    if (cli::StdoutEscaped()) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) s.error = errno ? errno : EIO;
+        return;
+    }
     // What went through stdio first keeps its order.
     if (std::fflush(stdout) != 0) {
         s.error = errno ? errno : EIO;
