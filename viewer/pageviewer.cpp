@@ -306,6 +306,26 @@ void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size) {
     if (parseError) std::rethrow_exception(parseError);
 }
 
+void TPageViewer::LoadAsPage(std::string_view Text, const std::string& PageFile) {
+    const std::string old = currentFile_;
+    const TPosition oldPos = Position();
+    PrepareDocument();
+    std::exception_ptr parseError;
+    try {
+        ParseBuffer(*sectionList_, nameList_, Text.data(), Text.size(), parsedTitle_, parsedBase_);
+    } catch (...) {
+        parseError = std::current_exception();
+    }
+    // The page's own name as the file layer finds it (letter case as on the disk).
+    const auto path = links::ResolveLinkFile(PageFile);
+    currentFile_ = path ? *path : PageFile;
+    lastFile_ = currentFile_;
+    LayoutDocument();
+    scrollBox_->viewport()->update();
+    if (currentFile_ != old) AddToHistory(old, oldPos);
+    if (parseError) std::rethrow_exception(parseError);
+}
+
 void TPageViewer::LayoutDocument() {
     documentTitle_ = parsedTitle_;
     documentBase_ = parsedBase_;
