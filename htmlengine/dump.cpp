@@ -65,7 +65,12 @@ public:
         out += v ? "true" : "false";
         needComma_ = true;
     }
-    void Text(const char* name, const std::string& v) {
+    void Text(const char* name, std::string_view v) {
+        Key(name);
+        json::AppendString(out, v);
+        needComma_ = true;
+    }
+    void Text(const char* name, std::u16string_view v) {
         Key(name);
         json::AppendString(out, v);
         needComma_ = true;
@@ -114,7 +119,7 @@ void WriteSection(JsonWriter& w, const TSection& s) {
     w.Text("kind", kind);
     w.Int("height", s.SectionHeight);
     w.Int("y", s.DrawY);
-    w.Text("text", s.Buff);
+    w.Text("text", std::u16string_view(s.Buff));
     w.Int("level", s.ListLevel);
     w.Int("indent", s.Indent);
     w.Int("justify", s.Justify);
@@ -263,7 +268,7 @@ std::string ExpandPagePath(const std::string& PageFile, const std::string& Base,
     if (!s.empty() && (s[0] == '\\' || s[0] == '/')) return s;
     if (platform::AsciiUpperCase(Base) == "DOSPATH") return s;
     if (!Base.empty()) return ConvertDosPath(Base) + s;
-    const std::string page = platform::FromUtf8(PageFile);
+    const std::string& page = PageFile;
     const auto sep = page.find_last_of(":\\/");
     return (sep == std::string::npos ? std::string() : page.substr(0, sep + 1)) + s;
 }
@@ -273,6 +278,7 @@ std::string DumpDocument(const TSectionList& Document, const TNameList& Names, c
     w.Open('{');
     w.Text("title", Header.Title);
     w.Text("base", Header.Base);
+    w.Text("encoding", platform::EncodingName(Header.Encoding));
     w.Int("background", ColorValue(Document.Background));
     w.Int("fontColor", ColorValue(Document.FontColor));
     w.Int("hotSpotColor", ColorValue(Document.HotSpotColor));
@@ -312,12 +318,19 @@ std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, co
     // The viewer's defaults for a page that sets no colours of its own.
     // A face name is cut to 31 characters, as the viewer's SetDefFontName cuts it, so the dump
     // describes the layout the viewer makes with the same options.
-    const std::string fontName = Options.FontName.substr(0, kMaxFontName);
+    const std::string fontName(platform::Utf8Prefix(Options.FontName, kMaxFontName));
     document.SetFonts(fontName, Options.FontSize, platform::clBtnText, platform::clBlue, platform::clBtnFace);
     TNameList names;
     DumpHeader header;
     try {
-        ParseFile(document, names, NativePath, header.Title, header.Base);
+        platform::EncodingInfo encoding;
+        try {
+            ParseFile(document, names, NativePath, header.Title, header.Base, &encoding);
+        } catch (...) {
+            header.Encoding = encoding.encoding;
+            throw;
+        }
+        header.Encoding = encoding.encoding;
     } catch (const platform::EParseError& e) {
         header.Errors.push_back(e.Message());
     }

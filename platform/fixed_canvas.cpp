@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/encoding.h"
+
 namespace platform {
 namespace {
 
@@ -69,7 +71,15 @@ void FixedMetricsCanvas::SelectFont(const FontSpec& font) {
 
 TextMetrics FixedMetricsCanvas::GetTextMetrics() { return metrics_; }
 
-int FixedMetricsCanvas::TextExtent(const char*, int count) { return count > 0 ? count * advance_ : 0; }
+int CharacterCount(const char16_t* text, int count) {
+    if (!text || count <= 0) return 0;
+    int n = count;
+    for (int i = 1; i < count; ++i)
+        if (text[i] >= 0xDC00 && text[i] <= 0xDFFF && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF) --n;
+    return n;
+}
+
+int FixedMetricsCanvas::TextExtent(const char16_t* text, int count) { return CharacterCount(text, count) * advance_; }
 
 DrawRecord FixedMetricsCanvas::Snapshot(DrawRecord::Kind kind) const {
     DrawRecord r;
@@ -80,11 +90,11 @@ DrawRecord FixedMetricsCanvas::Snapshot(DrawRecord::Kind kind) const {
     return r;
 }
 
-void FixedMetricsCanvas::TextOut(int x, int baselineY, const char* text, int count, const Rect* clip) {
+void FixedMetricsCanvas::TextOut(int x, int baselineY, const char16_t* text, int count, const Rect* clip) {
     DrawRecord r = Snapshot(DrawRecord::Kind::TextOut);
     r.x = x;
     r.y = baselineY;
-    if (text && count > 0) r.text.assign(text, static_cast<std::size_t>(count));
+    if (text && count > 0) r.text = Utf16ToUtf8(std::u16string_view(text, static_cast<std::size_t>(count)));
     if (clip) r.clip = *clip;
     records.push_back(std::move(r));
 }

@@ -460,7 +460,7 @@ void Thallazgos::ShowHit(pagewin::TForm1* window, const std::optional<HitStepper
     if (shown->pageMissing) return;
     if (shown->markedCopy) {
         // A parse error still shows the part read; it is reported like any other error.
-        Guarded([&] { window->Viewer->LoadFromBuffer(*shown->markedCopy); });
+        Guarded([&] { window->Viewer->LoadFromBuffer(*shown->markedCopy, shown->encoding); });
     }
     if (window->ButPrevPag->isHidden()) pagewin::PageFrame().cambiaBotones(window, true);
     QWidget* place = window->Frame();

@@ -57,7 +57,7 @@ int RunDump(const Args& args) {
         } else if (a == "--font") {
             if (!hasValue || args[i + 1].empty()) return BadArguments();
             // The engine's texts are Windows-1252; the command line speaks UTF-8.
-            options.FontName = platform::FromUtf8(args[++i]);
+            options.FontName = args[++i];
         } else if (a == "--images") {
             if (!hasValue) return BadArguments();
             const std::string& v = args[++i];

@@ -32,7 +32,7 @@ bool ParsePage(const std::string& s, int& page) {
     return true;
 }
 
-void Fail(int text) { std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(text)).c_str()); }
+void Fail(int text) { std::fprintf(stderr, "%s\n", shell::LoadText(text).c_str()); }
 
 int RunMark(const Args& args) {
     std::vector<std::string> positional;
@@ -59,7 +59,7 @@ int RunMark(const Args& args) {
     }
     input.p1 = "1";
     input.p2 = std::to_string(shell::LastPageNumber(*titles) + 1);
-    input.word = platform::FromUtf8(positional[1]);
+    input.word = positional[1];
     search::SearchOutcome outcome = search::BuscarClick(input, folder);
     if (outcome.kind == search::SearchOutcome::Kind::WordRefused) {
         Fail(kTextWordTooShort);
@@ -74,7 +74,7 @@ int RunMark(const Args& args) {
     }
     auto copy = search::BuildMarkedPage(folder, j, outcome.hits, outcome.word.size());
     if (!copy) {
-        std::fprintf(stderr, "Can't locate file: %s\n", platform::ToUtf8(folder + shell::PageFileName(j)).c_str());
+        std::fprintf(stderr, "Can't locate file: %s\n", (folder + shell::PageFileName(j)).c_str());
         return 1;
     }
     std::fwrite(copy->data(), 1, copy->size(), stdout);

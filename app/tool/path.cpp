@@ -15,8 +15,8 @@ int RunPath(const Args& args) {
         return 2;
     }
     // The engine works on Windows-1252 names; the terminal speaks UTF-8.
-    const std::string converted = htmlengine::ConvertDosPath(platform::FromUtf8(args[0]));
-    const std::string out = platform::ToUtf8(converted) + "\n";
+    const std::string converted = htmlengine::ConvertDosPath(args[0]);
+    const std::string out = converted + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }

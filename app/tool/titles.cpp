@@ -20,7 +20,7 @@ int RunTitles(const Args& args) {
     }
     auto titles = shell::ReadDescriptorFile(args[0]);
     if (!titles) {
-        std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextNoDescriptor)).c_str());
+        std::fprintf(stderr, "%s\n", shell::LoadText(kTextNoDescriptor).c_str());
         return 1;
     }
     std::string out = "{\"titles\":[";

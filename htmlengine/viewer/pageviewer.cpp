@@ -20,6 +20,7 @@
 #include "htmlengine/viewer/pagebreaks.h"
 #include "htmlengine/viewer/viewercanvas.h"
 #include "htmlengine/viewer/viewerkeys.h"
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
@@ -258,11 +259,11 @@ void TPageViewer::LoadFromFile(const std::string& FileName) {
     if (parseError) std::rethrow_exception(parseError);
 }
 
-void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size) {
+void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size, std::optional<platform::Encoding> Encoding) {
     PrepareDocument();
     std::exception_ptr parseError;
     try {
-        ParseBuffer(*sectionList_, nameList_, Buffer, Size, parsedTitle_, parsedBase_);
+        ParseBuffer(*sectionList_, nameList_, Buffer, Size, parsedTitle_, parsedBase_, nullptr, Encoding);
     } catch (...) {
         parseError = std::current_exception();
     }
@@ -440,8 +441,8 @@ std::string TPageViewer::ExpandLinkPath(const std::string& Name) {
     // is still current, and a later layout or the background picture must find them too); a
     // viewer that never read a file uses the book's folder.
     const std::string& file = currentFile_.empty() ? lastFile_ : currentFile_;
-    if (file.empty()) return platform::FromUtf8(platform::files::ProgramDir()) + s;
-    const std::string current = platform::FromUtf8(file);
+    if (file.empty()) return platform::files::ProgramDir() + s;
+    const std::string current = file;
     const auto sep = current.find_last_of(":\\/");
     return (sep == std::string::npos ? std::string() : current.substr(0, sep + 1)) + s;
 }
@@ -531,7 +532,7 @@ void TPageViewer::SetBorderStyle(TBorderStyle B) {
 }
 
 void TPageViewer::SetDefFontName(const std::string& N) {
-    const std::string name = N.substr(0, std::min(N.size(), kMaxFontName));
+    const std::string name(platform::Utf8Prefix(N, kMaxFontName));  // characters, not bytes
     if (SameText(name, sectionList_->FontName)) return;
     // The place is read before the fonts change: gaps take their height from the font size.
     const TPosition p = Position();

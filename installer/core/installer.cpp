@@ -136,7 +136,7 @@ void Installer::MakePath(const std::string& folder) {
 }
 
 void Installer::faltaArchivo(const std::string& sourcePath) {
-    platform::services().MessageDlg(LoadText(427) + platform::FromUtf8(sourcePath) + LoadText(406),
+    platform::services().MessageDlg(LoadText(427) + sourcePath + LoadText(406),
                                     platform::MsgType::Error, platform::mbOK);
 }
 
@@ -223,7 +223,7 @@ bool Installer::EnoughSpace() {
     std::uintmax_t needed = total + total / 10;
     std::optional<std::uintmax_t> available = io_.FreeSpace(target_);
     if (available && *available < needed) {
-        Warn(LoadText(414) + platform::FromUtf8(target_) + LoadText(415));
+        Warn(LoadText(414) + target_ + LoadText(415));
         return false;
     }
     return true;
@@ -242,7 +242,7 @@ bool Installer::GiveReaderName() {
 }
 
 bool Installer::createGroup() {
-    return SendGroupCommands(manager_, platform::ToUtf8(ProductName()), target_, kReaderFileName);
+    return SendGroupCommands(manager_, ProductName(), target_, kReaderFileName);
 }
 
 }  // namespace pagivox::installer

@@ -20,7 +20,7 @@ class ConsoleServices : public platform::WindowlessServices {
 public:
     explicit ConsoleServices(std::ostream& out) : out_(out) {}
     platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned buttons) override {
-        out_ << platform::ToUtf8(text) << '\n' << std::flush;
+        out_ << text << '\n' << std::flush;
         if (buttons & platform::mbYes) return platform::mbYes;
         return (buttons & platform::mbOK) ? platform::mbOK : platform::mbCancel;
     }
@@ -40,7 +40,7 @@ int RunUnattendedInstall(const std::string& sourceDir, const std::string& progra
     Installer::Result result = installer.Install(target);
     if (!installer.LastError().empty()) std::cerr << installer.LastError() << '\n';
     if (result != Installer::Result::Installed) return 1;
-    out << platform::ToUtf8(pagivox::shell::LoadText(403)) << '\n' << std::flush;
+    out << pagivox::shell::LoadText(403) << '\n' << std::flush;
     return 0;
 }
 

@@ -431,7 +431,7 @@ std::optional<std::string> Checker::ResolveNoCase(const std::string& nativePath)
 }
 
 std::optional<std::string> Checker::MatchInFolder(const std::string& folder, const std::string& name) {
-    auto fold = [](const std::string& utf8) { return platform::AnsiUpperCase(platform::FromUtf8(utf8)); };
+    auto fold = [](const std::string& utf8) { return platform::AnsiUpperCase(utf8); };
     std::string key = folder.empty() ? "." : folder;
     if (key.size() > 1 && key.back() == '/') key.pop_back();
     auto [it, added] = folders_.try_emplace(key);
@@ -575,7 +575,7 @@ void Checker::CheckPageFiles() {
         if (auto found = FindInBook(PageFileName(*info.page)); found && *found != native)
             continue;
         Add(info.display, 0, FindingLevel::Warning, "untitled-page",
-            "no title in " + platform::FromUtf8(descriptorName_) + ": page turning cannot reach this page");
+            "no title in " + descriptorName_ + ": page turning cannot reach this page");
     }
 }
 
@@ -802,7 +802,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
         if (Collapse(title) != Collapse(expected))
             Add(info.display, titleLine, FindingLevel::Note, "title-differs",
                 "title " + Quoted(Collapse(title)) + " differs from its title in " +
-                    platform::FromUtf8(descriptorName_) + " " + Quoted(expected));
+                    descriptorName_ + " " + Quoted(expected));
     }
     if (webAddresses_ > 0) {
         Add(info.display, firstWebLine_, FindingLevel::Note, "web-addresses",
@@ -819,7 +819,7 @@ void Checker::CheckAnchors() {
         if (!target.readable) continue;  // reported with the target itself
         if (target.anchors.count(platform::AnsiUpperCase(p.anchor))) continue;
         Add(p.fromDisplay, p.line, FindingLevel::Error, "missing-anchor",
-            "link to " + p.src + ": no anchor " + Quoted(p.anchor) + " in " + platform::FromUtf8(target.display));
+            "link to " + p.src + ": no anchor " + Quoted(p.anchor) + " in " + target.display);
     }
 }
 
@@ -859,7 +859,7 @@ void Checker::CheckMarker() {
             "search marker picture missing: search results show no marker");
         return;
     }
-    const PictureProbe& probe = Probe(platform::FromUtf8(*found));
+    const PictureProbe& probe = Probe(*found);
     if (probe.state != PictureProbe::Loads) {
         Add(display, 0, FindingLevel::Warning, "missing-marker",
             "search marker picture cannot be loaded: search results show no marker");
@@ -946,7 +946,7 @@ std::string FormatCheckText(const CheckReport& report) {
         out += ": ";
         out += LevelName(f.level);
         out += ": ";
-        out += platform::ToUtf8(f.message);
+        out += f.message;
         out += '\n';
     }
     out += std::to_string(report.errors) + " errors, " + std::to_string(report.warnings) + " warnings, " +

@@ -287,7 +287,7 @@ TEST(CheckFormat, TextAndJson) {
     report.findings = {
         {"P3.HTM", 12, FindingLevel::Error, "missing-link-target", "link to P9.HTM: no such page"},
         {"P7.HTM", 0, FindingLevel::Warning, "orphan-page", "no page link"},
-        {"P0.HTM", 2, FindingLevel::Note, "title-differs", "title \"Caf\xE9\" differs"},
+        {"P0.HTM", 2, FindingLevel::Note, "title-differs", "title \"Caf\xC3\xA9\" differs"},  // messages are UTF-8
     };
     report.errors = 1;
     report.warnings = 1;

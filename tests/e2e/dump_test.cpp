@@ -65,11 +65,12 @@ std::string Kinds(const QJsonArray& blocks) {
 TEST(DumpTool, FixturePageNumbersWorkedOutByHand) {
     QByteArray raw;
     const QJsonObject d = Dump("dump.htm", {"--width", "200"}, &raw);
-    EXPECT_TRUE(raw.startsWith(R"({"title":"Dump page","base":"","background":16777215,"fontColor":-2147483630,)"
+    EXPECT_TRUE(raw.startsWith(R"({"title":"Dump page","base":"","encoding":"windows-1252",)"
+                               R"("background":16777215,"fontColor":-2147483630,)"
                                R"("hotSpotColor":16711680,"backgroundBitmap":null,"height":131,"maxWidth":200,)"
                                R"("anchors":[{"name":"CELL","y":83},{"name":"TOP","y":0}],"errors":[],"blocks":[)"))
         << raw.left(300).toStdString();
-    EXPECT_EQ(d.keys().size(), 11);
+    EXPECT_EQ(d.keys().size(), 12);
     EXPECT_EQ(d["title"].toString(), "Dump page");
     EXPECT_EQ(d["base"].toString(), "");
     EXPECT_EQ(d["background"].toInteger(), 0xFFFFFF);

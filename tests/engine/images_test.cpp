@@ -3,6 +3,8 @@
 // Fixed metrics: Times New Roman 12 is 20 high with descent 4, advance 8.
 #include <gtest/gtest.h>
 
+#include "support/text16.h"
+
 #include "document_helpers.h"
 #include "htmlengine/tokenizer.h"
 #include "platform/qt/qt_platform.h"
@@ -40,7 +42,7 @@ TEST(ImageAttributes, ReadFromTheTag) {
         ASSERT_EQ(s.Images->Count(), 1);
         const TImageObj* image = (*s.Images)[0];
         EXPECT_EQ(image->Pos, 2);
-        EXPECT_EQ(s.Buff, "ab\xFF");
+        EXPECT_EQ(testsupport::A(s.Buff), "ab\xFF");
         EXPECT_EQ(image->Source, std::optional<std::string>("pics/x.bmp"));
         EXPECT_EQ(image->ImageAlign, r.imageAlign) << (r.align ? r.align : "none");
         EXPECT_EQ(image->NoBorder, r.noBorder);

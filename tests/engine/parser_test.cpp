@@ -7,6 +7,8 @@
 // joined by "/", cells by ";", each cell's blocks in parentheses; a caption with content follows
 // as cap(...) (cap_v(...) below the body) without its leading level-6 gap.
 #include <gtest/gtest.h>
+
+#include "support/text16.h"
 #include <pthread.h>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ std::string SectionOutline(const TSection& s) {
         o = "S" + std::to_string(s.ListLevel);
     }
     if (s.Justify != jLeft) o += "=" + std::to_string(s.Justify);
-    std::string text = s.Buff;
+    std::string text = testsupport::A(s.Buff);
     for (char& c : text)
         if (c == '\xff') c = '*';
     return o + ":\"" + text + "\"";
@@ -127,7 +129,7 @@ std::string Runs(const TSection& s) {
 const TSection* FindSection(const TCell& cell, const std::string& text) {
     for (int i = 0; i < cell.Count(); ++i) {
         if (const auto* s = dynamic_cast<const TSection*>(cell[i])) {
-            if (s->Buff.find(text) != std::string::npos) return s;
+            if (testsupport::A(s->Buff).find(text) != std::string::npos) return s;
         } else if (const auto* t = dynamic_cast<const ThtmlTable*>(cell[i])) {
             for (const auto& row : t->Rows)
                 for (const auto& c : row->Items)
@@ -387,7 +389,8 @@ TEST(ParserLists, ItemsLevelsAndNumbers) {
 TEST(ParserPre, LinesTabsEntitiesAndTags) {
     ExpectOutlines({
         // A TAB is one space; spaces stay; every source line is its own section.
-        {"lines, tabs and spaces", "<PRE>a\tb  c\nd</PRE>", R"(S0:"" | P:"a b  c" | P:"d")"},
+        // A tab moves to the next multiple of 8 characters from the line's start.
+        {"lines, tabs and spaces", "<PRE>a\tb  c\nd</PRE>", R"(S0:"" | P:"a       b  c" | P:"d")"},
         {"entities", "<PRE>&lt;x&gt; &amp;&eacute;</PRE>", "S0:\"\" | P:\"<x> &\xe9\""},
         // A blank line keeps one space, so it keeps its height.
         {"blank line", "<PRE>a\n\nb</PRE>", R"(S0:"" | P:"a" | P:" " | P:"b")"},
@@ -417,7 +420,7 @@ TEST(ParserPre, FontsAndLinksInPre) {
     Parsed l = Parse("<PRE>" + longLine + "</PRE>");
     const TSection* ls = FindSection(*l.doc, "xxx");
     ASSERT_NE(ls, nullptr);
-    EXPECT_EQ(ls->Buff, longLine);
+    EXPECT_EQ(testsupport::A(ls->Buff), longLine);
 }
 
 TEST(ParserTables, RowsCellsCaptionsAndText) {

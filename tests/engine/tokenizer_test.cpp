@@ -1,6 +1,8 @@
 #include "htmlengine/tokenizer.h"
 
 #include <gtest/gtest.h>
+
+#include "support/text16.h"
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -37,8 +39,8 @@ std::string Show(const std::string& s) {
 // that keep attributes as 59{61=0:p1.htm,...}; every other symbol as its number.
 std::string Describe(const THtmlTokenizer& tok) {
     const int s = tok.Symbol();
-    if (s == TextSym) return "\"" + Show(tok.Token()) + "\"";
-    if (s == OtherCharSym) return "66'" + Show(tok.Token()) + "'";
+    if (s == TextSym) return "\"" + Show(testsupport::A(tok.Token())) + "\"";
+    if (s == OtherCharSym) return "66'" + Show(testsupport::A(tok.Token())) + "'";
     if (s == HeadingSym || s == HeadingEndSym) return std::to_string(s) + "h" + std::to_string(tok.HeadingLevel());
     std::string out = std::to_string(s);
     if (KeepsAttributes(s)) {
@@ -151,15 +153,21 @@ const SymbolCase kSymbolCases[] = {
     {"NamedEntities", "&eacute;&Eacute;&EACUTE;&yuml;&THORN;", "\"\\xe9\" \"\\xc9\" \"&EACUTE;\" \"\\xff\" \"\\xde\" 70"},
     {"FixedEntities", "&lt;&gt;&quot;&amp;", "\"<\" \">\" \"\"\" \"&\" 70"},
     {"EntityWithoutSemicolon", "&amp x", "\"&amp\" \" x\" 70"},
-    {"UnknownEntity", "&times;&abcdef;", "\"&times;\" \"&abcdef;\" 70"},
-    {"SevenLetters", "&abcdefgh;", "\"&abcdefg\" \"h;\" 70"},
+    // HTML 4 names (times is one); an unknown name stays as written. Names hold up to 8 letters
+    // and digits: a ninth ends the reference as written.
+    {"UnknownEntity", "&times;&abcdef;", "\"\\xd7\" \"&abcdef;\" 70"},
+    {"EightLetters", "&abcdefgh;", "\"&abcdefgh;\" 70"},
+    {"NineLetters", "&abcdefghi;", "\"&abcdefghi\" \";\" 70"},
     {"AmpersandInWord", "AT&T", "\"AT\" \"&T\" 70"},
     {"LoneAmpersand", "a & b&", "\"a \" \"&\" \" b\" \"&\" 70"},
     // Numeric references: up to 3 digits and ";".
     {"NumericEntity", "&#233;&#65;&#9;&#10;&#32;&#255;", "\"\\xe9\" \"A\" \"\\x09\" \"\\x0a\" \" \" \"\\xff\" 70"},
-    {"NumericOutOfRange", "&#300;&#7;&#0;&#31;&#256;", "\"\\x01\" \"\\x01\" \"\\x01\" \"\\x01\" \"\\x01\" 70"},
-    {"FourDigitsStayAsWritten", "&#0233;&#12345;", "\"&#0233\" \";\" \"&#1234\" \"5;\" 70"},
-    {"NumericUnterminated", "&#65 x&#x41;", "\"&#65\" \" x\" \"&#\" \"x41;\" 70"},
+    // 256 and up give their character, controls U+FFFD.
+    {"NumericOutOfRange", "&#300;&#7;&#0;&#31;&#256;",
+     "\"<U+012C>\" \"<U+FFFD>\" \"<U+FFFD>\" \"<U+FFFD>\" \"<U+0100>\" 70"},
+    // Up to seven digits are a reference; an eighth ends it as written.
+    {"FourDigitsStayAsWritten", "&#0233;&#12345;&#12345678;", "\"\\xe9\" \"<U+3039>\" \"&#12345678\" \";\" 70"},
+    {"NumericUnterminated", "&#65 x&#x41;", "\"&#65\" \" x\" \"A\" 70"},
     {"NumericWithoutDigits", "a&#;b", "\"a\" \"&#;\" \"b\" 70"},
     // The end inside a comment: what was read before it is still returned.
     {"OpenCommentKeepsText", "abc <!-- open", "\"abc \" ERR(Open Comment at End of HTML File)"},
@@ -394,8 +402,9 @@ TEST_F(TokenizerFile, MissingFileOrFolderCannotBeLocated) {
 TEST_F(TokenizerFile, ReadErrorIsAnInOutError) {
     const std::string path = "/proc/self/mem";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
-    THtmlTokenizer tok(path);
+    // The page is read whole before it is decoded, so the failed read is met at once.
     try {
+        THtmlTokenizer tok(path);
         Symbols(tok);
         ADD_FAILURE() << "no error reading " << path;
     } catch (const platform::EInOutError& e) {
@@ -412,7 +421,8 @@ TEST(JsonString, EscapesOnlyQuotesBackslashesAndControls) {
         {"\"\\", "\"\\\"\\\\\""},
         {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
         {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},  // DEL stays as it is
-        {"\xe9\x80\x81\x9f\xff", "\"\xC3\xA9\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF\""},  // é € U+0081 Ÿ ÿ
+        // Texts are UTF-8 and stay as they are: é € U+0081 Ÿ ÿ.
+        {"\xC3\xA9\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF", "\"\xC3\xA9\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF\""},
         {"", "\"\""},
     };
     for (const auto& c : cases) EXPECT_EQ(json::Quote(c.in), c.out) << Show(c.in);
