@@ -298,12 +298,9 @@ THtmlTokenizer::THtmlTokenizer(const char* buffer, std::uint32_t size, std::opti
         // the bytes that are examined); a byte-order mark still counts as such.
         info = platform::EncodingInfo{};
         info.encoding = *encoding;
-        platform::Encoding bom{};
-        if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bom = platform::Encoding::Utf8;
-        else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") bom = platform::Encoding::Utf16LE;
-        else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") bom = platform::Encoding::Utf16BE;
-        else bom = platform::Encoding::Windows1252;
-        if (bom == *encoding) info.bomLength = bom == platform::Encoding::Utf8 ? 3 : 2;
+        if (*encoding == platform::Encoding::Utf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF") info.bomLength = 3;
+        if (*encoding == platform::Encoding::Utf16LE && bytes.substr(0, 2) == "\xFF\xFE") info.bomLength = 2;
+        if (*encoding == platform::Encoding::Utf16BE && bytes.substr(0, 2) == "\xFE\xFF") info.bomLength = 2;
     }
     Load(bytes, info);
 }
@@ -339,10 +336,11 @@ void THtmlTokenizer::ReadChar() {
             hasPushed_ = true;
         }
         c = '\r';
-    } else if (c == '\t' && !keepTabs_) {
-        c = ' ';
     }
+    const bool tab = c == '\t';
+    if (tab && !keepTabs_) c = ' ';
     SetCh(c);
+    tabRead_ = tab && !keepTabs_;
     // The end inside a comment is remembered, not thrown here, so the symbol being read is
     // finished and returned first.
     if (c == EofChar && inComment_) openCommentAtEnd_ = true;

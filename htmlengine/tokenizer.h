@@ -223,7 +223,12 @@ public:
     // next tab stop; elsewhere a TAB is a space. Switching back turns a current TAB into a space.
     void SetKeepTabs(bool keep) {
         keepTabs_ = keep;
-        if (!keep && ch_ == '\t') SetCh(' ');
+        if (!keep && ch_ == '\t') {
+            SetCh(' ');
+            tabRead_ = true;
+        } else if (keep && ch_ == ' ' && tabRead_) {
+            SetCh('\t');  // the character after <PRE> was read before the parser asked
+        }
     }
 
     // The next character, with line ends folded, TAB as space and comments removed. At the end
@@ -278,6 +283,7 @@ private:
     void ReadChar();
     void SetCh(char16_t c) {
         ch_ = c;
+        tabRead_ = false;
         uch_ = (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c;
     }
     void SkipComment();
@@ -294,6 +300,7 @@ private:
     const char16_t* end_ = nullptr;
     platform::EncodingInfo encoding_;
     bool keepTabs_ = false;
+    bool tabRead_ = false;  // Ch() is a space that was a TAB
 
     // One character read ahead and given back (a separate flag, so a NUL is kept too).
     char16_t pushedChar_ = 0;

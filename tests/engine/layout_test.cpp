@@ -415,3 +415,30 @@ TEST(Characters, LiteralByte255IsTextButABreak) {
 }
 
 }  // namespace
+
+TEST(Characters, NoBreakSpaceNeverBreaksALine) {
+    Doc d;
+    // Width 48 holds 6 characters of 8. The no-break space (U+00A0, "&nbsp;") is no break: the
+    // word "aaaa bbbb" overflows as a whole and the line ends at the real space after it.
+    TSection* s = d.Section("aaaa\xA0" "bbbb cc");
+    d.LayOut(48);
+    ASSERT_EQ(s->Lines.size(), 2u);
+    EXPECT_EQ(s->Lines[0].Ln, 10);
+    EXPECT_EQ(s->Lines[1].Start, 10);
+    // It measures as one character, as a space does.
+    EXPECT_EQ(s->TextWidth(d.canvas, 0, 5, false), 40);
+}
+
+TEST(Characters, BeyondTheBasicPlaneOneCharacterTwoUnits) {
+    Doc d;
+    // A character beyond U+FFFF takes two UTF-16 units and advances once (8); lines end only at
+    // spaces, never between its two halves.
+    TSection* s = d.Section("");
+    s->AddText(std::u16string(u"ab\U0001F4A1cd ef"));
+    d.LayOut(40);
+    ASSERT_EQ(s->Lines.size(), 2u);
+    EXPECT_EQ(s->Lines[0].Ln, 7);  // a b (2 units) c d space
+    EXPECT_EQ(s->TextWidth(d.canvas, 0, 6, false), 40);
+    d.PaintAll();
+    EXPECT_EQ(d.canvas.Texts()[0], "ab\xF0\x9F\x92\xA1" "cd ");
+}
