@@ -1,4 +1,5 @@
-# The commands a newcomer needs: make run, make test, make bench, make fuzz.
+# The commands a newcomer needs: make run, make check (the quick loop: normal build and its
+# tests), make test (the full gate), make bench, make fuzz.
 JOBS    ?= $(shell nproc)
 BUILD   ?= build
 ASAN    ?= build-asan
@@ -6,7 +7,7 @@ FUZZB   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX  ?= /usr/local
 
-.PHONY: all bootstrap build asan run test bench fuzz fuzz-build clean
+.PHONY: all bootstrap build asan run check test bench fuzz fuzz-build clean
 
 all: build
 
@@ -28,8 +29,13 @@ build: bootstrap $(BUILD)/build.ninja
 asan: bootstrap $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 
-run: build
+# Only the two programs are built, not the tests.
+run: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target pagivox pagivox-tool
 	@scripts/run-demo $(BUILD)
+
+check: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test: build asan fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

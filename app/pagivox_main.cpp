@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "htmlengine/imagefiles.h"
+#include "importer/qt/reader_import.h"
 #include "installer/core/installer_mode.h"
 #include "installer/core/unattended.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_services.h"
 #include "resources/embedded.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"
@@ -35,21 +36,6 @@ std::string ProgramFile() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : self.string();
-}
-
-// The folder of the program as it was started (a link named SETUP in a book's folder stands for
-// that folder), else the folder of the program file.
-std::string ProgramFolder(const char* argv0, const std::string& programFile) {
-    std::error_code ec;
-    const std::string invoked = argv0 ? argv0 : "";
-    std::filesystem::path p;
-    if (invoked.find('/') != std::string::npos && std::filesystem::exists(invoked, ec))
-        p = std::filesystem::absolute(invoked, ec);
-    else
-        p = programFile;
-    std::string folder = p.parent_path().lexically_normal().string();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
 }
 
 int BadArguments(const std::string& why) {
@@ -80,23 +66,28 @@ int main(int argc, char** argv) {
     if (unattended) {
         if (!installerMode) return BadArguments("--unattended installs a book: add --setup");
         shell::SetLanguageFromCommandLine(argc, argv);
-        return installer::RunUnattendedFromCommandLine(programFile, raw);
+        return installer::RunUnattendedFromCommandLine(
+            programFile, installer::StartedFromFolder(argc > 0 ? argv[0] : "", programFile), raw);
     }
 
     // Bad arguments are told without a display; Qt's own options (-platform …) are known only
     // to Qt, so a command line that has some is read after Qt has taken them away.
     shell::ReaderArguments options;
     std::optional<int> firstPage;
+    std::optional<std::string> toImport;  // an EPUB file or a folder of HTML pages
     auto readArguments = [&](const std::vector<std::string>& args) -> int {
         try {
             options = shell::ParseReaderArguments(args);
             if (options.target && !installerMode) return BadArguments("--target belongs to --setup --unattended");
-            if (options.book) {
+            if (options.book && importer::qt::ReaderImports(*options.book)) {
+                // Imported once the application (and its progress dialog) can run.
+                toImport = *options.book;
+            } else if (options.book) {
                 const shell::BookLocation where = shell::LocateBook(*options.book);
                 platform::files::SetProgramDir(where.folder);
                 firstPage = where.page;
             } else {
-                platform::files::SetProgramDir(ProgramFolder(argc > 0 ? argv[0] : nullptr, programFile));
+                platform::files::SetProgramDir(installer::StartedFromFolder(argc > 0 ? argv[0] : "", programFile));
             }
         } catch (const std::invalid_argument& e) {
             return BadArguments(e.what());
@@ -134,6 +125,12 @@ int main(int argc, char** argv) {
     platform::SetServices(&services);
     platform::qt::InstallImageDecoder();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) htmlengine::SetScreenColorDepth(screen->depth());
+
+    if (toImport) {
+        const std::optional<std::string> folder = importer::qt::OpenableBook(*toImport);
+        if (!folder) return 1;  // cancelled, or the failure was shown
+        platform::files::SetProgramDir(*folder);
+    }
 
     shell::TMain::Options frameOptions;
     frameOptions.splashMs = options.splashMs.value_or(3000);

@@ -1,6 +1,7 @@
 // pagivox-tool: the reader's work without a window (see the README for the commands).
 #include <QApplication>
 #include <QString>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 
 namespace pagivox::tool {
 namespace {
@@ -65,12 +67,16 @@ int main(int argc, char** argv) {
         return Usage();
     }
     Args args(argv + 2, argv + argc);
-    if (it->second.runs == Runs::WithoutApplication) return it->second.fn(args);
+    // A file-size limit makes a write fail with its reason instead of ending the program, so
+    // the command can say so and take its cut output back.
+    std::signal(SIGXFSZ, SIG_IGN);
+    StartOutput();
+    if (it->second.runs == Runs::WithoutApplication) return FinishOutput(it->second.fn(args));
     // The tool draws and prints without a display.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietOffscreenNoise);
     QApplication app(argc, argv);
-    return it->second.fn(args);
+    return FinishOutput(it->second.fn(args));
 }

@@ -8,10 +8,11 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <chrono>
 #include <fstream>
 #include <string>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "platform/qt/qt_platform.h"
 
 namespace {
@@ -130,6 +131,40 @@ void BM_PrintHugePageToPdf(benchmark::State& state) {
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PrintHugePageToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Printing time per PDF page for pages of 1 to 32 MB: it stays about the same whatever the
+// page's size (target: within 20 % from the smallest to the largest).
+void BM_PrintTimePerPage(benchmark::State& state) {
+    const std::size_t megabytes = static_cast<std::size_t>(state.range(0));
+    const std::string file = TheFiles().dir.path().toStdString() + "/print" + std::to_string(megabytes) + ".htm";
+    std::ofstream(file) << MakePage(megabytes * 1024 * 1024);
+    htmlengine::TPageViewer viewer;
+    Show(viewer);
+    viewer.LoadFromFile(file);
+    const QString pdf = TheFiles().dir.path() + "/print.pdf";
+    int pages = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        pages = viewer.Print(1, 1000000, printer);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["pages"] = pages;
+    state.counters["ms_per_page"] = 1000.0 * seconds / (static_cast<double>(pages) * state.iterations());
+}
+BENCHMARK(BM_PrintTimePerPage)
+    ->ArgName("MB")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 
 #include "search/core/marked_page.h"
 #include "search/core/word_search.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/entities.h"
+#include "book/descriptor.h"
+#include "book/entities.h"
 
 namespace {
 

@@ -112,6 +112,15 @@ void TCell::UpdateFonts() {
 }
 
 TSectionBase* TCell::FindSectionAt(int Y, int& SectionTop, int& Index) const {
+    // The tops are sorted, so the block is found by binary search; printing asks this once per
+    // printed page, and a walk from the first block made printing a long page quadratic.
+    if (TopsValid()) {
+        const int i = FirstBlockBelow(Y);
+        if (i >= Count()) return nullptr;
+        SectionTop = tops_[static_cast<std::size_t>(i)];
+        Index = i;
+        return Items[static_cast<std::size_t>(i)].get();
+    }
     int top = 0;
     for (std::size_t i = 0; i < Items.size(); ++i) {
         const int bottom = top + Items[i]->SectionHeight;

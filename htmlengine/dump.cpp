@@ -7,6 +7,7 @@
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/imagefiles.h"
 #include "htmlengine/json.h"
+#include "htmlengine/links.h"
 #include "htmlengine/sections.h"
 #include "htmlengine/tables.h"
 #include "platform/errors.h"
@@ -37,7 +38,9 @@ class PageOwner : public TDocumentOwner {
 public:
     explicit PageOwner(std::string pageFile) : pageFile_(std::move(pageFile)) {}
     void SetBase(std::string base) { base_ = std::move(base); }
-    std::string ExpandLinkPath(const std::string& Name) override { return ExpandPagePath(pageFile_, base_, Name); }
+    std::string ExpandLinkPath(const std::string& Name) override {
+        return links::ExpandLinkPath(Name, base_, pageFile_);
+    }
 
 private:
     std::string pageFile_;
@@ -261,17 +264,6 @@ void WriteBlocks(JsonWriter& w, const TCell& cell) {
 }
 
 }  // namespace
-
-std::string ExpandPagePath(const std::string& PageFile, const std::string& Base, const std::string& Name) {
-    const std::string s = ConvertDosPath(Name);
-    if (s.size() >= 2 && s[1] == ':') return s;
-    if (!s.empty() && (s[0] == '\\' || s[0] == '/')) return s;
-    if (platform::AsciiUpperCase(Base) == "DOSPATH") return s;
-    if (!Base.empty()) return ConvertDosPath(Base) + s;
-    const std::string& page = PageFile;
-    const auto sep = page.find_last_of(":\\/");
-    return (sep == std::string::npos ? std::string() : page.substr(0, sep + 1)) + s;
-}
 
 std::string DumpDocument(const TSectionList& Document, const TNameList& Names, const DumpHeader& Header) {
     JsonWriter w;

@@ -24,11 +24,6 @@ struct DumpOptions {
 // part of the answer ("errors").
 std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, const DumpOptions& Options);
 
-// A picture or link name of a page as the path the picture loader opens, the way the viewer
-// expands it: drive and absolute names as they stand, a BASE of "DosPath" uses names as written,
-// another BASE is put in front, else the folder of the page. PageFile is a native path.
-std::string ExpandPagePath(const std::string& PageFile, const std::string& Base, const std::string& Name);
-
 // What DumpDocument describes besides the blocks.
 struct DumpHeader {
     std::string Title;

@@ -1,6 +1,7 @@
 #include "htmlengine/json.h"
 
 #include "platform/encoding.h"
+#include "platform/text1252.h"
 
 namespace htmlengine::json {
 namespace {
@@ -35,7 +36,9 @@ void AppendString(std::string& out, std::u16string_view utf16) {
 
 void AppendUtf8String(std::string& out, std::string_view utf8) {
     out += '"';
-    for (char ch : utf8) {
+    // File names and arguments are bytes, not always UTF-8; the output always is.
+    const std::string valid = platform::ValidUtf8(utf8);
+    for (char ch : valid) {
         auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80 || !AppendEscape(out, c)) out += ch;
     }

@@ -7,7 +7,8 @@
 
 namespace htmlengine::json {
 
-// Appends a UTF-8 text (the system's texts) as a quoted JSON string.
+// Appends a UTF-8 text (the system's texts) as a quoted JSON string; bytes that are not UTF-8
+// become U+FFFD.
 void AppendString(std::string& out, std::string_view utf8);
 void AppendUtf8String(std::string& out, std::string_view utf8);
 // Appends a UTF-16 text (a section's text) as a quoted JSON string.

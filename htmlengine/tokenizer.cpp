@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "htmlengine/references.h"
 #include "platform/errors.h"
@@ -283,11 +282,10 @@ int VAlignAttribute(const TAttributeList& attributes, int def) {
 
 THtmlTokenizer::THtmlTokenizer(const std::string& fileName) {
     // Only regular files: a folder is no page, and a named pipe would block the reader for good.
-    struct stat st {};
-    std::optional<std::string> bytes;
-    if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes = platform::files::TryReadFile(fileName);
-    if (!bytes) throw platform::EInOutError("Can't locate file: " + fileName);
-    Load(*bytes, platform::DetectPageEncoding(*bytes));
+    // The page is read whole: whether it is UTF-8 depends on all of its bytes.
+    std::string bytes;
+    if (!platform::files::ReadBookFile(fileName, bytes)) throw platform::EInOutError("Can't locate file: " + fileName);
+    Load(bytes, platform::DetectPageEncoding(bytes));
 }
 
 THtmlTokenizer::THtmlTokenizer(const char* buffer, std::uint32_t size, std::optional<platform::Encoding> encoding) {

@@ -6,7 +6,7 @@
 #include "installer/core/banner.h"
 #include "installer/tinstala.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 

@@ -17,7 +17,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 
@@ -139,10 +139,17 @@ void Tinstala::InstalaClick() {
 
     Installer installer(source_, ListLines(ToNative(lista->toPlainText())), *manager_, *io_);
     installer.OnCopyStart = [this] { ShowProgress(417, Qt::red); };
+    // Input is handled between the files and within long ones, so that Cancel is seen while the
+    // button reads Cancel.
     installer.HandleWaitingInput = [] { QCoreApplication::processEvents(); };
     running_ = &installer;
     Installer::Result result = installer.Install(ToNative(Edit1->text()));
     running_ = nullptr;
+    // A click that was still on its way while the last file was copied is meant for Cancel; it
+    // must not reach the button once it reads Exit again.
+    draining_ = true;
+    QCoreApplication::processEvents();
+    draining_ = false;
 
     if (result == Installer::Result::Installed) {
         installed_ = true;
@@ -166,6 +173,7 @@ void Tinstala::CloseForFailure() {
 }
 
 void Tinstala::cerrar() {
+    if (draining_) return;
     if (running_) {
         running_->Cancel();
         platform::services().Beep();

@@ -49,6 +49,7 @@ private:
     Installer* running_ = nullptr;  // the installation under way, for Cancel
     bool installed_ = false;
     bool closeWhenDone_ = false;
+    bool draining_ = false;  // input waiting when the installation ended is being let through
 
     QFrame* panel_;
     QLabel* Image1;

@@ -20,12 +20,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/core/page_rules.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
@@ -36,8 +37,8 @@
 #include "platform/text1252.h"
 #include "resources/embedded.h"
 #include "settings/tfontform.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::pagewin {
 
@@ -58,13 +59,19 @@ PrintDialogHook& PrintDialog() {
     return hook;
 }
 
-bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
-    if (PrintDialog()) return PrintDialog()(printer);
-    QPrintDialog dialog(&printer, owner);
-    dialog.setMinMax(1, 9999);
+// Every print starts from the whole document, whatever range the print before chose.
+void ChooseWholeDocument(QPrinter& printer) {
     printer.setFromTo(1, 1);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    printer.setPrintRange(QPrinter::AllPages);
+}
+
+bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
+    if (PrintDialog()) {
+        ChooseWholeDocument(printer);
+        return PrintDialog()(printer);
+    }
+    QPrintDialog dialog(&printer, owner);
+    SetUpPrintDialog(dialog, printer);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -117,6 +124,23 @@ int KeyCode(int qtKey) {
 
 void SetPrintDialog(PrintDialogHook hook) { PrintDialog() = std::move(hook); }
 
+void SetUpPrintDialog(QPrintDialog& dialog, QPrinter& printer) {
+    dialog.setMinMax(1, 9999);
+    ChooseWholeDocument(printer);
+    // A range the user chooses is honoured. Qt's dialog offers "Pages from … to" even when the
+    // page range is switched off, and then hands it to the print server only, so a PDF file
+    // would get every page: the range is ours to print.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+}
+
+std::pair<int, int> PrintedPages(const QPrinter& printer) {
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        return {printer.fromPage(), std::max(printer.fromPage(), printer.toPage())};
+    return {1, 9999};
+}
+
 // The title of the history panel, by which the panel is dragged.
 class THistoryTitle : public QLabel {
 public:
@@ -147,6 +171,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
+    // The window draws from the classic palette throughout, whatever the desktop's theme: the
+    // bar's glyphs and fixed colours are made for it, and its button face is the grey of the
+    // pages (and of the about page) beside it.
+    setPalette(platform::qt::ClassicPalette());
+
     // --- the bottom bar and its controls ---
     barra = new QFrame(this);
     barra->setObjectName("barra");
@@ -170,11 +199,6 @@ void TForm1::FormCreate() {
     gotoPage->setGeometry(69, 3, 36, 24);
     gotoPage->setFont(MsSansSerif(8, true));
     gotoPage->setAlignment(Qt::AlignCenter);
-    {
-        QPalette p = gotoPage->palette();
-        p.setColor(QPalette::Text, Qt::black);
-        gotoPage->setPalette(p);
-    }
     ButNextPag = button("ButNextPag", 106, 33, "glyph_next.png");
     LastPage = button("LastPage", 139, 33, "glyph_last.png");
     navBtn = button("navBtn", 174, 38, "glyph_history.png");
@@ -192,7 +216,8 @@ void TForm1::FormCreate() {
     Panel1->setMouseTracking(true);
     {
         QPalette p = Panel1->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        // Navy: the classic highlight colour.
+        p.setColor(QPalette::WindowText, p.color(QPalette::Active, QPalette::Highlight));
         Panel1->setPalette(p);
     }
     salir = button("salir", 370, 37, "glyph_quit.png");
@@ -222,6 +247,7 @@ void TForm1::FormCreate() {
         HotSpotClick(SRC, Handled);
     };
     Viewer->OnHistoryChange = [this](htmlengine::TPageViewer*) { HistChange(); };
+    Viewer->OnLinkNotFound = [this](htmlengine::TPageViewer*, const std::string& message) { LinkNotFound(message); };
     Viewer->SetViewImages(true);
     Viewer->SetHistoryMaxCount(24);
     Viewer->SetDefFontSize(13);
@@ -241,7 +267,7 @@ void TForm1::FormCreate() {
     {
         QPalette p = Lhistory->palette();
         p.setColor(QPalette::Window, p.color(QPalette::Active, QPalette::Highlight));
-        p.setColor(QPalette::WindowText, Qt::white);
+        p.setColor(QPalette::WindowText, p.color(QPalette::Active, QPalette::HighlightedText));
         Lhistory->setPalette(p);
     }
     cLOSE2bTN = new QToolButton(histWin);
@@ -337,14 +363,8 @@ void TForm1::cargaInicial() {
 }
 
 void TForm1::cargarFileHTML(const std::string& name) {
-    // A file that is there but cannot be read gets a beep; the page shown stays.
-    if (const auto path = platform::files::Resolve(platform::files::NativePath(name))) {
-        std::ifstream probe(*path, std::ios::binary);
-        if (!probe) {
-            platform::services().Beep();
-            return;
-        }
-    }
+    // A page that is missing or cannot be read (a folder, a named pipe, no permission) makes the
+    // viewer throw EInOutError with the page's name; the page shown stays.
     Viewer->LoadFromFile(name);
     LoadedFile = platform::AnsiUpperCase(name);
     if (Viewer->History().Count() > 1) navBtn->setEnabled(true);
@@ -359,7 +379,12 @@ std::string TForm1::titulo() {
     }
 }
 
-void TForm1::SetCaption(const std::string& text) { setWindowTitle(Q(text)); }
+void TForm1::SetCaption(const std::string& text) {
+    setWindowTitle(Q(text));
+    // The MDI window around this one copies a title only when it is not empty, but an empty
+    // title line is this page's title as much as any other.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowTitle(windowTitle());
+}
 
 void TForm1::SetButtonStates() {
     const PageButtons b = PageButtonStates(CurrentPage, LastPageNumber);
@@ -455,7 +480,11 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     switch (KeyCommand(key, state)) {
         case WindowKeyCommand::None: return false;
         case WindowKeyCommand::HistoryBack: Viewer->SetHistoryIndex(Viewer->HistoryIndex() + 1); break;
-        case WindowKeyCommand::HideHistory: histWin->hide(); break;
+        case WindowKeyCommand::HideHistory:
+            histWin->hide();
+            // Esc also gives the keys back to the page, from the page box or the history list.
+            Viewer->setFocus(Qt::OtherFocusReason);
+            break;
         case WindowKeyCommand::Search: ButBuscarClick(); break;
         case WindowKeyCommand::Print: PrintBtnClick(); break;
         case WindowKeyCommand::HistoryButton: navBtnMouseUp(Qt::NoModifier); break;
@@ -480,6 +509,17 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::Panel1MouseMove() { Panel1->clear(); }
+
+void TForm1::TabBetweenPageAndBar(bool forward) {
+    std::vector<QWidget*> stops{Viewer};
+    if (gotoPage->isVisibleTo(this) && gotoPage->isEnabled()) stops.push_back(gotoPage);
+    QWidget* focused = QApplication::focusWidget();
+    const auto at = std::find(stops.begin(), stops.end(), focused);
+    std::size_t next = 0;
+    if (at == stops.end()) next = forward ? 0 : stops.size() - 1;
+    else next = (static_cast<std::size_t>(at - stops.begin()) + (forward ? 1 : stops.size() - 1)) % stops.size();
+    stops[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
 
 void TForm1::FormActivate() {
     ClosePopUp();
@@ -507,21 +547,26 @@ void TForm1::ButBuscarClick() {
 // --- links and notes --------------------------------------------------------------------------
 
 void TForm1::HotSpotChange(const std::string& SRC) {
-    // Warned once while the mouse rests on the link; again only after it left the link (for no
-    // link or for another one) and came back.
-    if (SRC != lastWarnedLink_) lastWarnedLink_.clear();
-    HoverStatus status = HotSpotStatus(SRC);
-    if (status.warning && lastWarnedLink_.empty()) {
-        lastWarnedLink_ = SRC;
-        platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
-    }
-    if (status.text) SetStatus(*status.text);
+    // A page link without a number is told in the status panel, in the warning's own words: a
+    // box on a mere hover would stop the mouse on every such link it crosses. The box is kept
+    // for a click on it (HotSpotClick).
+    const HoverStatus status = HotSpotStatus(SRC);
+    if (status.warning) SetStatus(*status.warning);
+    else if (status.text) SetStatus(*status.text);
+    StatusHold = true;
+}
+
+void TForm1::LinkNotFound(const std::string& message) {
+    platform::services().Beep();
+    SetStatus(message);
     StatusHold = true;
 }
 
 void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
     ClosePopUp();
     Handled = false;
+    if (const HoverStatus status = HotSpotStatus(SRC); status.warning)
+        platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
     const LinkClick click = ClassifyLinkClick(SRC, [this](const std::string& name) { return Viewer->ExpandLinkPath(name); });
     switch (click.action) {
         case LinkAction::Follow: break;
@@ -652,8 +697,11 @@ void TForm1::MCloseClick() { PageFrame().Cerratodas1Click(); }
 void TForm1::PrintBtnClick() {
     ClosePopUp();
     QPrinter& printer = htmlengine::Printer();
+    // The job, and a PDF's Title, are named after the page as its caption names it.
+    printer.setDocName(windowTitle());
     if (!RunPrintDialog(printer, this)) return;
-    Viewer->Print(1, 9999, printer);
+    const auto [from, to] = PrintedPages(printer);
+    Viewer->Print(from, to, printer);
 }
 
 void TForm1::FontColorsClick() {
@@ -700,6 +748,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(e);
+            // Tab and Shift+Tab go between the page and the bar and never leave the window.
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                TabBetweenPageAndBar(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
+                return true;
+            }
             // A key nobody takes travels up through the parents; the window acts on it once.
             const auto stamp = std::make_tuple(key->timestamp(), key->key(), key->modifiers().toInt());
             if (key != lastKey_ || stamp != lastKeyStamp_) {
@@ -720,6 +774,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
                 if (!PageBoxAcceptsKey(code)) return true;
                 if (code == kKeyEnter) {
                     Guarded([&] { gotoPageKeyPress(kKeyEnter); });
+                    // The number is taken (or refused): the keys are the page's again.
+                    Viewer->setFocus(Qt::OtherFocusReason);
                     return true;
                 }
             }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -18,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPrinter;
+class QPrintDialog;
 class QTimer;
 class QToolButton;
 class QFrame;
@@ -42,11 +44,16 @@ extern QPointer<TpopUpForm> popUpForm;
 // window calls it first.
 void ClosePopUp();
 
-// The print dialog: answers false when cancelled. The default is Qt's print dialog (pages 1 to
-// 9999, from and to page 1, no page range or selection choice); tests install one that answers
-// at once. An empty hook restores the default.
+// The print dialog: answers false when cancelled. The default is Qt's print dialog, set up by
+// SetUpPrintDialog; tests install one that answers at once. An empty hook restores the default.
 using PrintDialogHook = std::function<bool(QPrinter& printer)>;
 void SetPrintDialog(PrintDialogHook hook);
+// Pages 1 to 9999 allowed, the whole document chosen, "Pages from … to" offered (and honoured
+// by PrintedPages); no selection or current-page choice.
+void SetUpPrintDialog(QPrintDialog& dialog, QPrinter& printer);
+// The printer pages the chosen range asks for: the range from the dialog, else 1 to 9999 (the
+// printing stops by itself after the document's last page).
+std::pair<int, int> PrintedPages(const QPrinter& printer);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -92,12 +99,16 @@ public:
     void Timer1Timer();
     void Panel1MouseMove();
     void FormActivate();
+    // Moves the keyboard focus from the page to the page box or back (the bar's only stop).
+    void TabBetweenPageAndBar(bool forward);
     void salirClick();
     void HelpBtnClick();
     void ButBuscarClick();
 
     void HotSpotChange(const std::string& SRC);
     void HotSpotClick(const std::string& SRC, bool& Handled);
+    // A followed link whose page is not there: a beep, and the reason in the status panel.
+    void LinkNotFound(const std::string& message);
 
     void navBtnMouseUp(Qt::KeyboardModifiers Shift);
     void construyeHistoria();
@@ -179,7 +190,6 @@ private:
     int dragX_ = 0;
     int dragY_ = 0;
     int dragMaxTop_ = 0;
-    std::string lastWarnedLink_;  // the link whose invalid-number warning has been shown
     const QEvent* lastKey_ = nullptr;  // the key press the window has acted on
     std::tuple<unsigned long long, int, int> lastKeyStamp_{};
     bool shown_ = false;

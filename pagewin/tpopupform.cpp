@@ -11,7 +11,7 @@
 
 #include "pagewin/tform1.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::pagewin {
 

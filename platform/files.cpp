@@ -1,8 +1,11 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +104,12 @@ std::string NativePath(const std::string& dosName) {
     return out;
 }
 
-std::optional<std::string> Resolve(const std::string& nativePath) {
+namespace {
+
+// Resolve's walk: the path as it stands when it exists, else each component that does not
+// exist as spelled matched in its folder by `match`.
+template <typename Match>
+std::optional<std::string> ResolveWith(const std::string& nativePath, Match&& match) {
     if (nativePath.empty()) return std::nullopt;
     const std::vector<std::string> parts = SplitComponents(nativePath);
     if (!parts.empty() && IsDriveLetter(parts.front())) return std::nullopt;
@@ -118,12 +126,36 @@ std::optional<std::string> Resolve(const std::string& nativePath) {
             current = exact;
             continue;
         }
-        const auto match = MatchInFolder(current, part);
-        if (!match) return std::nullopt;
-        current = Join(current, *match);
+        const auto found = match(current, part);
+        if (!found) return std::nullopt;
+        current = Join(current, *found);
     }
     if (current.empty() || !Exists(current)) return std::nullopt;
     return current;
+}
+
+}  // namespace
+
+std::optional<std::string> Resolve(const std::string& nativePath) { return ResolveWith(nativePath, MatchInFolder); }
+
+std::optional<std::string> FolderCache::Resolve(const std::string& nativePath) {
+    return ResolveWith(nativePath, [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {
+        std::string key = folder.empty() ? "." : folder;
+        if (key.size() > 1 && key.back() == '/') key.pop_back();
+        auto [it, added] = folders_.try_emplace(key);
+        if (added) {
+            std::error_code ec;
+            fs::directory_iterator entries(fs::path(key), ec);
+            for (const fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
+                const std::string entry = entries->path().filename().string();
+                auto [slot, fresh] = it->second.try_emplace(Folded(entry), entry);
+                if (!fresh && entry < slot->second) slot->second = entry;
+            }
+        }
+        const auto found = it->second.find(Folded(name));
+        if (found == it->second.end()) return std::nullopt;
+        return found->second;
+    });
 }
 
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
@@ -141,28 +173,64 @@ bool FileExists(const std::string& nativePath) {
     return !fs::is_directory(fs::path(*found), ec);
 }
 
+int OpenBookFile(const std::string& nativePath) {
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // Reading a regular file never waits anyway; clearing the flag keeps the descriptor an
+    // ordinary one for whatever the caller does with it.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadBookFile(const std::string& nativePath, std::string& buffer) {
+    const int fd = OpenBookFile(nativePath);
+    if (fd < 0) {
+        buffer.clear();
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    std::size_t got = 0;
+    if (ok) {
+        // One read of the size the directory gives, with a byte to spare to see the end at once; a
+        // file that grew meanwhile is read to its end. The buffer is not cleared first: growing it
+        // only fills the new part, so reading many pages does not zero every page again.
+        const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+        if (buffer.size() < want) buffer.resize(want);
+        for (;;) {
+            if (got == buffer.size()) buffer.resize(buffer.size() + 4096);
+            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    buffer.resize(ok ? got : 0);
+    return ok;
+}
+
 std::optional<std::string> TryReadFile(const std::string& nativePath) {
     const auto found = Resolve(nativePath);
     if (!found) return std::nullopt;
-    // Only regular files are read: a folder is no file, and a named pipe or device would make the
-    // reader wait forever for bytes that never come.
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::path(*found), ec)) return std::nullopt;
-    std::FILE* f = std::fopen(found->c_str(), "rb");
-    if (!f) return std::nullopt;
     std::string data;
-    char buf[65536];
-    bool failed = false;
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        data.append(buf, n);
-        if (n < sizeof buf) {
-            failed = std::ferror(f) != 0;
-            break;
-        }
-    }
-    std::fclose(f);
-    if (failed) return std::nullopt;
+    if (!ReadBookFile(*found, data)) return std::nullopt;
     return data;
 }
 

@@ -12,6 +12,9 @@ char32_t CodePoint1252(unsigned char c);
 std::string ToUtf8(std::string_view text1252);
 // Characters without a Windows-1252 form become '?'. Bad UTF-8 bytes are taken as Windows-1252.
 std::string FromUtf8(std::string_view utf8);
+// `bytes` as valid UTF-8: every byte that does not belong to a well-formed sequence becomes
+// U+FFFD. File names and arguments are bytes; what is printed as JSON must be UTF-8.
+std::string ValidUtf8(std::string_view bytes);
 
 // ANSI upper case of Windows-1252: the Unicode upper case where that is again one
 // Windows-1252 character (á→Á, ñ→Ñ, š→Š, œ→Œ, ž→Ž, ÿ→Ÿ); µ and ß stay.

@@ -17,15 +17,16 @@
 #include <QToolButton>
 #include <exception>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "search/core/word_search.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "search/hit_placement.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::search {
 
@@ -470,6 +471,23 @@ void Thallazgos::ShowHit(pagewin::TForm1* window, const std::optional<HitStepper
     numPag->setText(Q(shown->label));
     numPag->show();
     window->Viewer->ScrollToAnchor(shown->anchor);
+    KeepOffTheHit(window, shown->anchor);
+}
+
+void Thallazgos::KeepOffTheHit(pagewin::TForm1* window, const std::string& anchor) {
+    if (!isVisible()) return;
+    const std::optional<std::pair<int, int>> band = HitBand(*window->Viewer, anchor);
+    if (!band) return;
+    const QWidget* view = window->Viewer->ScrollBox()->viewport();
+    const int scrolled = window->Viewer->VertPosition();
+    const QRect shownPart(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QRect hit = QRect(view->mapToGlobal(QPoint(0, band->first - scrolled)),
+                            QSize(view->width(), band->second - band->first))
+                          .intersected(shownPart);
+    if (hit.isEmpty()) return;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    move(PlaceAwayFromHit(frameGeometry(), hit, s->availableGeometry()));
 }
 
 // --- keys and dragging --------------------------------------------------------------------------

@@ -115,6 +115,8 @@ private:
     bool DragEvent(QEvent* e);
     pagewin::TForm1* ActivePageWindow() const;
     void ShowHit(pagewin::TForm1* window, const std::optional<HitStepper::Show>& shown);
+    // Moves this window off the hit of `anchor` shown in `window`, when it covers it.
+    void KeepOffTheHit(pagewin::TForm1* window, const std::string& anchor);
 
     PageWindowSource activePageWindow_;
     HitStepper stepper_;

@@ -12,11 +12,11 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "settings/tcolorgrid.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::settings {
 namespace {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "book/book_location.h"
+
 namespace pagivox::shell {
 
 struct ReaderArguments {
@@ -22,16 +24,6 @@ struct ReaderArguments {
 // The arguments after the program name. Throws std::invalid_argument with a one-line reason for
 // an unknown option, a missing or bad value, or a second book.
 ReaderArguments ParseReaderArguments(const std::vector<std::string>& args);
-
-// Where the book given on the command line is.
-struct BookLocation {
-    std::string folder;       // native, absolute, ending in "/"
-    std::optional<int> page;  // the page file named, if one was
-};
-// A folder is the book itself; a file named PUB1.PUB (any case) or P<n>.HTM (any case) stands
-// for the folder it is in, the page file also for its page n. Throws std::invalid_argument for
-// a path that does not exist or names another file.
-BookLocation LocateBook(const std::string& path);
 
 // The usage text (several lines, ending in a line end).
 std::string ReaderUsage();

@@ -17,13 +17,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "installer/run_installer.h"
 #include "pagewin/tform1.h"
 #include "platform/color.h"
@@ -32,9 +34,10 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/entities.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/entities.h"
+#include "book/strings.h"
+#include "shell/frame_geometry.h"
 #include "shell/search_window.h"
 
 namespace pagivox::shell {
@@ -89,7 +92,7 @@ TMain* Main() { return theMain; }
 
 TMain::TMain(Options options) : options_(std::move(options)) {
     setObjectName("Main");
-    resize(456, 374);
+    resize(kDesignedSize);
     theMain = this;
     pagewin::SetPageFrame(this);
 
@@ -143,6 +146,9 @@ TMain::TMain(Options options) : options_(std::move(options)) {
     setBack->setGeometry(client->rect());
     setBack->raise();
     FormResize();
+    // The place the frame takes when it is not maximised (a window manager restores it there).
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        setGeometry(NormalFrameGeometry(kDesignedSize, primary->availableGeometry(), QMargins()));
     setWindowState(windowState() | Qt::WindowMaximized);
     Timer1->start();
 }
@@ -238,6 +244,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
             // Page windows show their hints in the status panel only.
             if (watched->isWidgetType() && InsidePageWindow(static_cast<QWidget*>(watched))) return true;
             break;
+        case QEvent::WindowStateChange:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+                static_cast<QWidget*>(watched)->isMinimized() && QApplication::activeModalWidget())
+                QTimer::singleShot(0, this, [this] { KeepModalDialogInSight(); });
+            break;
         case QEvent::Resize:
             if (watched == centralWidget()) {
                 setBack->setGeometry(centralWidget()->rect());
@@ -322,14 +333,52 @@ void TMain::paintEvent(QPaintEvent* e) {
 
 void TMain::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    // Without a window manager nobody carries out the maximised state: take the screen's room.
-    if (!shownOnce_ && windowState().testFlag(Qt::WindowMaximized) && screen()) {
-        const QRect room = screen()->availableGeometry();
-        if (width() < room.width() && height() < room.height()) setGeometry(room);
-    }
+    // A window manager maximises the frame once it is mapped; give it that time before taking
+    // the screen's room by hand. Doing so at once would make the whole screen the frame's normal
+    // place, to which the window manager then restores it.
+    if (!shownOnce_) QTimer::singleShot(kWindowManagerGraceMs, this, [this] { MaximiseWithoutWindowManager(); });
     shownOnce_ = true;
     // The client area covers the frame, so the frame itself may see no paint of its own.
     QTimer::singleShot(0, this, [this] { FormPaint(); });
+}
+
+void TMain::MaximiseWithoutWindowManager() {
+    if (!windowState().testFlag(Qt::WindowMaximized) || isMinimized() || !screen() || !windowHandle()) return;
+    // With a window manager the frame has a border around it, or the maximised size already.
+    if (windowHandle()->frameMargins() != QMargins()) return;
+    const QRect room = screen()->availableGeometry();
+    if (width() < room.width() && height() < room.height()) setGeometry(room);
+}
+
+void TMain::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+    if (!before.testFlag(Qt::WindowMaximized) || windowState() != Qt::WindowNoState) return;
+    // Restored from maximised: a place that leaves the room of the screen (the title bar above
+    // its edge, say) becomes the designed window, centred. The window manager may still be
+    // moving the frame, so this waits for its events.
+    QTimer::singleShot(0, this, [this] { KeepRestoredFrameOnScreen(); });
+}
+
+void TMain::KeepRestoredFrameOnScreen() {
+    if (windowState() != Qt::WindowNoState || !screen()) return;
+    const QRect room = screen()->availableGeometry();
+    if (FrameFits(frameGeometry(), room)) return;
+    const QMargins around(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                          frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    setGeometry(NormalFrameGeometry(kDesignedSize, room, around));
+}
+
+void TMain::KeepModalDialogInSight() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    // A window manager may offer to minimise a modal dialog and then hides its owners with it,
+    // which leaves no window of the program to come back to: nothing is minimised while it is up.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    modal->raise();
+    modal->activateWindow();
 }
 
 void TMain::resizeEvent(QResizeEvent* e) {
@@ -455,7 +504,16 @@ void TMain::Acercade1Click() {
     window->Viewer->LoadFromBuffer(page);
 }
 
-void TMain::Cascada1Click() { ClientArea->cascadeSubWindows(); }
+void TMain::Cascada1Click() {
+    // Qt cascades in the area's activation order (the order of creation) and leaves the stack as
+    // it is, so an older active window would stay in front at the first place, over the title
+    // bars of the others. Cascaded in stacking order, every window goes to its place: the bottom
+    // one first, the active one last and in front.
+    const QMdiArea::WindowOrder order = ClientArea->activationOrder();
+    ClientArea->setActivationOrder(QMdiArea::StackingOrder);
+    ClientArea->cascadeSubWindows();
+    ClientArea->setActivationOrder(order);
+}
 
 void TMain::Mosaico1Click() {
     // The classic MDI tile: rows = the whole square root of the count, columns = count / rows,

@@ -9,6 +9,7 @@
 // In installer mode the frame is the backdrop of the installer window instead.
 #include <QList>
 #include <QMainWindow>
+#include <QSize>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ namespace pagivox::shell {
 class TMain : public QMainWindow, public pagewin::TPageFrame {
     Q_OBJECT
 public:
+    // The frame's designed client size, its size when it is not maximised.
+    static constexpr QSize kDesignedSize{456, 374};
+    // How long a window manager is given to maximise the frame after it is first shown.
+    static constexpr int kWindowManagerGraceMs = 300;
+
     struct Options {
         // How long the splash covers the client area.
         int splashMs = 3000;
@@ -133,6 +139,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -142,6 +149,14 @@ private:
     QMdiSubWindow* SubWindowOf(const pagewin::TForm1* window) const;
     void RunInstallerMode();
     void LoadMarkerPicture();
+    // Without a window manager nobody carries out the maximised state: the frame takes the
+    // screen's room itself.
+    void MaximiseWithoutWindowManager();
+    // A frame restored from maximised to a place outside the screen's room goes to its designed
+    // size, centred.
+    void KeepRestoredFrameOnScreen();
+    // While a modal dialog is up, the windows a window manager minimised come back.
+    void KeepModalDialogInSight();
 
     Options options_;
     bool loadFirstPage_ = false;

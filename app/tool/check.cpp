@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/core/checker.h"
+#include "checker/checker.h"
 
 namespace pagivox::tool {
 namespace {
@@ -34,16 +36,19 @@ int RunCheck(const Args& args) {
         }
     }
     if (!book) return BadArguments();
+    std::string error;
+    const auto where = ReadBookArgument(*book, error);
     std::error_code ec;
-    if (!std::filesystem::is_directory(*book, ec)) {
-        std::fprintf(stderr, "pagivox-tool check: %s is not a folder\n", book->c_str());
+    if (!where || !std::filesystem::is_directory(where->folder, ec)) {
+        std::fprintf(stderr, "pagivox-tool check: %s\n",
+                     where ? (*book + " is not a folder").c_str() : error.c_str());
         return BadArguments();
     }
     // Pictures are loaded as the reader loads them.
     platform::qt::InstallImageDecoder();
-    const shell::CheckReport report = shell::CheckBook(*book);
+    const shell::CheckReport report = shell::CheckBook(where->folder);
     const std::string out = json ? shell::FormatCheckJson(report) : shell::FormatCheckText(report);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return report.errors > 0 ? 1 : 0;
 }
 

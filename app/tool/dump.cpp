@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "htmlengine/dump.h"
 #include "htmlengine/fonts.h"
 #include "platform/errors.h"
@@ -93,7 +94,7 @@ int RunDump(const Args& args) {
             json = htmlengine::DumpFile(*file, canvas, options);
         }
         json += '\n';
-        std::fwrite(json.data(), 1, json.size(), stdout);
+        WriteOut(json);
     } catch (const platform::EPagivoxError& e) {
         std::fprintf(stderr, "%s\n", e.Message().c_str());
         return 1;

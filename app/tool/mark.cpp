@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "platform/text1252.h"
 #include "search/core/marked_page.h"
 #include "search/core/word_search.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::tool {
 namespace {
@@ -48,9 +50,14 @@ int RunMark(const Args& args) {
         else positional.push_back(a);
     }
     if (positional.size() != 2 || page < 0) return Usage();
-    std::string folder = positional[0];
+    std::string error;
+    const auto book = ReadBookArgument(positional[0], error);
+    if (!book) {
+        std::fprintf(stderr, "pagivox-tool mark: %s\n", error.c_str());
+        return Usage();
+    }
     // An empty BOOK names no folder: the descriptor is then not found, as for a missing one.
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string folder = book->folder;
 
     auto titles = shell::ReadDescriptorFile(folder);
     if (!titles) {
@@ -77,7 +84,7 @@ int RunMark(const Args& args) {
         std::fprintf(stderr, "Can't locate file: %s\n", (folder + shell::PageFileName(j)).c_str());
         return 1;
     }
-    std::fwrite(copy->data(), 1, copy->size(), stdout);
+    WriteOut(*copy);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "htmlengine/imagefiles.h"
 #include "platform/text1252.h"
 
@@ -17,7 +18,7 @@ int RunPath(const Args& args) {
     // The engine works on Windows-1252 names; the terminal speaks UTF-8.
     const std::string converted = htmlengine::ConvertDosPath(args[0]);
     const std::string out = converted + "\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return 0;
 }
 

@@ -2,13 +2,17 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <cstdio>
 #include <string>
 
 #include "app/tool/command.h"
-#include "htmlengine/viewer/pageviewer.h"
-#include "htmlengine/viewer/viewertool.h"
+#include "app/tool/output.h"
+#include "book/descriptor.h"
+#include "platform/qt/qt_platform.h"
+#include "viewer/pageviewer.h"
+#include "app/tool/viewertool.h"
 
 namespace pagivox::tool {
 namespace {
@@ -46,13 +50,27 @@ int RunPrint(const Args& args) {
     }
     if (pdf.empty()) return BadArguments("--pdf OUT is missing");
 
+    // The page's title as the reader's caption shows it; the viewer falls back on the TITLE.
+    QString title;
+    if (!options->book.empty())
+        if (const auto titles = shell::ReadDescriptorFile(options->book);
+            titles && static_cast<std::size_t>(options->page) < titles->size())
+            title = platform::qt::ToQString((*titles)[static_cast<std::size_t>(options->page)]);
+
     return htmlengine::RunOnToolPage(*options, 800, 600, [&](htmlengine::TPageViewer& viewer) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        printer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(12.7, 12.7, 12.7, 12.7),
-                                          QPageLayout::Millimeter));
-        const int printed = viewer.Print(from, to, printer);
+        // The PDF is made in memory and written out with every write checked: Qt's own file
+        // writing would end a full disk's cut file as if it were whole.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        int printed = 0;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(1200);
+            writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(12.7, 12.7, 12.7, 12.7),
+                                             QPageLayout::Millimeter));
+            writer.setTitle(title);
+            printed = viewer.Print(from, to, writer);
+        }
         // A job that printed nothing gives no document: Qt would have left one blank sheet.
         if (printed == 0) {
             std::remove(pdf.c_str());
@@ -60,6 +78,13 @@ int RunPrint(const Args& args) {
                 std::fprintf(stderr, "No page printed: the range %d to %d is empty\n", from, to);
             else
                 std::fprintf(stderr, "No page printed: the document has no page %d\n", from);
+            return 0;
+        }
+        const QByteArray& bytes = buffer.data();
+        std::string error;
+        if (!WriteOutputFile(pdf, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
         }
         return 0;
     });

@@ -1,4 +1,5 @@
 // pagivox-tool render: a page drawn as a viewer of the given client size shows it, into a PNG.
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -7,8 +8,9 @@
 #include <string>
 
 #include "app/tool/command.h"
-#include "htmlengine/viewer/pageviewer.h"
-#include "htmlengine/viewer/viewertool.h"
+#include "app/tool/output.h"
+#include "viewer/pageviewer.h"
+#include "app/tool/viewertool.h"
 
 namespace pagivox::tool {
 namespace {
@@ -69,8 +71,17 @@ int RunRender(const Args& args) {
             QPainter painter(&image);
             viewer.PaintBand(painter, top, 0, clientWidth, shownHeight);
         }
-        if (!image.save(QString::fromStdString(png), "PNG")) {
+        // Encoded in memory, then written with every write checked.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
             std::fprintf(stderr, "Can't write file: %s\n", png.c_str());
+            return 1;
+        }
+        std::string error;
+        if (!WriteOutputFile(png, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
         return 0;

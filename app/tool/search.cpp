@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "platform/text1252.h"
 #include "search/core/word_search.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::tool {
 namespace {
@@ -43,9 +45,14 @@ int RunSearch(const Args& args) {
         else positional.push_back(a);
     }
     if (positional.size() != 2) return Usage();
-    std::string folder = positional[0];
+    std::string error;
+    const auto book = ReadBookArgument(positional[0], error);
+    if (!book) {
+        std::fprintf(stderr, "pagivox-tool search: %s\n", error.c_str());
+        return Usage();
+    }
     // An empty BOOK names no folder: the descriptor is then not found, as for a missing one.
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string folder = book->folder;
 
     auto titles = shell::ReadDescriptorFile(folder);
     if (!titles) {
@@ -71,8 +78,7 @@ int RunSearch(const Args& args) {
     search::AppendHitList(list, outcome.hits, *titles);
     list += outcome.status;
     list += '\n';
-    const std::string out = list;
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(list);
     return 0;
 }
 

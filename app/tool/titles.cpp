@@ -2,11 +2,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/tool/book_argument.h"
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "htmlengine/json.h"
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::tool {
 namespace {
@@ -18,7 +20,13 @@ int RunTitles(const Args& args) {
         std::fprintf(stderr, "usage: pagivox-tool titles BOOK\n");
         return 2;
     }
-    auto titles = shell::ReadDescriptorFile(args[0]);
+    std::string error;
+    const auto book = ReadBookArgument(args[0], error);
+    if (!book) {
+        std::fprintf(stderr, "pagivox-tool titles: %s\nusage: pagivox-tool titles BOOK\n", error.c_str());
+        return 2;
+    }
+    auto titles = shell::ReadDescriptorFile(book->folder);
     if (!titles) {
         std::fprintf(stderr, "%s\n", shell::LoadText(kTextNoDescriptor).c_str());
         return 1;
@@ -31,7 +39,7 @@ int RunTitles(const Args& args) {
     out += "],\"lastPageNumber\":";
     out += std::to_string(shell::LastPageNumber(*titles));
     out += "}\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/tool/command.h"
+#include "app/tool/output.h"
 #include "htmlengine/json.h"
 #include "htmlengine/tokenizer.h"
 #include "platform/errors.h"
@@ -41,7 +42,7 @@ void AppendSymbol(std::string& out, htmlengine::THtmlTokenizer& tok) {
 }
 
 void Flush(std::string& out) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteOut(out);
     out.clear();
 }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <set>
 #include <system_error>
+
+#include "installer/core/book_folder.h"
+#include "installer/core/target_io.h"
+#include "platform/files.h"
 
 namespace pagivox::installer {
 
@@ -50,9 +53,12 @@ std::optional<std::string> FindName(const fs::path& folder, const std::string& n
     return std::nullopt;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A list or descriptor of the book: empty when it cannot be read; a named pipe or device is
+// refused at once, so it cannot stop the installer.
+std::string ReadAll(const fs::path& folder, const std::string& name) {
+    std::string bytes;
+    platform::files::ReadBookFile((folder / name).string(), bytes);
+    return bytes;
 }
 
 bool IsProgram(const fs::path& file, const std::string& programPath) {
@@ -61,10 +67,40 @@ bool IsProgram(const fs::path& file, const std::string& programPath) {
     return fs::equivalent(file, programPath, ec);
 }
 
-void AddUnique(std::vector<std::string>& list, const std::string& name) {
-    for (const std::string& existing : list)
-        if (SameNameIgnoringCase(existing, name)) return;
-    list.push_back(name);
+void AddUnique(std::vector<std::string>& list, std::set<std::string>& seen, const std::string& name) {
+    if (seen.insert(AsciiLower(name)).second) list.push_back(name);
+}
+
+// Every file below `folder` whose name is not a folder, as a path relative to the book folder:
+// regular files, and also links, pipes and devices, so that copying them is refused by name
+// rather than left out unsaid. Links to folders are not followed; one that leads to a folder
+// inside the book is left out (that folder's files are listed under its own name). A subfolder
+// that cannot be read is listed itself, so the copying fails on it.
+void ListFolder(const fs::path& folder, const std::string& prefix, const std::string& book,
+                const std::string& programPath, std::vector<std::string>& out) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        if (!prefix.empty()) out.push_back(prefix.substr(0, prefix.size() - 1));
+        return;
+    }
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (TargetIo::IsInstallerFileName(name)) continue;
+        if (prefix.empty() && SameNameIgnoringCase(name, kListName)) continue;
+        if (IsProgram(it->path(), programPath)) continue;
+        std::error_code typeError;
+        fs::file_status own = it->symlink_status(typeError);
+        if (own.type() == fs::file_type::directory) {
+            ListFolder(it->path(), prefix + name + "/", book, programPath, out);
+            continue;
+        }
+        if (own.type() == fs::file_type::symlink && fs::is_directory(it->path(), typeError) &&
+            IsSameOrInside(ResolvedAsFarAsItExists(it->path().string()), book))
+            continue;
+        out.push_back(prefix + name);
+    }
 }
 
 }  // namespace
@@ -113,7 +149,8 @@ std::optional<std::string> ResolveEntry(const std::string& sourceFolder, const s
         relative += *found;
     }
     std::error_code ec;
-    if (relative.empty() || !fs::is_regular_file(folder, ec)) return std::nullopt;
+    if (relative.empty() || fs::symlink_status(folder, ec).type() == fs::file_type::not_found || ec)
+        return std::nullopt;
     return relative;
 }
 
@@ -139,30 +176,25 @@ std::vector<std::string> MakeFileList(const std::string& sourceFolder, const std
     fs::path folder(sourceFolder);
     if (std::optional<std::string> list = FindName(folder, std::string(kListName))) {
         std::error_code ec;
-        if (fs::is_regular_file(folder / *list, ec)) return ListLines(ReadAll(folder / *list));
+        if (fs::symlink_status(folder / *list, ec).type() != fs::file_type::directory)
+            return ListLines(ReadAll(folder, *list));
     }
 
     std::vector<std::string> names;
+    std::set<std::string> seen;
     std::optional<std::string> descriptor = FindName(folder, std::string(kDescriptorName));
-    names.push_back(descriptor.value_or(std::string(kDescriptorName)));
-    int lines = descriptor ? DescriptorLineCount(ReadAll(folder / *descriptor)) : 0;
+    AddUnique(names, seen, descriptor.value_or(std::string(kDescriptorName)));
+    int lines = descriptor ? DescriptorLineCount(ReadAll(folder, *descriptor)) : 0;
     // Line 1 is the book's title, every further line titles one page, from P0.HTM on.
     for (int page = 0; page + 2 <= lines; ++page) {
         std::string pageName = "P" + std::to_string(page) + ".HTM";
-        AddUnique(names, FindName(folder, pageName).value_or(pageName));
+        AddUnique(names, seen, FindName(folder, pageName).value_or(pageName));
     }
 
     std::vector<std::string> others;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
-        std::string name = it->path().filename().string();
-        if (SameNameIgnoringCase(name, kListName) || IsProgram(it->path(), programPath)) continue;
-        others.push_back(name);
-    }
+    ListFolder(folder, "", BookFolder(sourceFolder).Resolved(), programPath, others);
     std::sort(others.begin(), others.end());
-    for (const std::string& name : others) AddUnique(names, name);
+    for (const std::string& name : others) AddUnique(names, seen, name);
     return names;
 }
 

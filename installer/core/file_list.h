@@ -11,8 +11,10 @@ namespace pagivox::installer {
 // The list for the book in `sourceFolder` (native path, with or without a trailing "/"):
 // - when the folder holds SETUP.LST (letter case ignored), its lines, blank lines skipped;
 // - otherwise PUB1.PUB, the page files P0.HTM … Pn.HTM that its lines describe, then every
-//   other regular file of the folder in name order, leaving out the program file itself
-//   (`programPath`) and SETUP.LST.
+//   other file of the folder and of its subfolders, as paths relative to the folder ("/"
+//   separated) in name order, leaving out the program file itself (`programPath`), SETUP.LST
+//   and the installer's own lock and temporary files. Links, pipes and devices are listed too,
+//   so that the copying refuses them by name; links to folders are not followed.
 // Names are given as the folder spells them when the file exists, else as listed.
 std::vector<std::string> MakeFileList(const std::string& sourceFolder, const std::string& programPath);
 
@@ -25,8 +27,8 @@ std::vector<std::string> ListLines(std::string_view text);
 bool IsSafeListEntry(const std::string& entry);
 
 // The entry looked up in `sourceFolder` with letter case ignored in every component, answered
-// as a relative path with "/" separators spelled as on disk; none when no regular file matches
-// or the entry is not safe.
+// as a relative path with "/" separators spelled as on disk; none when nothing of that name is
+// there or the entry is not safe. What it names (a link, a pipe …) is judged when it is opened.
 std::optional<std::string> ResolveEntry(const std::string& sourceFolder, const std::string& entry);
 
 // The number of lines of a descriptor's bytes as the reader counts them: CR LF, lone CR and

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "installer/core/installer_mode.h"
+#include "platform/xdg.h"
 #include "resources/embedded.h"
 
 namespace pagivox::installer {
@@ -78,11 +79,6 @@ bool WriteWhole(const std::string& path, std::string_view content) {
     return !ec;
 }
 
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::string(value) : fallback;
-}
-
 // "[Name(arguments)]" followed by an optional CR LF: the arguments, or none.
 std::optional<std::string> CommandArguments(std::string command, const std::string& name) {
     while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
@@ -99,10 +95,9 @@ FreedesktopProgramManager::FreedesktopProgramManager(std::string dataHome, std::
     : dataHome_(std::move(dataHome)), configHome_(std::move(configHome)) {}
 
 FreedesktopProgramManager FreedesktopProgramManager::FromEnvironment() {
-    std::string home = EnvOr("HOME", "");
     // Without a home folder there is no menu to add to, and nothing is written anywhere else.
-    return FreedesktopProgramManager(EnvOr("XDG_DATA_HOME", home.empty() ? "" : home + "/.local/share"),
-                                     EnvOr("XDG_CONFIG_HOME", home.empty() ? "" : home + "/.config"));
+    return FreedesktopProgramManager(platform::XdgBaseFolder("XDG_DATA_HOME", ".local/share"),
+                                     platform::XdgBaseFolder("XDG_CONFIG_HOME", ".config"));
 }
 
 bool FreedesktopProgramManager::Open() {

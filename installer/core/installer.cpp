@@ -1,8 +1,9 @@
 #include "installer/core/installer.h"
 
+#include <csignal>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -12,7 +13,7 @@
 #include "platform/errors.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 
@@ -21,23 +22,37 @@ using pagivox::shell::LoadText;
 
 namespace {
 
-// Closes a source file on every path out of CopyFile.
-class ReadHandle {
+// The copy is stopped by Cancel within a long file.
+struct CopyCancelled {};
+
+// A write beyond the file-size limit fails with EFBIG instead of ending the program, so that the
+// user learns why the installation failed.
+class FileSizeSignalIgnored {
 public:
-    explicit ReadHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadHandle() {
-        if (fd_ >= 0) ::close(fd_);
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &previous_);
     }
-    ReadHandle(const ReadHandle&) = delete;
-    ReadHandle& operator=(const ReadHandle&) = delete;
-    int fd() const { return fd_; }
-    bool IsRegularFile() const {
-        struct stat st {};
-        return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-    }
+    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
 
 private:
-    int fd_;
+    struct sigaction previous_ {};
+};
+
+// The lock on the target is held until the installation ends, whichever way it ends.
+class TargetClosed {
+public:
+    explicit TargetClosed(TargetIo& io) : io_(io) {}
+    ~TargetClosed() { io_.Close(); }
+    TargetClosed(const TargetClosed&) = delete;
+    TargetClosed& operator=(const TargetClosed&) = delete;
+
+private:
+    TargetIo& io_;
 };
 
 std::string ParentOf(const std::string& folder) {
@@ -50,6 +65,8 @@ std::uintmax_t SizeOf(const std::string& path) {
     std::uintmax_t size = fs::file_size(path, ec);
     return ec ? 0 : size;
 }
+
+std::string Utf8Text(int n) { return LoadText(n); }  // texts are UTF-8 already
 
 }  // namespace
 
@@ -94,15 +111,23 @@ void Installer::Warn(const std::string& text1252) {
 
 Installer::Result Installer::Install(const std::string& typedFolder) {
     cancel_ = false;
+    failureShown_ = false;
     target_ = TargetFolderOf(typedFolder);
-    if (target_.empty() || !createPath(target_)) {
-        Warn(LoadText(422) + ProductName());
+    lastError_.clear();
+    if (target_.empty() || IntoTheBook(target_) || !createPath(target_)) {
+        // A folder that could not be made says why; one the user declined needs no reason.
+        Warn(LoadText(422) + ProductName() + (lastError_.empty() ? "" : "\n" + lastError_));
         cancel_ = false;
         return Result::FolderRefused;
     }
+    if (!OpenTarget()) {
+        cancel_ = false;
+        return Result::FolderRefused;
+    }
+    TargetClosed closed(io_);
     if (OnCopyStart) OnCopyStart();
     if (!CopiaArchivos()) {
-        Warn(LoadText(419));
+        if (!failureShown_) Warn(LoadText(419));
         cancel_ = false;
         return Result::CopyFailed;
     }
@@ -112,6 +137,36 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
         return Result::GroupFailed;
     }
     return Result::Installed;
+}
+
+// The book's own folder, or one inside it, would be written into while it is read: refused
+// before anything is made.
+bool Installer::IntoTheBook(const std::string& folder) {
+    const std::string book = BookFolder(source_.folder).Resolved();
+    if (!IsSameOrInside(ResolvedAsFarAsItExists(folder), book)) return false;
+    Warn(LoadText(446) + folder);
+    return true;
+}
+
+// The folder is resolved and locked once; from here on every file is written through it.
+bool Installer::OpenTarget() {
+    try {
+        io_.Open(target_);
+    } catch (const ETargetBusy&) {
+        Warn(LoadText(445) + target_);
+        return false;
+    } catch (const std::exception& e) {
+        lastError_ = e.what();
+        Warn(LoadText(422) + ProductName() + "\n" + e.what());
+        return false;
+    }
+    // The name typed may have changed since it was looked at (a link put in its place).
+    if (IsSameOrInside(io_.ResolvedFolder(), BookFolder(source_.folder).Resolved())) {
+        io_.Close();
+        Warn(LoadText(446) + target_);
+        return false;
+    }
+    return true;
 }
 
 bool Installer::createPath(const std::string& folder) {
@@ -132,7 +187,9 @@ bool Installer::createPath(const std::string& folder) {
 void Installer::MakePath(const std::string& folder) {
     if (folder.size() < 2 || io_.FolderExists(folder)) return;
     MakePath(ParentOf(folder));
-    io_.MakeFolder(folder);
+    if (!lastError_.empty()) return;  // the first folder that could not be made is the cause
+    std::string why;
+    if (!io_.MakeFolder(folder, &why)) lastError_ = "Cannot create folder " + folder + ": " + why;
 }
 
 void Installer::faltaArchivo(const std::string& sourcePath) {
@@ -140,79 +197,118 @@ void Installer::faltaArchivo(const std::string& sourcePath) {
                                     platform::MsgType::Error, platform::mbOK);
 }
 
+void Installer::Refuse(const std::string& sourcePath, Refusal why) {
+    int reason = why == Refusal::LeavesFolder ? 441 : why == Refusal::LinkOutside ? 442 : 443;
+    platform::services().MessageDlg(
+        LoadText(427) + sourcePath + LoadText(440) + LoadText(reason),
+        platform::MsgType::Error, platform::mbOK);
+}
+
+void Installer::HandleInput() {
+    if (HandleWaitingInput) HandleWaitingInput();
+}
+
 bool Installer::CopiaArchivos() {
     platform::Hourglass hourglass;
-    // A click on Cancel made before the copying began is handled here; the window does not
-    // respond again until the copying ends.
-    if (HandleWaitingInput) HandleWaitingInput();
+    FileSizeSignalIgnored signal;
+    // A click on Cancel made before the copying began is handled here; later ones between the
+    // files and within long files.
+    HandleInput();
     lastError_.clear();
     try {
         if (!EnoughSpace()) return false;
+        BookFolder book(source_.folder);
         for (const std::string& entry : lista_) {
-            if (!CopyListed(entry)) return false;
-            if (cancel_) {
-                Warn(LoadText(411));
-                return false;
-            }
+            if (!CopyListed(book, entry)) return false;
+            HandleInput();
+            if (cancel_) throw CopyCancelled{};
         }
-        if (!CopyFile(source_.programPath, kProgramCopyName, true)) return false;
-        if (cancel_) {
-            Warn(LoadText(411));
+        SourceFile program = BookFolder::OpenRegular(source_.programPath);
+        if (!program.IsOpen()) {
+            if (program.Refused() == Refusal::Missing)
+                faltaArchivo(source_.programPath);
+            else
+                Refuse(source_.programPath, program.Refused());
             return false;
         }
-        return GiveReaderName();
+        CopyFile(program, source_.programPath, kProgramCopyName, true);
+        HandleInput();
+        if (cancel_) throw CopyCancelled{};
+        GiveReaderName();
+        return true;
+    } catch (const CopyCancelled&) {
+        Warn(LoadText(411));
+        return false;
     } catch (const std::exception& e) {
         lastError_ = e.what();
-        Warn(LoadText(435));
+        Warn(LoadText(435) + "\n" + e.what());
+        failureShown_ = true;
         return false;
     }
 }
 
-bool Installer::CopyListed(const std::string& entry) {
+bool Installer::CopyListed(const BookFolder& book, const std::string& entry) {
+    if (!IsSafeListEntry(entry)) {
+        Refuse(source_.folder + entry, Refusal::LeavesFolder);
+        return false;
+    }
     std::optional<std::string> relative = ResolveEntry(source_.folder, entry);
     if (!relative) {
-        // Entries that would leave the folders (".." or absolute names) are refused like a
-        // file that is not there.
         faltaArchivo(source_.folder + entry);
         return false;
     }
-    return CopyFile(source_.folder + *relative, *relative, false);
-}
-
-bool Installer::CopyFile(const std::string& sourcePath, const std::string& targetName, bool executable) {
-    ReadHandle source(sourcePath);
-    if (!source.IsRegularFile()) {
-        faltaArchivo(sourcePath);
+    SourceFile source = book.Open(*relative);
+    if (!source.IsOpen()) {
+        if (source.Refused() == Refusal::Missing)
+            faltaArchivo(source_.folder + *relative);
+        else
+            Refuse(source_.folder + *relative, source.Refused());
         return false;
     }
-    std::string targetPath = target_ + targetName;
-    std::size_t slash = targetPath.find_last_of('/');
-    std::string folder = targetPath.substr(0, slash + 1);
-    if (folder != target_) {
-        MakePath(folder.substr(0, folder.size() - 1));
-        if (!io_.FolderExists(folder)) throw platform::EInOutError("Cannot create file " + targetPath);
-    }
-    // The real name appears only for a complete file, so a failure never leaves a truncated
-    // file under a name the reader would open.
-    std::string temporary = folder + ".~" + targetPath.substr(slash + 1) + ".part";
-    std::vector<char> buffer(kCopyBlockSize);
-    try {
-        std::unique_ptr<TargetFile> target = io_.Create(temporary, executable);
-        for (;;) {
-            ssize_t got = ::read(source.fd(), buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) throw platform::EInOutError("Cannot read file " + sourcePath);
-            if (got == 0) break;
-            target->Write(buffer.data(), static_cast<std::size_t>(got));
-        }
-        target->Commit();
-        io_.Rename(temporary, targetPath);
-    } catch (...) {
-        io_.Remove(temporary);
-        throw;
-    }
-    if (OnFileCopied) OnFileCopied(targetName);
+    CopyFile(source, source_.folder + *relative, *relative, false);
     return true;
+}
+
+// The copy gets its real name only once it is complete and checked, so a failure (a full disk,
+// a kill) never leaves a cut file under a name the reader would open; the unfinished temporary
+// file goes away with `target`.
+void Installer::CopyFile(const SourceFile& source, const std::string& sourcePath, const std::string& targetName,
+                         bool executable) {
+    std::size_t slash = targetName.find_last_of('/');
+    if (slash != std::string::npos) io_.MakeSubfolder(targetName.substr(0, slash));
+    const FileIdentity sourceFile{source.Status().st_dev, source.Status().st_ino, 0};
+    if (std::optional<FileIdentity> there = io_.Identify(targetName); there && there->SameFile(sourceFile))
+        throw platform::EInOutError("Cannot create file " + target_ + targetName + ": it is " + sourcePath +
+                                    " itself");
+
+    const std::uintmax_t atStart = static_cast<std::uintmax_t>(source.Status().st_size);
+    auto changed = [&](std::uintmax_t seen) {
+        return platform::EInOutError(Utf8Text(427) + sourcePath + Utf8Text(444) + " (" + std::to_string(atStart) +
+                                     " / " + std::to_string(seen) + ")");
+    };
+    std::unique_ptr<TargetFile> target = io_.Create(targetName, executable);
+    std::vector<char> buffer(kCopyBlockSize);
+    std::uintmax_t copied = 0;
+    for (int blocks = 1;; ++blocks) {
+        ssize_t got = ::read(source.fd(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw platform::EInOutError("Cannot read file " + sourcePath + ": " + std::strerror(errno));
+        if (got == 0) break;
+        copied += static_cast<std::uintmax_t>(got);
+        // A file that grows while it is read is not followed to its new end.
+        if (copied > atStart) throw changed(copied);
+        target->Write(buffer.data(), static_cast<std::size_t>(got));
+        if (blocks % kBlocksBetweenInput == 0) {
+            HandleInput();
+            if (cancel_) throw CopyCancelled{};
+        }
+    }
+    struct stat after {};
+    if (::fstat(source.fd(), &after) != 0 || copied != atStart || static_cast<std::uintmax_t>(after.st_size) != atStart)
+        throw changed(copied != atStart ? copied : static_cast<std::uintmax_t>(after.st_size));
+    target->Commit();
+    target->PutInPlace();
+    if (OnFileCopied) OnFileCopied(targetName);
 }
 
 bool Installer::EnoughSpace() {
@@ -229,16 +325,9 @@ bool Installer::EnoughSpace() {
     return true;
 }
 
-bool Installer::GiveReaderName() {
-    std::string reader = target_ + kReaderFileName;
-    io_.Remove(reader);
-    try {
-        io_.Rename(target_ + kProgramCopyName, reader);
-    } catch (const std::exception& e) {
-        lastError_ = e.what();
-        return false;
-    }
-    return true;
+void Installer::GiveReaderName() {
+    io_.Remove(kReaderFileName);
+    io_.Rename(kProgramCopyName, kReaderFileName);
 }
 
 bool Installer::createGroup() {

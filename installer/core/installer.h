@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/core/book_folder.h"
 #include "installer/core/program_manager.h"
 #include "installer/core/target_io.h"
 
@@ -17,6 +18,8 @@ inline constexpr const char* kProgramCopyName = "setup.exe";
 inline constexpr const char* kReaderFileName = "PAGIV_1.EXE";
 // Files are copied through one buffer of this size per file.
 inline constexpr std::size_t kCopyBlockSize = 8192;
+// Within a long file, waiting input (a click on Cancel) is handled after this many blocks.
+inline constexpr int kBlocksBetweenInput = 64;
 
 std::string removeSpaces(const std::string& text);
 // The folder typed in the window as the installation works with it: spaces around it removed,
@@ -38,15 +41,18 @@ public:
     Installer(InstallSource source, std::vector<std::string> fileList, ProgramManager& manager, TargetIo& io);
 
     // What the window does between the steps; each may be left empty.
-    std::function<void()> OnCopyStart;         // the copying is about to begin
-    std::function<void()> HandleWaitingInput;  // once, after the hourglass appears
+    std::function<void()> OnCopyStart;  // the copying is about to begin
+    // Handles the input waiting meanwhile (a click on Cancel): after the hourglass appears,
+    // after each file and every kBlocksBetweenInput blocks within a file.
+    std::function<void()> HandleWaitingInput;
     std::function<void(const std::string& name)> OnFileCopied;
 
     // The whole installation into the folder typed in the window; the failure boxes are shown
-    // on the way. Can be run again after a failure.
+    // on the way, each cause once. Can be run again after a failure.
     Result Install(const std::string& typedFolder);
 
-    // Cancel during the copying: the copying stops after the file being copied.
+    // Cancel during the copying: the copying stops after the file being copied, or within a long
+    // file (whose unfinished copy is removed).
     void Cancel() { cancel_ = true; }
     bool CancelRequested() const { return cancel_; }
 
@@ -63,11 +69,16 @@ public:
     std::string ProductName() const;
 
 private:
-    bool CopyListed(const std::string& entry);
-    bool CopyFile(const std::string& sourcePath, const std::string& targetName, bool executable);
+    bool IntoTheBook(const std::string& folder);
+    bool OpenTarget();
+    bool CopyListed(const BookFolder& book, const std::string& entry);
+    void CopyFile(const SourceFile& source, const std::string& sourcePath, const std::string& targetName,
+                  bool executable);
+    void HandleInput();
     bool EnoughSpace();
-    bool GiveReaderName();
+    void GiveReaderName();
     void faltaArchivo(const std::string& sourcePath);
+    void Refuse(const std::string& sourcePath, Refusal why);
     void MakePath(const std::string& folder);
     void Warn(const std::string& text1252);
 
@@ -78,6 +89,7 @@ private:
     std::string target_;
     std::string lastError_;
     bool cancel_ = false;
+    bool failureShown_ = false;  // the box of the failure has been shown with its cause
 };
 
 }  // namespace pagivox::installer

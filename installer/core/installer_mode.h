@@ -23,4 +23,9 @@ SetupArguments ParseSetupArguments(const std::vector<std::string>& args);
 // The folder of a program path, ending in "/" ("./" for a bare name).
 std::string FolderOf(const std::string& path);
 
+// The folder the program was started from, ending in "/": that of the name it was started under
+// (`argv0`), links not resolved, so a link named setup in a book's folder stands for that folder;
+// a bare name is looked up on PATH as the shell found it. Else the folder of `programFile`.
+std::string StartedFromFolder(const std::string& argv0, const std::string& programFile);
+
 }  // namespace pagivox::installer

@@ -8,7 +8,7 @@
 #include "installer/core/installer_mode.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 
@@ -32,13 +32,15 @@ private:
 }  // namespace
 
 int RunUnattendedInstall(const std::string& sourceDir, const std::string& programPath, const std::string& target,
-                         std::ostream& out, ProgramManager& manager, TargetIo& io) {
+                         std::ostream& out, ProgramManager& manager, TargetIo& io,
+                         const std::function<void(Installer&)>& prepare) {
     ConsoleServices console(out);
     platform::ScopedServices swap(console);
     Installer installer({sourceDir, programPath}, MakeFileList(sourceDir, programPath), manager, io);
     installer.OnFileCopied = [&out](const std::string& name) { out << name << '\n' << std::flush; };
+    if (prepare) prepare(installer);
+    // The cause of a failure is in the lines printed on the way.
     Installer::Result result = installer.Install(target);
-    if (!installer.LastError().empty()) std::cerr << installer.LastError() << '\n';
     if (result != Installer::Result::Installed) return 1;
     out << pagivox::shell::LoadText(403) << '\n' << std::flush;
     return 0;
@@ -50,22 +52,24 @@ int RunUnattendedInstall(const std::string& sourceDir, const std::string& progra
     return RunUnattendedInstall(sourceDir, programPath, target, std::cout, menu, io);
 }
 
-int RunUnattendedFromCommandLine(const std::string& programPath, const std::vector<std::string>& args,
-                                 std::ostream& out, ProgramManager& manager, TargetIo& io) {
+int RunUnattendedFromCommandLine(const std::string& programPath, const std::string& startedFrom,
+                                 const std::vector<std::string>& args, std::ostream& out, ProgramManager& manager,
+                                 TargetIo& io) {
     SetupArguments setup = ParseSetupArguments(args);
     if (!setup.target || removeSpaces(*setup.target).empty()) {
         std::cerr << "usage: pagivox [BOOKDIR] --setup --target DIR --unattended\n";
         return 2;
     }
-    std::string source = setup.bookDir ? *setup.bookDir : FolderOf(programPath);
+    std::string source = setup.bookDir ? *setup.bookDir : startedFrom.empty() ? FolderOf(programPath) : startedFrom;
     if (source.back() != '/') source += '/';
     return RunUnattendedInstall(source, programPath, *setup.target, out, manager, io);
 }
 
-int RunUnattendedFromCommandLine(const std::string& programPath, const std::vector<std::string>& args) {
+int RunUnattendedFromCommandLine(const std::string& programPath, const std::string& startedFrom,
+                                 const std::vector<std::string>& args) {
     FreedesktopProgramManager menu = FreedesktopProgramManager::FromEnvironment();
     TargetIo io;
-    return RunUnattendedFromCommandLine(programPath, args, std::cout, menu, io);
+    return RunUnattendedFromCommandLine(programPath, startedFrom, args, std::cout, menu, io);
 }
 
 }  // namespace pagivox::installer

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "htmlengine/links.h"
 #include "platform/errors.h"
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::pagewin {
 
@@ -15,37 +16,7 @@ bool ContainsNoCase(std::string_view text, std::string_view upperWord) {
     return platform::AsciiUpperCase(text).find(upperWord) != std::string::npos;
 }
 
-// The part of a name after its last ":" or folder separator.
-std::string FileNamePart(std::string_view name) {
-    const auto sep = name.find_last_of(":\\/");
-    return std::string(sep == std::string_view::npos ? name : name.substr(sep + 1));
-}
-
-// The extension of a name (from its last "." after the last ":" or separator, the dot
-// included), upper-cased and at most five characters.
-std::string Extension(std::string_view name) {
-    const std::string file = FileNamePart(name);
-    const auto dot = file.rfind('.');
-    if (dot == std::string::npos) return {};
-    return platform::AsciiUpperCase(std::string_view(file).substr(dot, 5));
-}
-
-std::vector<std::string> SplitAtSpaces(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != ' ') ++i;
-        if (i > start) words.emplace_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view upperTail) {
-    return text.size() >= upperTail.size() &&
-           platform::AsciiUpperCase(text.substr(text.size() - upperTail.size())) == upperTail;
-}
+using htmlengine::links::FileNamePart;
 
 }  // namespace
 
@@ -101,35 +72,31 @@ HoverStatus HotSpotStatus(std::string_view src) {
 }
 
 LinkClick ClassifyLinkClick(const std::string& src, const std::function<std::string(const std::string&)>& expand) {
+    htmlengine::links::LinkTarget target = htmlengine::links::ClassifyLink(src, expand);
     LinkClick click;
-    const auto colon = src.find(':');
-    // A colon at the first or second place is a drive ("c:"); one further on names a scheme.
-    const bool fileStep = colon == std::string::npos || colon <= 1 || ContainsNoCase(src, "FILE:");
-    if (fileStep) {
-        std::string s = src;
-        std::string params;
-        if (const auto space = s.find(' '); space != std::string::npos) {
-            params = s.substr(space);
-            s.erase(space);
-        }
-        s = expand(s);
-        const std::string x = Extension(s);
-        if (x == ".WAV" || x == ".AVI" || x == ".MID") {
-            click.action = LinkAction::Multimedia;
-            click.path = s;
-        } else if (x == ".EXE") {
+    switch (target.kind) {
+        case htmlengine::links::LinkKind::Program:
             click.action = LinkAction::Program;
-            click.program = FileNamePart(s);
-            click.args = SplitAtSpaces(params);
-        } else if (x == ".HLP") {
+            click.program = std::move(target.program);
+            click.args = std::move(target.args);
+            break;
+        case htmlengine::links::LinkKind::HelpFile:
             click.action = LinkAction::HelpFile;
-            click.path = s;
-        }
-    }
-    if (EndsWithNoCase(src, ".POP")) {
-        // A note is shown whatever the steps before did with the target.
-        if (click.action == LinkAction::Follow) click.action = LinkAction::PopUp;
-        click.note = src.substr(0, src.size() - 4);
+            click.path = std::move(target.file);
+            break;
+        case htmlengine::links::LinkKind::Multimedia:
+            click.action = LinkAction::Multimedia;
+            click.path = std::move(target.file);
+            break;
+        case htmlengine::links::LinkKind::PopUp:
+            click.action = LinkAction::PopUp;
+            click.note = std::move(target.note);
+            break;
+        // The viewer follows the rest itself (or knows to do nothing).
+        case htmlengine::links::LinkKind::Page:
+        case htmlengine::links::LinkKind::ThisPage:
+        case htmlengine::links::LinkKind::WebAddress:
+        case htmlengine::links::LinkKind::Nothing: break;
     }
     return click;
 }

@@ -2,6 +2,7 @@
 // The Qt side of the platform layer: what the application calls at start-up and the one place
 // where the system's text (UTF-8, section text UTF-16) and colour values become Qt's.
 #include <QColor>
+#include <QPalette>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -27,5 +28,10 @@ std::string FromQString(const QString& text);
 QColor ToQColor(TColor color);
 // A Qt colour as a colour value (00BBGGRR).
 TColor FromQColor(const QColor& color);
+
+// The classic palette: every role of every colour group from the classic system colours that
+// pages are drawn with (button face C0C0C0, window white, text black, highlight navy …), so a
+// window that sets it draws the same greys as its pages whatever the desktop's theme.
+QPalette ClassicPalette();
 
 }  // namespace platform::qt

@@ -2,8 +2,8 @@
 
 #include "platform/encoding.h"
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pagivox::search {
 namespace {

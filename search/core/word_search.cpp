@@ -1,10 +1,6 @@
 #include <charconv>
 #include "search/core/word_search.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -14,9 +10,9 @@
 #include "platform/unicode_text.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/entities.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/entities.h"
+#include "book/strings.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -286,36 +282,7 @@ std::vector<std::size_t> HitsInPage(std::string_view page, const TextMatcher& ma
 }
 
 bool ReadWholeFile(const std::string& nativePath, std::string& buffer) {
-    // Without O_NONBLOCK a named pipe of a page's name would hold the open until some program
-    // writes to it; it has no effect on the regular files that are read below.
-    int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        buffer.clear();
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    std::size_t got = 0;
-    if (ok) {
-        // One read of the size the directory gives, with a byte to spare to see the end at once; a
-        // file that grew meanwhile is read to its end. The buffer is not cleared first: growing it
-        // only fills the new part, so a search over many pages does not zero every page again.
-        const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
-        if (buffer.size() < want) buffer.resize(want);
-        for (;;) {
-            if (got == buffer.size()) buffer.resize(buffer.size() + 4096);
-            ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    buffer.resize(ok ? got : 0);
-    return ok;
+    return platform::files::ReadBookFile(nativePath, buffer);
 }
 
 bool ReadPageFile(const std::string& folder, int j, std::string& buffer) {

@@ -113,7 +113,8 @@ struct WordMatchers {
     UnicodeMatcher unicode;
 };
 
-// A whole file read into `buffer`; false when it cannot be opened or read.
+// A whole book file read into `buffer` (platform::files::ReadBookFile); false when it cannot be
+// opened or read or is not a regular file.
 bool ReadWholeFile(const std::string& nativePath, std::string& buffer);
 
 // Page file j of the publication in `folder` (letter case ignored), read whole into `buffer`;

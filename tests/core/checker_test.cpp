@@ -1,7 +1,7 @@
 // The publication checker: source lines found through the tokenizer's rules, every kind of
 // finding on the fixture book, the demo book checking clean, and small books made on the spot
 // for the cases that need a particular folder.
-#include "shell/core/checker.h"
+#include "checker/checker.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text1252.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace {
 
@@ -358,6 +358,30 @@ TEST(Language, ChosenFromArgumentsThenLang) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(pagivox::shell::ChooseLanguage(c.args, c.lang), c.expected) << c.lang;
+}
+
+TEST(Language, LocaleOfMessagesInThePosixOrder) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        std::string expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, ""},
+        {nullptr, nullptr, "es_AR.UTF-8", "es_AR.UTF-8"},
+        {nullptr, "es_ES", "C.UTF-8", "es_ES"},          // LC_MESSAGES before LANG
+        {"es_MX", "en_GB", "C", "es_MX"},                // LC_ALL before both
+        {"C", nullptr, "es_ES.UTF-8", "C"},              // also when it names no Spanish
+        {"", "es", "C", "es"},                           // empty counts as not set
+        {"", "", "es", "es"},
+    };
+    for (const auto& c : cases) {
+        const auto env = [&](const char* name) -> const char* {
+            const std::string n = name;
+            return n == "LC_ALL" ? c.lcAll : n == "LC_MESSAGES" ? c.lcMessages : n == "LANG" ? c.lang : nullptr;
+        };
+        EXPECT_EQ(pagivox::shell::MessagesLocale(env), c.expected) << c.expected;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/core/entities.h"
+#include "book/entities.h"
 
 namespace {
 
@@ -29,16 +29,23 @@ TEST(Entities, ConvertCharactersToTheirSourceForm) {
     for (const auto& c : cases) EXPECT_EQ(pagivox::shell::convierteCarExtendidos(c.input), c.expected) << c.input;
 }
 
-TEST(Entities, ResultIsCutAfter255Characters) {
-    // 80 no-break spaces make 480 characters; 42 whole entries and "&#1" of the 43rd are kept.
-    std::string nbsp80(80, '\xA0');
-    std::string full;
-    for (int i = 0; i < 80; ++i) full += "&#160;";
-    std::string converted = pagivox::shell::convierteCarExtendidos(nbsp80);
-    EXPECT_EQ(converted.size(), 255u);
-    EXPECT_EQ(converted, full.substr(0, 255));
-    EXPECT_EQ(converted.substr(250), "0;&#1");
-    EXPECT_EQ(pagivox::shell::convierteCarExtendidos(std::string(300, 'a')), std::string(255, 'a'));
+TEST(Entities, ResultIsNeverCut) {
+    struct Case {
+        std::size_t count;  // no-break spaces typed
+        std::size_t size;   // characters after conversion: six a space ("&#160;")
+    } cases[] = {
+        {42, 252},
+        {43, 258},  // once cut to 255, which left "&#1" of the last one
+        {80, 480},  // as many as the search box holds
+    };
+    for (const auto& c : cases) {
+        std::string full;
+        for (std::size_t i = 0; i < c.count; ++i) full += "&#160;";
+        const std::string converted = pagivox::shell::convierteCarExtendidos(std::string(c.count, '\xA0'));
+        EXPECT_EQ(converted.size(), c.size);
+        EXPECT_EQ(converted, full);
+    }
+    EXPECT_EQ(pagivox::shell::convierteCarExtendidos(std::string(300, 'a')), std::string(300, 'a'));
 }
 
 TEST(Entities, TableEntries) {

@@ -19,8 +19,8 @@
 #include "installer/core/installer_mode.h"
 #include "installer/core/unattended.h"
 #include "platform/errors.h"
-#include "platform/recording_services.h"
-#include "shell/core/strings.h"
+#include "support/recording_services.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 namespace {
@@ -165,6 +165,38 @@ TEST(InstallerMode, SetupArguments) {
     EXPECT_EQ(b.bookDir, "/media/disk");
 }
 
+TEST(InstallerMode, StartedFromTheFolderOfTheNameItWasStartedUnder) {
+    char pattern[] = "/tmp/pagivox-started-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const fs::path program = root / "bin" / "pagivox";
+    Spit(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    fs::create_directories(root / "book");
+    fs::create_symlink(program, root / "book" / "setup");
+    fs::create_directories(root / "path");
+    fs::create_symlink(program, root / "path" / "SETUP.EXE");
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", ("/nonexistent:" + (root / "path").string()).c_str(), 1);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root / "book");
+    struct Case {
+        std::string argv0;
+        std::string folder;
+    } cases[] = {
+        {(root / "book" / "setup").string(), (root / "book").string() + "/"},  // the link's folder, not the program's
+        {"./setup", (root / "book").string() + "/"},
+        {"../book/./setup", (root / "book").string() + "/"},
+        {"SETUP.EXE", (root / "path").string() + "/"},  // as the shell found it on PATH
+        {"nowhere", (root / "bin").string() + "/"},     // else the program's own folder
+        {"", (root / "bin").string() + "/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StartedFromFolder(c.argv0, program.string()), c.folder) << c.argv0;
+    fs::current_path(cwd);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(root);
+}
+
 TEST(InstallerBackdrop, BannerIsCentredASeventhDown) {
     struct Case {
         int width, height;
@@ -202,6 +234,40 @@ TEST_F(InstallTest, ListFromTheFolderKeepsPagesTheFolderLacks) {
     fs::remove(root_ / "disk" / "PUB1.PUB");
     EXPECT_THAT(MakeFileList(Disk(), Program()),
                 ElementsAre("PUB1.PUB", "P0.HTM", "Web.bmp", "dis1.bmp", "notes.txt", "p1.htm"));
+}
+
+TEST_F(InstallTest, ListFromTheFolderTakesItsSubfoldersWithTheirPaths) {
+    UseBook("pictured");  // images/cover.bmp and images/icons/dot.bmp
+    Spit(root_ / "disk" / "images" / "icons" / "deeper" / "a.gif", "GIF");
+    fs::create_symlink("cover.bmp", root_ / "disk" / "images" / "same.bmp");  // a link inside the book
+    fs::create_directory_symlink(root_ / "disk" / "images", root_ / "disk" / "pictures");  // not followed
+    fs::create_directories(root_ / "disk" / "empty");
+    Spit(root_ / "disk" / ".~P0.HTM.1234-abcDEF.part", "left by a cut installation");
+    EXPECT_THAT(MakeFileList(Disk(), Program()),
+                ElementsAre("PUB1.PUB", "P0.HTM", "P1.HTM", "images/cover.bmp", "images/icons/deeper/a.gif",
+                            "images/icons/dot.bmp", "images/same.bmp"));
+}
+
+TEST_F(InstallTest, SubfoldersAreInstalledWithEveryFile) {
+    UseBook("pictured");
+    Spit(root_ / "disk" / "images" / "icons" / "deeper" / "a.gif", "GIF");
+    Installer installer = MakeInstaller(menu_, io_);
+    ASSERT_EQ(installer.Install(Target().string()), Installer::Result::Installed);
+    EXPECT_THAT(FilesIn(Target()), ElementsAre("P0.HTM", "P1.HTM", "PAGIV_1.EXE", "PUB1.PUB", "images/cover.bmp",
+                                               "images/icons/deeper/a.gif", "images/icons/dot.bmp"));
+    for (const char* name : {"images/cover.bmp", "images/icons/dot.bmp", "images/icons/deeper/a.gif"})
+        EXPECT_EQ(Slurp(Target() / name), Slurp(root_ / "disk" / name)) << name;
+
+    // A file of a subfolder that cannot be copied fails the installation; nothing says success.
+    services_->ClearRecord();
+    services_->messageAnswers = {platform::mbYes};
+    fs::remove_all(Target());
+    fs::remove(root_ / "disk" / "images" / "icons" / "dot.bmp");
+    ASSERT_EQ(::mkfifo((root_ / "disk" / "images" / "icons" / "dot.bmp").c_str(), 0644), 0);
+    Installer again = MakeInstaller(menu_, io_);
+    EXPECT_EQ(again.Install(Target().string()), Installer::Result::CopyFailed);
+    EXPECT_THAT(MessageTexts(), ElementsAre(T(427) + Disk() + "images/icons/dot.bmp" + T(440) + T(443), T(419)));
+    EXPECT_FALSE(fs::exists(Target() / "PAGIV_1.EXE"));
 }
 
 TEST_F(InstallTest, ListFileIsTheListWhenPresent) {
@@ -334,14 +400,22 @@ TEST_F(InstallTest, ExistingFolderCancelCopiesNothing) {
     EXPECT_FALSE(installer.CancelRequested());
 }
 
-TEST_F(InstallTest, FolderThatCannotBeMadeIsRefused) {
+TEST_F(InstallTest, FolderThatCannotBeMadeIsRefusedAndSaysWhy) {
     // Root ignores permission bits, so the folder is made impossible instead: its parent is a file.
     Spit(root_ / "plainfile", "x");
-    for (std::string typed : {(root_ / "plainfile" / "book").string(), std::string("  ")}) {
+    struct Case {
+        std::string typed;
+        std::string box;
+    } cases[] = {
+        {(root_ / "plainfile" / "book" / "deeper").string(),
+         T(422) + "Pagivox\nCannot create folder " + (root_ / "plainfile").string() + ": File exists"},
+        {"  ", T(422) + "Pagivox"},
+    };
+    for (const Case& c : cases) {
         services_->ClearRecord();
         Installer installer = MakeInstaller(menu_, io_);
-        EXPECT_EQ(installer.Install(typed), Installer::Result::FolderRefused) << typed;
-        EXPECT_THAT(MessageTexts(), ElementsAre(T(422) + "Pagivox")) << typed;
+        EXPECT_EQ(installer.Install(c.typed), Installer::Result::FolderRefused) << c.typed;
+        EXPECT_THAT(MessageTexts(), ElementsAre(c.box)) << c.typed;
     }
     EXPECT_EQ(services_->hourglassBegins, 0);
 }
@@ -379,53 +453,96 @@ TEST_F(InstallTest, MissingProgramFails) {
     EXPECT_FALSE(fs::exists(Target() / "PAGIV_1.EXE"));
 }
 
-TEST_F(InstallTest, EntriesLeavingTheFolderFailLikeMissingFiles) {
+TEST_F(InstallTest, EntriesLeavingTheFolderAreRefusedAndSayWhy) {
     Spit(root_ / "secret.txt", "outside the disk");
-    std::vector<std::string> entries = {"../secret.txt", (root_ / "secret.txt").string(), "pics/../../secret.txt"};
-    for (const std::string& entry : entries) {
+    fs::create_symlink(root_ / "secret.txt", root_ / "disk" / "linked.txt");
+    fs::create_directories(root_ / "outside");
+    fs::create_directory_symlink(root_ / "outside", root_ / "disk" / "pics");
+    Spit(root_ / "outside" / "x.bmp", "outside picture");
+    const std::string leaves = T(440) + T(441), link = T(440) + T(442);
+    struct Case {
+        std::string entry;
+        std::string refused;  // as the box names it
+        std::string why;
+    } cases[] = {
+        {"../secret.txt", Disk() + "../secret.txt", leaves},
+        {(root_ / "secret.txt").string(), Disk() + (root_ / "secret.txt").string(), leaves},
+        {"pics/../../secret.txt", Disk() + "pics/../../secret.txt", leaves},
+        {"LINKED.TXT", Disk() + "linked.txt", link},  // spelled as the folder spells it
+        {"pics/x.bmp", Disk() + "pics/x.bmp", link},   // a folder on the way leads outside
+    };
+    for (const Case& c : cases) {
         services_->ClearRecord();
-        Spit(root_ / "disk" / "SETUP.LST", "PUB1.PUB\n" + entry + "\nP0.HTM\n");
+        Spit(root_ / "disk" / "SETUP.LST", "PUB1.PUB\n" + c.entry + "\nP0.HTM\n");
         fs::remove_all(Target());
         Installer installer = MakeInstaller(menu_, io_);
-        EXPECT_EQ(installer.Install((Target() / "sub").string()), Installer::Result::CopyFailed) << entry;
-        EXPECT_THAT(MessageTexts(), ElementsAre(T(427) + Disk() + entry + T(406), T(419))) << entry;
-        EXPECT_THAT(FilesIn(Target()), ElementsAre("sub/PUB1.PUB")) << entry;
+        EXPECT_EQ(installer.Install((Target() / "sub").string()), Installer::Result::CopyFailed) << c.entry;
+        EXPECT_THAT(MessageTexts(), ElementsAre(T(427) + c.refused + c.why, T(419))) << c.entry;
+        EXPECT_THAT(FilesIn(Target()), ElementsAre("sub/PUB1.PUB")) << c.entry;
     }
+    EXPECT_EQ(T(427) + "x" + leaves, "File x is refused: its name leads outside the book folder");
 }
 
 TEST_F(InstallTest, CancelBeforeTheFirstFileStopsAfterIt) {
     Installer installer = MakeInstaller(menu_, io_);
     int handled = 0;
     installer.HandleWaitingInput = [&] {
-        ++handled;
-        installer.Cancel();
+        if (++handled == 1) installer.Cancel();
     };
     EXPECT_EQ(installer.Install(Target().string()), Installer::Result::CopyFailed);
-    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(handled, 2);  // once before the copying, once after the first file
     EXPECT_THAT(MessageTexts(), ElementsAre(T(411), T(419)));
     EXPECT_THAT(FilesIn(Target()), ElementsAre("PUB1.PUB"));
     EXPECT_FALSE(installer.CancelRequested());
     EXPECT_EQ(services_->hourglassDepth, 0);
 }
 
+TEST_F(InstallTest, CancelWithinALongFileRemovesItsUnfinishedCopy) {
+    // 100 blocks: input is handled after block 64 of big.bin, between the files and before them.
+    Spit(root_ / "disk" / "big.bin", std::string(kCopyBlockSize * 100, 'b'));
+    Spit(root_ / "disk" / "SETUP.LST", "P0.HTM\nbig.bin\nPUB1.PUB\n");
+    struct Case {
+        int cancelAt;  // the call of HandleWaitingInput that finds Cancel clicked
+        std::vector<std::string> files;
+    } cases[] = {
+        {2, {"P0.HTM"}},             // after P0.HTM
+        {3, {"P0.HTM"}},             // within big.bin, after 64 of its 100 blocks
+        {4, {"P0.HTM", "big.bin"}},  // after big.bin
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        services_->ClearRecord();
+        fs::remove_all(Target());
+        Installer installer = MakeInstaller(menu_, io_);
+        int handled = 0;
+        installer.HandleWaitingInput = [&] {
+            if (++handled == c.cancelAt) installer.Cancel();
+        };
+        EXPECT_EQ(installer.Install(Target().string()), Installer::Result::CopyFailed);
+        EXPECT_EQ(handled, c.cancelAt);
+        EXPECT_THAT(MessageTexts(), ElementsAre(T(411), T(419)));
+        EXPECT_EQ(FilesIn(Target()), c.files);  // no temporary file of big.bin is left
+        EXPECT_EQ(services_->hourglassDepth, 0);
+    }
+}
+
 // A file writer that fails at one chosen operation, as a full disk or a read-only folder does.
 class FailingIo : public TargetIo {
 public:
-    enum class Step { None, Create, Write, Commit, RenameTemporary, RenameReader };
+    enum class Step { None, Create, Write, Commit, PutInPlace, RenameReader };
     explicit FailingIo(Step step, std::string name = "p1.htm") : step_(step), name_(std::move(name)) {}
 
-    std::unique_ptr<TargetFile> Create(const std::string& path, bool executable) override {
-        bool mine = path.find(name_) != std::string::npos;
-        if (mine && step_ == Step::Create) throw platform::EInOutError("Cannot create file " + path);
-        auto file = TargetIo::Create(path, executable);
-        if (!mine || (step_ != Step::Write && step_ != Step::Commit)) return file;
+    std::unique_ptr<TargetFile> Create(const std::string& relative, bool executable) override {
+        bool mine = relative.find(name_) != std::string::npos;
+        if (mine && step_ == Step::Create)
+            throw platform::EInOutError("Cannot create file " + relative + ": Permission denied");
+        auto file = TargetIo::Create(relative, executable);
+        if (!mine) return file;
         return std::make_unique<Failing>(std::move(file), step_);
     }
     void Rename(const std::string& from, const std::string& to) override {
-        if (step_ == Step::RenameTemporary && to.find(name_) != std::string::npos)
-            throw platform::EInOutError("Cannot rename " + from);
         if (step_ == Step::RenameReader && to.find(kReaderFileName) != std::string::npos)
-            throw platform::EInOutError("Cannot rename " + from);
+            throw platform::EInOutError("Cannot rename " + from + ": Read-only file system");
         TargetIo::Rename(from, to);
     }
 
@@ -441,6 +558,10 @@ private:
             inner_->Commit();
             if (step_ == Step::Commit) throw platform::EInOutError("Cannot write file: Input/output error");
         }
+        void PutInPlace() override {
+            if (step_ == Step::PutInPlace) throw platform::EInOutError("Cannot rename: Permission denied");
+            inner_->PutInPlace();
+        }
 
     private:
         std::unique_ptr<TargetFile> inner_;
@@ -454,15 +575,15 @@ TEST_F(InstallTest, FailedWriteOrRenameIsAFailedInstallation) {
     using Step = FailingIo::Step;
     struct Case {
         Step step;
-        std::vector<std::string> texts;  // the boxes, in order
+        std::string cause;               // the one box: text 435 and this cause on its second line
         std::vector<std::string> files;  // what the target holds afterwards
     } cases[] = {
-        {Step::Create, {T(435), T(419)}, {"P0.HTM", "PUB1.PUB"}},
-        {Step::Write, {T(435), T(419)}, {"P0.HTM", "PUB1.PUB"}},
-        {Step::Commit, {T(435), T(419)}, {"P0.HTM", "PUB1.PUB"}},
-        {Step::RenameTemporary, {T(435), T(419)}, {"P0.HTM", "PUB1.PUB"}},
+        {Step::Create, "Cannot create file p1.htm: Permission denied", {"P0.HTM", "PUB1.PUB"}},
+        {Step::Write, "Cannot write file: No space left on device", {"P0.HTM", "PUB1.PUB"}},
+        {Step::Commit, "Cannot write file: Input/output error", {"P0.HTM", "PUB1.PUB"}},
+        {Step::PutInPlace, "Cannot rename: Permission denied", {"P0.HTM", "PUB1.PUB"}},
         // Every file is there; only the reader's name is missing, so the copy keeps "setup.exe".
-        {Step::RenameReader, {T(419)},
+        {Step::RenameReader, "Cannot rename setup.exe: Read-only file system",
          {"P0.HTM", "PUB1.PUB", "Web.bmp", "dis1.bmp", "notes.txt", "p1.htm", "setup.exe"}},
     };
     for (const Case& c : cases) {
@@ -472,9 +593,10 @@ TEST_F(InstallTest, FailedWriteOrRenameIsAFailedInstallation) {
         FailingIo io(c.step);
         Installer installer = MakeInstaller(menu_, io);
         EXPECT_EQ(installer.Install(Target().string()), Installer::Result::CopyFailed);
-        EXPECT_EQ(MessageTexts(), c.texts);
-        EXPECT_EQ(FilesIn(Target()), c.files);  // no temporary file is left either
-        EXPECT_FALSE(installer.LastError().empty());
+        // The cause is told once, in the failure's own box; no second box repeats the failure.
+        EXPECT_THAT(MessageTexts(), ElementsAre(T(435) + "\n" + c.cause));
+        EXPECT_EQ(FilesIn(Target()), c.files);  // no temporary file and no lock file are left either
+        EXPECT_EQ(installer.LastError(), c.cause);
         EXPECT_EQ(services_->hourglassDepth, 0);
     }
 }
@@ -650,20 +772,30 @@ TEST_F(InstallTest, UnattendedFailureExitsOne) {
 TEST_F(InstallTest, UnattendedCommandLineFindsBookAndTarget) {
     // The book is the program's own folder unless a folder is named first.
     std::ostringstream out;
-    EXPECT_EQ(RunUnattendedFromCommandLine(Program(), {"--setup", "--target", Target().string(), "--unattended"},
+    EXPECT_EQ(RunUnattendedFromCommandLine(Program(), "", {"--setup", "--target", Target().string(), "--unattended"},
                                            out, menu_, io_),
               0);
     EXPECT_TRUE(fs::exists(Target() / "PUB1.PUB"));
 
     fs::rename(root_ / "disk", root_ / "elsewhere");
     std::string program = (root_ / "elsewhere" / "setup").string();
-    EXPECT_EQ(RunUnattendedFromCommandLine(program, {(root_ / "elsewhere").string(), "--setup", "--target",
+    EXPECT_EQ(RunUnattendedFromCommandLine(program, "", {(root_ / "elsewhere").string(), "--setup", "--target",
                                                      (Target() / "two").string(), "--unattended"},
                                            out, menu_, io_),
               0);
     EXPECT_TRUE(fs::exists(Target() / "two" / "notes.txt"));
-    EXPECT_EQ(RunUnattendedFromCommandLine(program, {"--setup", "--unattended"}, out, menu_, io_), 2);
-    EXPECT_EQ(RunUnattendedFromCommandLine(program, {"--setup", "--target", " ", "--unattended"}, out, menu_, io_),
+    // Started through a link named setup in the book folder, the book is that folder's.
+    const fs::path installed = root_ / "bin" / "pagivox";
+    Spit(installed, "#!/bin/sh\necho installed reader\n");
+    std::string elsewhere = (root_ / "elsewhere").string() + "/";
+    EXPECT_EQ(RunUnattendedFromCommandLine(installed.string(), elsewhere,
+                                           {"--setup", "--target", (Target() / "three").string(), "--unattended"},
+                                           out, menu_, io_),
+              0);
+    EXPECT_TRUE(fs::exists(Target() / "three" / "notes.txt"));
+    EXPECT_EQ(Slurp(Target() / "three" / "PAGIV_1.EXE"), Slurp(installed));
+    EXPECT_EQ(RunUnattendedFromCommandLine(program, "", {"--setup", "--unattended"}, out, menu_, io_), 2);
+    EXPECT_EQ(RunUnattendedFromCommandLine(program, "", {"--setup", "--target", " ", "--unattended"}, out, menu_, io_),
               2);
 }
 
@@ -682,6 +814,34 @@ TEST_F(InstallTest, UnattendedUsesTheEnvironmentsMenuFolders) {
     EXPECT_THAT(printed, Not(HasSubstr("is missing")));
     EXPECT_EQ(FilesIn(fs::path(dataHome) / "applications" / "Pagivox").size(), 2u);
     EXPECT_TRUE(fs::exists(fs::path(configHome) / "menus" / "applications-merged" / "pagivox-Pagivox.menu"));
+}
+
+// A relative value is no folder of the rules: the menu goes under $HOME, and nothing is written
+// under the current folder.
+TEST_F(InstallTest, RelativeMenuFoldersAreIgnored) {
+    const fs::path home = root_ / "home";
+    const fs::path cwd = root_ / "cwd";
+    fs::create_directories(home);
+    fs::create_directories(cwd);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    const fs::path savedCwd = fs::current_path();
+    fs::current_path(cwd);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", "data", 1);
+    ::setenv("XDG_CONFIG_HOME", "config", 1);
+    ::testing::internal::CaptureStdout();
+    const int status = RunUnattendedInstall(Disk(), Program(), Target().string());
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+    else ::unsetenv("HOME");
+    fs::current_path(savedCwd);
+    EXPECT_EQ(status, 0) << printed;
+    EXPECT_TRUE(fs::is_empty(cwd));
+    EXPECT_EQ(FilesIn(home / ".local" / "share" / "applications" / "Pagivox").size(), 2u);
+    EXPECT_TRUE(fs::exists(home / ".config" / "menus" / "applications-merged" / "pagivox-Pagivox.menu"));
 }
 
 }  // namespace

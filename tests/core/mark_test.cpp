@@ -9,7 +9,7 @@
 #include "platform/text1252.h"
 #include "search/core/marked_page.h"
 #include "search/core/word_search.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::search {
 // Readable hits in failure messages.

@@ -4,7 +4,7 @@
 
 #include "pagewin/core/page_rules.h"
 #include "platform/errors.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pw = pagivox::pagewin;
 using pagivox::shell::LoadText;

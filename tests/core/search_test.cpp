@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "search/core/word_search.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pagivox::search {
 // Readable hits in failure messages.
@@ -228,8 +228,8 @@ TEST(BookSearch, RefusesShortWordsAndEmptyBoxes) {
 TEST(BookSearch, WordBoxHoldsEightyCharacters) {
     SearchOutcome out = Search(std::string(90, 'q'), "1", "1");
     EXPECT_EQ(out.word, std::string(80, 'q'));
-    // 50 no-break spaces convert to 300 characters, cut to 255.
-    EXPECT_EQ(Search(std::string(50, '\xA0'), "1", "1").word.size(), 255u);
+    // 50 no-break spaces convert to 300 characters, all kept: only what is typed is limited.
+    EXPECT_EQ(Search(std::string(50, '\xA0'), "1", "1").word.size(), 300u);
 }
 
 TEST(HitList, LinesAsTheWindowListsThem) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,15 @@ namespace {
 const std::string kBooks = std::string(PAGIVOX_FIXTURES) + "/checkbook/";
 
 using pagivox::test::ProgramRun;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(PAGIVOX_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 ProgramRun RunTool(const std::vector<std::string>& args) {
     return pagivox::test::RunTool(pagivox::test::Arguments(args));
@@ -82,6 +95,26 @@ TEST(CheckTool, DemoBookChecksClean) {
     EXPECT_EQ(r.out,
               "p4.htm:18: note: 2 web or mail addresses (counted, not followed)\n"
               "0 errors, 0 warnings, 1 notes\n");
+}
+
+// A file name is bytes; the JSON form is UTF-8 whatever they are.
+TEST(CheckTool, JsonIsUtf8ForFileNamesThatAreNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string book = dir.path().toStdString();
+    WriteFile(book + "/PUB1.PUB", "Book\r\nCover\r\n");
+    WriteFile(book + "/P0.HTM", "<title>Cover</title>Cover\n");
+    WriteFile(book + "/wf_.bmp", ReadFixture("checkbook/book/ok.bmp"));
+    WriteFile(book + "/\xE9t\xE9.htm", "<title>Summer</title>x\n");  // a Latin-1 name
+    const ProgramRun r = RunTool({"check", "--json", book});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"findings\":[{\"file\":\"\xEF\xBF\xBDt\xEF\xBF\xBD.htm\",\"line\":null,\"level\":\"warning\","
+              "\"code\":\"orphan-page\",\"message\":\"no page link and no page turning reaches this page\"}],"
+              "\"errors\":0,\"warnings\":1,\"notes\":0}\n");
+    EXPECT_TRUE(QString::fromUtf8(r.out.c_str()).toUtf8().toStdString() == r.out);
+    // Qt cannot name the file to remove it.
+    std::filesystem::remove(book + "/\xE9t\xE9.htm");
 }
 
 TEST(CheckTool, BadArguments) {

@@ -9,7 +9,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/run_program.h"
 
@@ -232,6 +237,24 @@ TEST(DumpTool, OptionsAndArguments) {
     }
     const ToolRun missing = RunTool({"dump", Page("no-such-page.htm")});
     EXPECT_TRUE(missing.err.contains("Can't locate file: ")) << missing.err.toStdString();
+}
+
+// A page that is a named pipe, as when a regular page was swapped for one between being looked up
+// and being read: dump refuses it at once, with or without a writer holding the pipe open (with
+// one, an open that only avoids waiting would succeed and the read would then wait).
+TEST(DumpTool, APageThatIsANamedPipeFailsAtOnce) {
+    QTemporaryDir dir;
+    const std::string pipe = dir.path().toStdString() + "/P1.HTM";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const bool writer : {false, true}) {
+        const int fd = writer ? ::open(pipe.c_str(), O_RDWR | O_NONBLOCK) : -1;
+        const pagivox::test::ProgramRun r =
+            pagivox::test::RunTool({"dump", QString::fromStdString(pipe), "--fixed-metrics"}, 10000);
+        if (fd >= 0) ::close(fd);
+        EXPECT_TRUE(r.finished) << "writer " << writer;
+        EXPECT_EQ(r.exitCode, 1) << "writer " << writer;
+        EXPECT_NE(r.err.find("Can't locate file: " + pipe), std::string::npos) << r.err;
+    }
 }
 
 // Without --fixed-metrics the real fonts measure; the structure stays the same.

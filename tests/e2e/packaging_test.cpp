@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "platform/files.h"
-#include "platform/recording_services.h"
-#include "shell/core/descriptor.h"
+#include "support/recording_services.h"
+#include "book/descriptor.h"
 #include "shell/reader_arguments.h"
 #include "shell/tmain.h"
 #include "support/run_program.h"
@@ -164,7 +164,7 @@ TEST_F(PackagingTest, DesktopEntryStartsTheReaderOnABookFile) {
         {"Exec", "pagivox %f"},
         {"Icon", "pagivox"},
         {"Categories", "Education;Viewer;"},
-        {"MimeType", "application/x-pagivox-book;"},
+        {"MimeType", "application/x-pagivox-book;application/epub+zip;"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(keys[key], value) << key;
     EXPECT_FALSE(keys["Comment"].empty());
@@ -208,19 +208,20 @@ TEST_F(PackagingTest, IconsAreDrawnAtTheirSizes) {
 TEST_F(PackagingTest, MimePackageRecognisesTheDescriptorInAnyLetterCase) {
     const fs::path xml = Prefix() / "share/mime/packages/pagivox.xml";
     QXmlStreamReader reader(QByteArray::fromStdString(ReadAll(xml)));
-    QString type, pattern, caseSensitive;
+    // Each type's glob and its letter-case rule.
+    std::map<QString, std::pair<QString, QString>> typeGlobs;
+    QString type;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) continue;
         if (reader.name() == QStringLiteral("mime-type")) type = reader.attributes().value("type").toString();
-        if (reader.name() == QStringLiteral("glob")) {
-            pattern = reader.attributes().value("pattern").toString();
-            caseSensitive = reader.attributes().value("case-sensitive").toString();
-        }
+        if (reader.name() == QStringLiteral("glob"))
+            typeGlobs[type] = {reader.attributes().value("pattern").toString(), reader.attributes().value("case-sensitive").toString()};
     }
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    EXPECT_EQ(type, "application/x-pagivox-book");
-    EXPECT_EQ(pattern, "PUB1.PUB");
-    EXPECT_EQ(caseSensitive, "false");
+    ASSERT_EQ(typeGlobs.size(), 2u);
+    EXPECT_EQ(typeGlobs["application/x-pagivox-book"].first, "PUB1.PUB");
+    EXPECT_EQ(typeGlobs["application/x-pagivox-book"].second, "false");
+    EXPECT_EQ(typeGlobs["application/epub+zip"].first, "*.epub");
 
     if (const QString lint = Tool("xmllint"); !lint.isEmpty()) {
         const ProgramRun o = RunProgram(lint, {"--noout", QString::fromStdString(xml.string())});

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "support/run_program.h"
 
@@ -20,6 +23,8 @@ QProcessEnvironment Environment(const QString& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("LANG", "C");
+    env.remove("LC_ALL");
+    env.remove("LC_MESSAGES");
     if (!home.isEmpty()) {
         env.insert("HOME", home);
         env.insert("XDG_DATA_HOME", home + "/data");
@@ -75,6 +80,56 @@ TEST(ReaderStart, UnattendedInstallCopiesTheBook) {
     // Without a target there is nothing to install into.
     const ProgramRun none = Reader({kDemo, "--setup", "--unattended"}, home.path());
     EXPECT_EQ(none.exitCode, 2);
+}
+
+// The interface language follows the locale of messages (LC_ALL, LC_MESSAGES, LANG in that
+// order); --lang wins over all of them.
+TEST(ReaderStart, LanguageFollowsTheLocaleVariablesInPosixOrder) {
+    const std::string spanish = "La instalaci\xC3\xB3n termin\xC3\xB3 exitosamente.";
+    struct Case {
+        std::vector<std::pair<QString, QString>> env;
+        QStringList extra;
+        bool spanish;
+    } cases[] = {
+        {{{"LANG", "es_AR.UTF-8"}}, {}, true},
+        {{{"LC_MESSAGES", "es_ES.UTF-8"}}, {}, true},
+        {{{"LC_ALL", "es_MX.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, {}, true},
+        {{{"LC_ALL", "C.UTF-8"}, {"LANG", "es_ES.UTF-8"}}, {}, false},
+        {{{"LC_ALL", "C.UTF-8"}}, {"--lang", "es"}, true},
+        {{{"LC_ALL", "es_ES.UTF-8"}}, {"--lang", "en"}, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        QProcessEnvironment env = Environment(home.path());
+        QString label;
+        for (const auto& [name, value] : c.env) {
+            env.insert(name, value);
+            label += name + "=" + value + " ";
+        }
+        label += c.extra.join(' ');
+        QStringList args{kDemo, "--setup", "--target", home.path() + "/Lights", "--unattended"};
+        args += c.extra;
+        const ProgramRun r = pagivox::test::RunProgram(PAGIVOX_READER, args, 30000, env);
+        EXPECT_EQ(r.exitCode, 0) << label.toStdString() << r.err;
+        EXPECT_EQ(r.out.find(spanish) != std::string::npos, c.spanish) << label.toStdString() << r.out;
+    }
+}
+
+TEST(ReaderStart, UnattendedInstallOfABookWhoseDescriptorIsAPipeFailsAtOnce) {
+    // PUB1.PUB is a named pipe nobody writes to: reading it the ordinary way never returns.
+    QTemporaryDir home;
+    const QString book = home.path() + "/book";
+    ASSERT_TRUE(QDir().mkpath(book));
+    for (const QString& name : QDir(kDemo).entryList(QDir::Files))
+        if (name != "PUB1.PUB") ASSERT_TRUE(QFile::copy(kDemo + "/" + name, book + "/" + name));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(book + "/PUB1.PUB").constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun r = Reader({book, "--setup", "--target", home.path() + "/out", "--unattended"}, home.path(), 20000);
+    ASSERT_TRUE(r.finished) << "still waiting after 20 s";
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE((r.out + r.err).find("PUB1.PUB is refused: it is not a regular file"), std::string::npos) << r.out << r.err;
 }
 
 // Starts the reader and answers whether it is still running after `ms` (then stops it).

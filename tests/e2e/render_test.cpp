@@ -132,4 +132,31 @@ TEST_F(RenderTool, PrintsPagesIntoAPdf) {
     EXPECT_FALSE(QFile::exists(Out("none.pdf")));
 }
 
+// A PDF is titled as the reader's caption titles the page (the descriptor's line), or by the
+// page's TITLE when it is printed as a file; it says Pagivox made it.
+TEST_F(RenderTool, PdfTitleAndCreator) {
+    {
+        QFile pub(Out("PUB1.PUB"));
+        ASSERT_TRUE(pub.open(QIODevice::WriteOnly));
+        pub.write("Book\r\nThe cover\r\n");
+        QFile page(Out("P0.HTM"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<title>Inside</title>Text\n");
+    }
+    struct Case {
+        QStringList source;
+        const char* title;
+    } cases[] = {
+        {{dir.path()}, "Title:           The cover\n"},
+        {{"--file", Out("P0.HTM")}, "Title:           Inside\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = Tool(QStringList{"print"} + c.source + QStringList{"--pdf", Out("t.pdf")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string info = PdfInfo(Out("t.pdf"));
+        EXPECT_NE(info.find(c.title), std::string::npos) << info;
+        EXPECT_NE(info.find("Creator:         Pagivox\n"), std::string::npos) << info;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,32 @@ TEST(TitlesTool, PrintsTheDescriptor) {
               "\"lastPageNumber\":7}\n");
     r = RunTool({"titles", kBooks + "desc_one"});
     EXPECT_EQ(r.out, "{\"titles\":[\"Only a title\"],\"lastPageNumber\":-1}\n");
+}
+
+// The converted word is looked for whole: 43 no-break spaces and a letter make 259 characters,
+// and a cut after 255 would find the page's other letter too.
+TEST(SearchTool, ConvertedWordIsNotCut) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string book = dir.path().toStdString();
+    std::string spaces;
+    for (int i = 0; i < 43; ++i) spaces += "&#160;";
+    std::ofstream(book + "/PUB1.PUB") << "Book\nSpaces\n";
+    std::ofstream(book + "/P0.HTM") << "<p>" << spaces << "q</p>\n";
+    std::string typed;
+    for (int i = 0; i < 43; ++i) typed += "\xC2\xA0";  // U+00A0 in UTF-8
+    struct Case {
+        const char* last;
+        const char* out;
+    } cases[] = {
+        {"q", "Spaces / Page N\xC2\xBA 1\n    3\nFounds: 1\n"},
+        {"z", "Not Found\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = RunTool({"search", book, typed + c.last});
+        EXPECT_EQ(r.exitCode, 0) << c.last;
+        EXPECT_EQ(r.out, c.out) << c.last;
+    }
 }
 
 TEST(TitlesTool, MissingDescriptorFails) {

@@ -6,7 +6,7 @@
 
 #include "document_helpers.h"
 #include "platform/errors.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 
 using namespace doctest_helpers;
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
-#include <QProcess>
 #include <filesystem>
 
 #include "htmlengine/imagefiles.h"
@@ -42,29 +40,6 @@ TEST(ConvertDosPath, Cases) {
 TEST(ConvertDosPath, LongNamesAreKeptWhole) {
     const std::string name = std::string(300, 'a') + "/B.HTM";
     EXPECT_EQ(ConvertDosPath(name), std::string(300, 'a') + "\\b.htm");
-}
-
-TEST(ConvertDosPath, ToolPrintsTheConversionInUtf8) {
-    if (!QFileInfo::exists(PAGIVOX_TOOL)) GTEST_SKIP() << "pagivox-tool is not built";
-    struct ToolCase {
-        const char* arg;
-        const char* line;
-    };
-    const ToolCase cases[] = {
-        {"file:///C|/Books/P1.htm", "c:\\books\\p1.htm\n"},
-        {"A\xC3\xB1o/P\xC3\x81G.html", "a\xC3\xB1o\\p\xC3\x81g.htm\n"},  // UTF-8 in and out; only A–Z lower-cased
-    };
-    for (const auto& c : cases) {
-        QProcess tool;
-        tool.start(PAGIVOX_TOOL, {"path", QString::fromUtf8(c.arg)});
-        ASSERT_TRUE(tool.waitForFinished(30000));
-        EXPECT_EQ(tool.exitCode(), 0);
-        EXPECT_EQ(tool.readAllStandardOutput().toStdString(), c.line) << c.arg;
-    }
-    QProcess bad;
-    bad.start(PAGIVOX_TOOL, {"path"});
-    ASSERT_TRUE(bad.waitForFinished(30000));
-    EXPECT_EQ(bad.exitCode(), 2);
 }
 
 class LoadImageFileTest : public ::testing::Test {

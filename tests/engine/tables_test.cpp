@@ -19,7 +19,7 @@
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/tables.h"
 #include "platform/errors.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 
 using namespace doctest_helpers;
 using platform::DrawRecord;

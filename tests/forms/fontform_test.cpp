@@ -16,12 +16,12 @@
 #include <functional>
 
 #include "htmlengine/dump.h"
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "settings/tcolorgrid.h"
 #include "settings/tfontform.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 using pagivox::settings::TColorGrid;
 using pagivox::settings::TFontForm;

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,20 +23,24 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "platform/color.h"
 #include "platform/files.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "search/thallazgos.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
+#include "platform/qt/qt_services.h"
+#include "settings/tfontform.h"
+#include "shell/frame_geometry.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"
@@ -278,6 +284,40 @@ TEST_F(FrameTest, DuplicateOpensTheSamePageWithItsOwnHistory) {
     EXPECT_EQ(first->Viewer->History().Count(), 2);  // the first window's history is its own
 }
 
+// A blank title line is that page's title: the caption becomes empty instead of keeping the
+// page before's, on the page window and on the MDI window around it.
+TEST_F(FrameTest, BlankTitleLineGivesAnEmptyCaption) {
+    TempBook book(4);
+    book.Write("PUB1.PUB", "Frame book\r\nPage 0\r\n\r\nPage 2\r\nPage 3\r\n");
+    Open(book);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 10000);
+    pw::TForm1* first = frame->PageWindows()[0];
+    auto* sub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    struct Step {
+        const char* box;
+        const char* caption;
+    };
+    const Step steps[] = {
+        {"1", "Page 0"},
+        {"2", ""},  // the blank line
+        {"3", "Page 2"},
+        {"2", ""},  // coming back to it from a titled page
+    };
+    for (const Step& step : steps) {
+        first->gotoPage->setText(step.box);
+        first->gotoPageKeyPress(13);
+        EXPECT_EQ(first->windowTitle().toStdString(), step.caption) << "page box " << step.box;
+        EXPECT_EQ(sub->windowTitle().toStdString(), step.caption) << "page box " << step.box;
+    }
+    // Following a link to the blank-titled page does the same.
+    first->gotoPage->setText("1");
+    first->gotoPageKeyPress(13);
+    first->Viewer->LoadFromFile(book.Folder() + "p1.htm");
+    EXPECT_EQ(sub->windowTitle().toStdString(), "");
+    EXPECT_TRUE(services.messages.empty());
+}
+
 TEST_F(FrameTest, AboutWindow) {
     TempBook book(3);
     Open(book);
@@ -420,6 +460,55 @@ TEST_F(FrameTest, TileAndCascade) {
     }
     // Out of the tiles every window has its own designed size again.
     for (QMdiSubWindow* sub : stack) EXPECT_EQ(sub->widget()->size(), QSize(507, 382));
+}
+
+// Cascading puts every window at its place in the stacking order: the bottom one at the first
+// place, each one above it further down and right, the active one last and in front, so no
+// window hides the title bars of the others. Also when an older window is the active one, and
+// after "Duplicate window" from an older window.
+TEST_F(FrameTest, CascadeRestacksInTheOrderOfTheStack) {
+    TempBook book(3);
+    Open(book);
+    frame->OpenClick();
+    frame->OpenClick();
+    const QList<pw::TForm1*> windows = frame->PageWindows();
+    ASSERT_EQ(windows.size(), 3);
+    auto checkCascade = [&](pw::TForm1* front) {
+        QApplication::processEvents();
+        const QList<QMdiSubWindow*> stack = frame->ClientArea->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_FALSE(stack.isEmpty());
+        EXPECT_EQ(stack.first()->pos(), QPoint(0, 0));
+        for (int i = 1; i < stack.size(); ++i) {
+            EXPECT_GT(stack[i]->y(), stack[i - 1]->y()) << i;
+            EXPECT_GT(stack[i]->x(), stack[i - 1]->x()) << i;
+        }
+        EXPECT_EQ(stack.last()->widget(), front);
+        EXPECT_EQ(frame->ActivePageWindow(), front);
+    };
+    struct Step {
+        const char* what;
+        std::function<pw::TForm1*()> run;  // answers the window that must end in front
+    };
+    const Step steps[] = {
+        {"oldest active", [&] { Activate(windows[0]); frame->Cascada1Click(); return windows[0]; }},
+        {"middle active", [&] { Activate(windows[1]); frame->Cascada1Click(); return windows[1]; }},
+        {"from the context menu of the oldest", [&] { Activate(windows[0]); windows[0]->MCascadeClick(); return windows[0]; }},
+        {"duplicate from the oldest", [&] {
+             Activate(windows[0]);
+             windows[0]->MDuplicateClick();
+             return frame->PageWindows().last();
+         }},
+        {"new window from the middle", [&] {
+             Activate(windows[1]);
+             windows[1]->MNewClick();
+             return frame->PageWindows().last();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        pw::TForm1* front = step.run();
+        checkCascade(front);
+    }
 }
 
 // Tiling cuts the area into columns, as the classic MDI tile does: rows = the whole square root
@@ -633,6 +722,40 @@ TEST_F(FrameTest, ColourDepthIsTheScreens) {
     EXPECT_EQ(frame->convierteCarExtendidos("<a&b>"), "&lt;a&amp;b&gt;");
 }
 
+// The dialogs are dialogs to the window manager: no minimise or maximise box. Where one offers
+// to minimise a modal dialog anyway (and hides its owners with it), the program comes back.
+TEST_F(FrameTest, DialogsHaveDialogFlagsAndMinimisingThemHidesNothing) {
+    TempBook book(2);
+    Open(book);
+    std::unique_ptr<QMessageBox> box(platform::qt::MakeMessageBox("text", platform::MsgType::Warning, platform::mbOK, frame.get()));
+    pagivox::settings::TFontForm fonts(24, {"Arial", "System"}, frame.get());
+    const std::pair<const char*, QWidget*> dialogs[] = {{"message box", box.get()}, {"font dialog", &fonts}};
+    for (const auto& [name, dialog] : dialogs) {
+        SCOPED_TRACE(name);
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint) || name == std::string("message box"));
+    }
+    EXPECT_EQ(fonts.minimumSize(), fonts.maximumSize());  // nothing to maximise
+
+    fonts.open();  // modal, without a loop of its own
+    QTRY_VERIFY(fonts.isVisible());
+    fonts.showMinimized();
+    QTRY_VERIFY(!fonts.isMinimized());
+    frame->showMinimized();
+    QTRY_VERIFY(!frame->isMinimized());
+    EXPECT_TRUE(frame->isMaximized());  // back as it was
+    fonts.reject();
+    QApplication::processEvents();
+    // Without a modal dialog the frame minimises as asked.
+    frame->showMinimized();
+    QApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_TRUE(frame->isMinimized());
+}
+
 TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
     TempBook book(2);
     platform::files::SetProgramDir(book.Folder());
@@ -652,6 +775,7 @@ TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
     // The first paint shows the installer window, modal, on the backdrop; closing it closes the
     // frame without a question.
     bool sawWindow = false;
+    bool dialogFlags = false;
     bool backdrop = false;
     QTimer guard;  // ends a modal loop that should not be there, so the test fails instead of waiting
     guard.setSingleShot(true);
@@ -664,6 +788,9 @@ TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || sawWindow) return;
         sawWindow = modal->inherits("pagivox::installer::Tinstala");
+        dialogFlags = (modal->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog &&
+                      !modal->windowFlags().testFlag(Qt::WindowMinimizeButtonHint) &&
+                      !modal->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
         auto* banner = frame->setBack->findChild<QLabel*>("infoCopy");
         backdrop = frame->PRESpANEL->isHidden() && frame->SplashVisible() && !frame->Timer1->isActive() &&
                    frame->windowFlags().testFlag(Qt::FramelessWindowHint) && banner && banner->isVisible() &&
@@ -673,6 +800,7 @@ TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
     poll.start(10);
     frame->show();
     QTRY_VERIFY_WITH_TIMEOUT(sawWindow, 6000);
+    EXPECT_TRUE(dialogFlags);
     EXPECT_TRUE(backdrop);
     QTRY_VERIFY(!frame->isVisible());
     EXPECT_TRUE(services.messages.empty());
@@ -687,6 +815,60 @@ public:
         return QObject::event(e);
     }
 };
+
+// Where the frame goes when it is not maximised: the designed size, centred in the room the
+// desktop leaves, border and title bar included; smaller where the room is smaller.
+TEST(FrameGeometry, NormalPlaceIsTheDesignedSizeCentredInTheRoom) {
+    struct Case {
+        QRect available;
+        QMargins frame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // (1280 - 456) / 2 = 412; 38 + (1005 - 374) / 2 = 38 + 315.5, rounded away from 0: 354
+        {QRect(0, 38, 1280, 1005), QMargins(), QRect(412, 354, 456, 374)},
+        // outer 458 x 395: left (1280 - 458) / 2 = 411, + 1; top 38 + (1005 - 395) / 2 = 343, + 20
+        {QRect(0, 38, 1280, 1005), QMargins(1, 20, 1, 1), QRect(412, 363, 456, 374)},
+        // a second screen to the right: the room's own origin counts
+        {QRect(1280, 0, 1920, 1080), QMargins(), QRect(1280 + 732, 353, 456, 374)},
+        // a room smaller than the design: the frame fills it, its title bar inside
+        {QRect(0, 0, 400, 300), QMargins(1, 20, 1, 1), QRect(1, 20, 398, 279)},
+    };
+    for (const Case& c : cases) {
+        const QRect got = sh::NormalFrameGeometry(sh::TMain::kDesignedSize, c.available, c.frame);
+        EXPECT_EQ(got, c.expected) << c.available.x() << "," << c.available.y() << " " << c.available.width() << "x"
+                                   << c.available.height();
+        EXPECT_TRUE(sh::FrameFits(got.marginsAdded(c.frame), c.available));
+    }
+    EXPECT_FALSE(sh::FrameFits(QRect(1, -19, 1280, 1024), QRect(0, 0, 1280, 1024)));
+}
+
+// Restoring the maximised frame gives a normal window on the screen: the designed size centred,
+// also when the place it would go back to leaves the screen (a window manager's notion of the
+// place before maximising, say).
+TEST_F(FrameTest, RestoredFrameIsTheDesignedWindowOnTheScreen) {
+    TempBook book(2);
+    platform::files::SetProgramDir(book.Folder());
+    frame = std::make_unique<sh::TMain>();
+    frame->show();
+    frame->Start();
+    QTRY_VERIFY(frame->isMaximized());
+    const QRect room = frame->screen()->availableGeometry();
+    frame->showNormal();
+    QTRY_COMPARE(frame->size(), sh::TMain::kDesignedSize);
+    EXPECT_TRUE(room.contains(frame->frameGeometry()));
+    EXPECT_NEAR(frame->frameGeometry().center().x(), room.center().x(), 2);
+    EXPECT_NEAR(frame->frameGeometry().center().y(), room.center().y(), 12);
+
+    // A normal place above the screen's edge and as large as the screen.
+    frame->setGeometry(room.x() + 1, room.y() - 19, room.width(), room.height());
+    QApplication::processEvents();
+    frame->showMaximized();
+    QTRY_VERIFY(frame->isMaximized());
+    frame->showNormal();
+    QTRY_COMPARE(frame->size(), sh::TMain::kDesignedSize);
+    EXPECT_TRUE(room.contains(frame->frameGeometry()));
+}
 
 TEST(ApplicationCatch, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
     platform::RecordingServices services;

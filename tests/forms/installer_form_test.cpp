@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,8 +21,8 @@
 #include "installer/core/freedesktop_menu.h"
 #include "installer/run_installer.h"
 #include "installer/tinstala.h"
-#include "platform/recording_services.h"
-#include "shell/core/strings.h"
+#include "support/recording_services.h"
+#include "book/strings.h"
 
 namespace pagivox::installer {
 namespace {
@@ -177,6 +179,117 @@ TEST_F(InstallerFormTest, CancelClickedBeforeTheCopyingStopsAfterTheFirstFile) {
     EXPECT_THAT(files, ElementsAre("PUB1.PUB"));
     ExpectWaiting("Exit");
     EXPECT_FALSE(form_->Installed());
+}
+
+TEST_F(InstallerFormTest, CancelDuringALongFileStopsWithinItAndNeverActsAsExit) {
+    std::ofstream(root_ / "disk" / "SETUP.LST") << "P0.HTM\nbig.bin\nPUB1.PUB\n";
+    std::ofstream(root_ / "disk" / "big.bin") << std::string(8192 * 200, 'b');
+    form_ = std::make_unique<Tinstala>(nullptr, InstallSource{(root_ / "disk").string() + "/", Program()}, &*menu_,
+                                       &io_);
+    form_->show();
+    edit_ = Find<QLineEdit>("Edit1");
+    instala_ = Find<QPushButton>("Instala");
+    cerrar_ = Find<QPushButton>("ButCerrar");
+    infoCopy_ = Find<QLabel>("infoCopy");
+    // Input is handled before the copying, after P0.HTM and after 64 blocks of big.bin: the
+    // click comes at the third time, within big.bin.
+    QString during;
+    QTimer::singleShot(0, cerrar_, [&] {
+        QTimer::singleShot(0, cerrar_, [&] {
+            QTimer::singleShot(0, cerrar_, [&] {
+                during = cerrar_->text();
+                QTest::mouseClick(cerrar_, Qt::LeftButton);
+                during += "|" + infoCopy_->text();
+            });
+        });
+    });
+    edit_->setText(QString::fromStdString(Target().string()));
+    QTest::mouseClick(instala_, Qt::LeftButton);
+
+    EXPECT_EQ(during, "Cancel|Please wait a moment. Cancelling...");
+    EXPECT_THAT(Texts(), ElementsAre("Cancel by user", "The installation failed"));
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(Target())) files.push_back(e.path().filename().string());
+    EXPECT_THAT(files, ElementsAre("P0.HTM"));  // the unfinished copy of big.bin is gone
+    QCoreApplication::processEvents();
+    ExpectWaiting(Text(423));
+    EXPECT_FALSE(form_->Installed());
+}
+
+// A click on Cancel that is still on its way when the last file has been copied.
+class LateClickIo : public TargetIo {
+public:
+    QWidget* button = nullptr;
+    void Rename(const std::string& from, const std::string& to) override {
+        TargetIo::Rename(from, to);
+        const QPointF at = QRectF(button->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                                type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                 : Qt::NoButton,
+                                                                Qt::NoModifier));
+    }
+};
+
+TEST_F(InstallerFormTest, AClickMeantForCancelDoesNotCloseTheWindowAfterTheInstallation) {
+    LateClickIo io;
+    form_ = std::make_unique<Tinstala>(nullptr, InstallSource{(root_ / "disk").string() + "/", Program()}, &*menu_,
+                                       &io);
+    form_->show();
+    io.button = cerrar_ = Find<QPushButton>("ButCerrar");
+    infoCopy_ = Find<QLabel>("infoCopy");
+    Find<QLineEdit>("Edit1")->setText(QString::fromStdString(Target().string()));
+    QTest::mouseClick(Find<QPushButton>("Instala"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(form_->Installed());
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(infoCopy_->text(), "Successful installation!");
+    EXPECT_EQ(services_.beeps, 0);
+    QTest::mouseClick(cerrar_, Qt::LeftButton);  // a click made now is Exit
+    EXPECT_FALSE(form_->isVisible());
+    form_.reset();
+}
+
+// A write refused by the file system: a box tells the failure once, with the file and the
+// system's reason.
+TEST_F(InstallerFormTest, AFailureShowsItsCauseInOneBox) {
+    struct Case {
+        const char* what;
+        bool readOnly;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"a read-only folder", true,
+         {"The directory already exists. \nYou want overwrite the files?",
+          "Choose other directory for Pagivox\nCannot create file " + Target().string() +
+              "/.pagivox-install.lock: Read-only file system"}},
+        {"a folder where a file goes", false,
+         {"The directory already exists. \nYou want overwrite the files?",
+          "The installation failed\nCannot rename " + Target().string() + "/setup.exe to " + Target().string() +
+              "/PAGIV_1.EXE: Is a directory"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        services_.ClearRecord();
+        services_.messageAnswers = {platform::mbYes};
+        fs::remove_all(Target());
+        fs::create_directories(Target());
+        bool mounted = false;
+        if (c.readOnly) {
+            mounted = ::mount("tmpfs", Target().c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+            if (!mounted) {
+                std::cout << "no read-only file system can be mounted here; that case is left out\n";
+                continue;
+            }
+        } else {
+            fs::create_directories(Target() / "PAGIV_1.EXE" / "inside");
+        }
+        Find<QLineEdit>("Edit1")->setText(QString::fromStdString(Target().string()));
+        QTest::mouseClick(instala_, Qt::LeftButton);
+        if (mounted) ::umount2(Target().c_str(), MNT_DETACH);
+        EXPECT_EQ(Texts(), c.texts);
+        ExpectWaiting(Text(423));
+    }
 }
 
 TEST_F(InstallerFormTest, ClosingDuringTheCopyingCancelsThenCloses) {

@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <memory>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "platform/files.h"
-#include "platform/recording_services.h"
-#include "shell/core/descriptor.h"
+#include "support/recording_services.h"
+#include "book/descriptor.h"
 #include "shell/tmain.h"
 
 namespace pw = pagivox::pagewin;

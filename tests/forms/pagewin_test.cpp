@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,24 +16,38 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
+#include <future>
+#include <map>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
+#include "platform/color.h"
 #include "platform/errors.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/files.h"
-#include "platform/recording_services.h"
-#include "shell/core/descriptor.h"
+#include "support/recording_services.h"
+#include "book/descriptor.h"
 #include "settings/tfontform.h"
-#include "shell/core/strings.h"
+#include "book/strings.h"
 
 namespace pw = pagivox::pagewin;
 using pagivox::shell::LoadText;
@@ -281,6 +296,142 @@ TEST_F(PageWindowTest, KeysReachTheFocusedControlToo) {
     EXPECT_TRUE(form->histWin->isHidden());
 }
 
+// The keyboard is never trapped in the page box: Tab and Shift+Tab go between the page and the
+// box, Enter (a number taken or refused) and Esc give the keys back to the page, which then
+// scrolls with PageDown and the arrows.
+TEST_F(PageWindowTest, KeyboardFocusGoesBetweenThePageAndTheBar) {
+    QApplication::setActiveWindow(form.get());
+    form->Viewer->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->Viewer);
+    auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), mods);
+    };
+    struct Step {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QWidget* focus;
+    };
+    const Step steps[] = {
+        {"Tab from the page", Qt::Key_Tab, Qt::NoModifier, form->gotoPage},
+        {"Tab from the box", Qt::Key_Tab, Qt::NoModifier, form->Viewer},
+        {"Shift+Tab from the page", Qt::Key_Backtab, Qt::ShiftModifier, form->gotoPage},
+        {"Shift+Tab from the box", Qt::Key_Backtab, Qt::ShiftModifier, form->Viewer},
+        {"Tab again", Qt::Key_Tab, Qt::NoModifier, form->gotoPage},
+        {"Esc in the box", Qt::Key_Escape, Qt::NoModifier, form->Viewer},
+    };
+    for (const Step& step : steps) {
+        press(step.key, step.mods);
+        EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.what;
+    }
+
+    // A number typed after Tab is taken with Enter; the page has the keys again and scrolls.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->gotoPage);
+    form->gotoPage->selectAll();
+    QTest::keyClicks(form->gotoPage, "6");  // the long chapter
+    press(Qt::Key_Return);
+    EXPECT_EQ(Shown(), "P5.HTM");
+    EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
+    ASSERT_EQ(form->Viewer->VertPosition(), 0);
+    press(Qt::Key_PageDown);
+    EXPECT_GT(form->Viewer->VertPosition(), 0);
+    const int afterPageDown = form->Viewer->VertPosition();
+    press(Qt::Key_Down);
+    EXPECT_GT(form->Viewer->VertPosition(), afterPageDown);
+
+    // A refused number gives the keys back too.
+    press(Qt::Key_Tab);
+    form->gotoPage->selectAll();
+    QTest::keyClicks(form->gotoPage, "99");
+    press(Qt::Key_Return);
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(Box(), "6");
+    EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
+
+    // In an about window the page is the only stop.
+    form->ShowPageControls(false);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
+}
+
+// A dark desktop palette, as a dark theme gives it.
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor window(53, 53, 53), base(25, 25, 25), text(230, 230, 230);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(g, QPalette::Window, window);
+        dark.setColor(g, QPalette::Button, window);
+        dark.setColor(g, QPalette::Base, base);
+        dark.setColor(g, QPalette::AlternateBase, window);
+        dark.setColor(g, QPalette::WindowText, text);
+        dark.setColor(g, QPalette::Text, text);
+        dark.setColor(g, QPalette::ButtonText, text);
+        dark.setColor(g, QPalette::Light, QColor(80, 80, 80));
+        dark.setColor(g, QPalette::Midlight, QColor(70, 70, 70));
+        dark.setColor(g, QPalette::Mid, QColor(40, 40, 40));
+        dark.setColor(g, QPalette::Dark, QColor(30, 30, 30));
+        dark.setColor(g, QPalette::Shadow, Qt::black);
+        dark.setColor(g, QPalette::Highlight, QColor(42, 130, 218));
+        dark.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    return dark;
+}
+
+// Relative luminance contrast of two colours (1 to 21), as the accessibility guidelines count it.
+double Contrast(const QColor& a, const QColor& b) {
+    auto lum = [](const QColor& c) {
+        auto ch = [](double v) { v /= 255.0; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Under a dark desktop palette the bar stays readable: it draws every colour from the classic
+// palette, set on the whole page window, with the grey the pages use for the button face.
+TEST_F(PageWindowTest, BarDrawsFromOneCompletePaletteUnderADarkDesktop) {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    OpenBook("book");
+    form->SetStatus("Go to page 5");
+    QApplication::processEvents();
+    const QImage bar = form->barra->grab().toImage();
+    if (const char* out = std::getenv("PAGIVOX_SAVE_BAR")) form->grab().save(out);
+    QApplication::setPalette(before);
+
+    const QColor face(192, 192, 192);
+    EXPECT_EQ(QColor(bar.pixel(bar.width() / 2, 1)), face);  // the bar's own face, under the status panel's edge
+    struct Pair {
+        const char* what;
+        QColor fore, back;
+    };
+    const Pair pairs[] = {
+        {"page box", form->gotoPage->palette().color(QPalette::Text), form->gotoPage->palette().color(QPalette::Base)},
+        {"status text", form->Panel1->palette().color(QPalette::WindowText), form->Panel1->palette().color(QPalette::Window)},
+        {"buttons", form->salir->palette().color(QPalette::ButtonText), form->salir->palette().color(QPalette::Button)},
+        {"history title", form->Lhistory->palette().color(QPalette::WindowText), form->Lhistory->palette().color(QPalette::Window)},
+        {"history list", form->LHist->palette().color(QPalette::Text), form->LHist->palette().color(QPalette::Base)},
+    };
+    for (const Pair& p : pairs) EXPECT_GE(Contrast(p.fore, p.back), 4.5) << p.what;
+    EXPECT_EQ(form->Panel1->palette().color(QPalette::Window), face);
+    EXPECT_EQ(form->Panel1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(form->palette().color(QPalette::Button), face);
+    // The page itself, without colours of its own, has the same grey.
+    EXPECT_EQ(form->Viewer->DefBackground(), platform::clBtnFace);
+    EXPECT_EQ(platform::qt::ToQColor(platform::clBtnFace), face);
+    // Nothing of the dark palette is left in the window: every role of every group is the
+    // classic one.
+    const QPalette classic = platform::qt::ClassicPalette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = static_cast<QPalette::ColorRole>(r);
+            if (role == QPalette::NoRole) continue;
+            EXPECT_EQ(form->palette().color(g, role), classic.color(g, role)) << g << " " << r;
+            EXPECT_TRUE(classic.isBrushSet(g, role)) << g << " " << r;
+        }
+}
+
 TEST_F(PageWindowTest, LinkToAnotherPageThenCtrlLeft) {
     TypeInBox("4");
     ASSERT_EQ(Shown(), "P3.HTM");
@@ -321,30 +472,73 @@ TEST_F(PageWindowTest, PageWithoutTitleLineWarnsAndUsesItsOwnTitle) {
     EXPECT_EQ(services.messages.size(), 1u);
 }
 
+// What the status panel says while the mouse rests on a link. A page link without a number is
+// told there in the warning's own words; no box stops the mouse on a mere hover.
 TEST_F(PageWindowTest, HoverTexts) {
-    form->SetStatus("before");
-    form->HotSpotChange("p4.htm");
-    EXPECT_EQ(form->StatusText(), "Go to page 5");
-    form->HotSpotChange("p4.htm#end");
-    EXPECT_EQ(form->StatusText(), "Go to page 5");
-    form->SetStatus("before");
-    form->HotSpotChange("#bottom");
-    EXPECT_EQ(form->StatusText(), "before");
-    EXPECT_TRUE(pw::StatusHold);
-
-    // The warning shows once while the mouse rests on the link, again after leaving it.
+    struct Case {
+        const char* src;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"p4.htm", "Go to page 5"},
+        {"p4.htm#end", "Go to page 5"},           // the anchor does not change the page
+        {"#bottom", "before"},                    // an anchor of this page: unchanged
+        {"", "before"},                           // the mouse left the link
+        {"http://example.org/", "before"},        // neither run nor followed
+        {"index.htm", "index.htm is an invalid hyperlink."},
+        {"Some note.pop", "Pop-up window"},
+    };
+    for (const Case& c : cases) {
+        form->SetStatus("before");
+        pw::StatusHold = false;
+        form->HotSpotChange(c.src);
+        EXPECT_EQ(form->StatusText(), c.status) << c.src;
+        EXPECT_TRUE(pw::StatusHold) << c.src;
+    }
+    // Resting on it, leaving it and coming back never opens a box.
     form->HotSpotChange("index.htm");
-    form->HotSpotChange("index.htm");
-    ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, "index.htm is an invalid hyperlink.");
-    EXPECT_EQ(form->StatusText(), "");
     form->HotSpotChange("");
     form->HotSpotChange("index.htm");
-    EXPECT_EQ(services.messages.size(), 2u);
-    // Moving straight onto another link also leaves this one: coming back warns again.
-    form->HotSpotChange("p4.htm");
-    form->HotSpotChange("index.htm");
-    EXPECT_EQ(services.messages.size(), 3u);
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(services.beeps, 0);
+}
+
+// Clicks on links that lead nowhere: an invalid page link gets the warning box; a page that is
+// not there gets a beep and the viewer's reason in the status panel, and the page stays.
+TEST_F(PageWindowTest, ClicksOnLinksThatLeadNowhere) {
+    OpenBook("links");
+    const std::string folder = kFixtures + "links/";
+    struct Case {
+        const char* url;
+        std::vector<std::string> messages;  // the boxes, in order
+        int beeps;
+        std::string status;  // "" when the page changed and the bar was cleared
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"p9.htm", {}, 1, "Can't locate file: " + folder + "p9.htm", "P0.HTM"},
+        {"p9.htm#top", {}, 1, "Can't locate file: " + folder + "p9.htm", "P0.HTM"},
+        {"index.htm", {"index.htm is an invalid hyperlink."}, 1, "Can't locate file: " + folder + "index.htm", "P0.HTM"},
+        // There, but outside the page naming: the click warns, the viewer shows it, and the page
+        // number cannot be read back from it.
+        {"contents.htm", {"contents.htm is an invalid hyperlink.", "'ONTENTS' is not a valid integer value"}, 0, "", "CONTENTS.HTM"},
+        {"p1.htm", {}, 0, "", "P1.HTM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        form->Viewer->LoadFromFile(folder + "P0.HTM");
+        services.ClearRecord();
+        ClickLink(c.url);
+        std::vector<std::string> texts;
+        for (const auto& m : services.messages) texts.push_back(m.text);
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_EQ(services.beeps, c.beeps);
+        if (c.beeps) {
+            EXPECT_EQ(form->StatusText(), c.status);
+            EXPECT_TRUE(pw::StatusHold);
+        }
+        EXPECT_EQ(Shown(), c.shown);
+    }
 }
 
 TEST_F(PageWindowTest, StatusTimer) {
@@ -562,6 +756,90 @@ TEST_F(PageWindowTest, PrintToPdfHoldsThePageText) {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("PAGE2")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("PAGE1"));
+    // The job, and so the PDF, is named by the window's caption.
+    EXPECT_EQ(htmlengine::Printer().docName(), form->windowTitle());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(form->windowTitle()) + "\n")))
+        << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression("Creator:\\s+Pagivox\n"))) << infoText.toStdString();
+}
+
+// The range "Pages from … to" of the print dialog is what gets printed; "Print all" prints every
+// page. The long chapter makes several A4 pages.
+TEST_F(PageWindowTest, PrintDialogRangeIsHonoured) {
+    QTemporaryDir dir;
+    auto pdfPages = [](const QString& pdf) {
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        EXPECT_TRUE(info.waitForFinished(20000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        const qsizetype at = out.indexOf("Pages:");
+        return at < 0 ? -1 : out.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
+    };
+    auto pdfText = [](const QString& pdf, int first, int last) {
+        QProcess text;
+        text.start("pdftotext", {"-f", QString::number(first), "-l", QString::number(last), pdf, "-"});
+        EXPECT_TRUE(text.waitForFinished(20000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    TypeInBox("6");
+    struct Case {
+        const char* file;
+        bool range;
+        int from, to;
+    };
+    const Case cases[] = {
+        {"all.pdf", false, 0, 0},
+        {"two.pdf", true, 2, 2},
+        {"twothree.pdf", true, 2, 3},
+        {"past.pdf", true, 1, 9999},  // a range beyond the last page ends with the document
+    };
+    std::map<std::string, QString> printed;
+    for (const Case& c : cases) {
+        const QString pdf = dir.filePath(c.file);
+        pw::SetPrintDialog([&](QPrinter& printer) {
+            // What Qt's dialog leaves in the printer for the choice made.
+            EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            if (c.range) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(c.from, c.to);
+            }
+            return true;
+        });
+        form->PrintBtnClick();
+        printed[c.file] = pdf;
+    }
+    const int all = pdfPages(printed["all.pdf"]);
+    ASSERT_GE(all, 3);
+    EXPECT_EQ(pdfPages(printed["two.pdf"]), 1);
+    EXPECT_EQ(pdfPages(printed["twothree.pdf"]), 2);
+    EXPECT_EQ(pdfPages(printed["past.pdf"]), all);
+    EXPECT_EQ(pdfText(printed["two.pdf"], 1, 1), pdfText(printed["all.pdf"], 2, 2));
+    EXPECT_EQ(pdfText(printed["twothree.pdf"], 1, 2), pdfText(printed["all.pdf"], 2, 3));
+}
+
+// Qt's own dialog as the print button sets it up: the whole document chosen, a page range
+// offered, no selection; also after a print of a range.
+TEST(PrintDialogSetUp, OffersARangeAndStartsFromTheWholeDocument) {
+    QPrinter printer;
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(3, 4);
+    QPrintDialog dialog(&printer);
+    pw::SetUpPrintDialog(dialog, printer);
+    EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintCurrentPage));
+    EXPECT_EQ(dialog.minPage(), 1);
+    EXPECT_EQ(dialog.maxPage(), 9999);
+    EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+    EXPECT_EQ(printer.fromPage(), 1);
+    EXPECT_EQ(printer.toPage(), 1);
+    EXPECT_EQ(pw::PrintedPages(printer), std::make_pair(1, 9999));
 }
 
 TEST_F(PageWindowTest, ReloadKeepsThePlace) {
@@ -781,6 +1059,35 @@ TEST_F(PageWindowCopyTest, FontDialogCancelChangesNothing) {
     EXPECT_EQ(form->Viewer->DefFontSize(), 13);
     EXPECT_EQ(form->Viewer->DocumentTitle(), "Own title 5");  // not reloaded
     EXPECT_TRUE(form->findChildren<pagivox::settings::TFontForm*>().isEmpty());  // freed
+}
+
+TEST_F(PageWindowCopyTest, TurningToAPageThatIsAPipeReportsItAndStaysResponsive) {
+    // P1.HTM is a named pipe nobody writes to: an ordinary open of it would never return, and
+    // the window would never answer again. It is reported like a missing page instead.
+    const std::string pipe = folder + "P1.HTM";
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(pipe)));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Should the open wait after all, a writer arriving from another thread releases it and the
+    // test fails instead of hanging.
+    std::promise<void> finished;
+    std::thread release([pipe, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    form->Viewer->setFocus();
+    services.ClearRecord();
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_LT(clock.elapsed(), 4000);
+    finished.set_value();
+    release.join();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].text.find("Can't locate file: " + folder + "p1.htm"), std::string::npos) << services.messages[0].text;
+    EXPECT_EQ(Shown(), "P0.HTM");  // the page shown stays
+    QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);  // the window still answers
+    EXPECT_EQ(Shown(), "P2.HTM");
 }
 
 }  // namespace

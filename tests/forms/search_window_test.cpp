@@ -17,20 +17,22 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
 
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "platform/text1252.h"
+#include "search/hit_placement.h"
 #include "search/thallazgos.h"
-#include "shell/core/descriptor.h"
-#include "shell/core/strings.h"
+#include "book/descriptor.h"
+#include "book/strings.h"
 
 namespace pw = pagivox::pagewin;
 using pagivox::search::Thallazgos;
@@ -247,6 +249,67 @@ TEST_F(SearchWindowTest, FullAndCompactLayouts) {
     EXPECT_GT(win->LFounds->count(), 0);
     Open();
     expect(full, "reopened");
+}
+
+// The search window stays on top, so it moves off a hit it would cover: to the nearest place
+// above, below or beside it, on the screen, at its own size; never when it covers nothing.
+TEST(HitPlacement, NearestPlaceOffTheHitOnTheScreen) {
+    const QRect screen(0, 0, 1280, 1024);
+    struct Case {
+        const char* what;
+        QRect window, hit;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"not covering: stays", QRect(450, 430, 380, 164), QRect(0, 100, 1000, 20), QPoint(450, 430)},
+        // hit 500..519: below at 520 + 8 = 528 is 98 away, above at 500 - 8 - 164 = 328 is 102
+        {"over a line in the middle: the nearer side", QRect(450, 430, 380, 164), QRect(0, 500, 1280, 20), QPoint(450, 528)},
+        // above would leave the screen (top 40 - 8 - 164 < 0): below it, 40 + 20 + 8 = 68
+        {"hit near the top: below", QRect(450, 0, 380, 164), QRect(0, 40, 1280, 20), QPoint(450, 68)},
+        // hit 900..919 with the window below it: below is off the screen, above is 900 - 8 - 164
+        {"hit near the bottom: above", QRect(450, 860, 380, 164), QRect(0, 900, 1280, 20), QPoint(450, 728)},
+        // a narrow hit as tall as the screen: beside it; right at 660 + 8 = 668 is 218 away,
+        // left at 600 - 8 - 380 = 212 is 238
+        {"narrow and tall: beside", QRect(450, 430, 380, 164), QRect(600, 0, 60, 1024), QPoint(668, 430)},
+        // nothing avoids a hit as large as the screen: it keeps its place, on the screen
+        {"whole screen: stays", QRect(450, 430, 380, 164), screen, QPoint(450, 430)},
+    };
+    for (const Case& c : cases) {
+        const QPoint got = pagivox::search::PlaceAwayFromHit(c.window, c.hit, screen);
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_TRUE(screen.contains(QRect(got, c.window.size()))) << c.what;
+    }
+}
+
+// A hit shown under the search window: the window moves off it and keeps its size.
+TEST_F(SearchWindowTest, MovesOffTheHitItShows) {
+    Open();
+    Search("casa");
+    ASSERT_GT(win->LFounds->count(), 0);
+    const auto band = pagivox::search::HitBand(*form->Viewer, "Found0");
+    ASSERT_TRUE(band.has_value());
+    QWidget* view = form->Viewer->ScrollBox()->viewport();
+    auto hitOnScreen = [&] {
+        const int scrolled = form->Viewer->VertPosition();
+        return QRect(view->mapToGlobal(QPoint(0, band->first - scrolled)), QSize(view->width(), band->second - band->first));
+    };
+    EXPECT_GT(band->second, band->first);
+    EXPECT_LT(band->second - band->first, 60);  // one line, not the whole page
+
+    // Put the page window so that the hit lies under the middle of the search window.
+    const QSize size = win->size();
+    form->move(form->pos() + (win->frameGeometry().center() - hitOnScreen().center()));
+    QApplication::processEvents();
+    ASSERT_TRUE(win->frameGeometry().intersects(hitOnScreen()));
+
+    win->LFoundsClick();
+    EXPECT_FALSE(win->frameGeometry().intersects(hitOnScreen()));
+    EXPECT_EQ(win->size(), size);
+    EXPECT_TRUE(win->screen()->availableGeometry().contains(win->frameGeometry()));
+    // Shown again, the hit is in sight: the window stays.
+    const QPoint placed = win->pos();
+    win->LFoundsClick();
+    EXPECT_EQ(win->pos(), placed);
 }
 
 TEST_F(SearchWindowTest, DragsByTheBarAndByTheStatusText) {

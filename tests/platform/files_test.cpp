@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -114,6 +119,63 @@ TEST_F(BookFolder, ReadingFiles) {
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.Message(), "Can't locate file: " + root + "/p9.htm");
     }
+}
+
+// Answers whether `read` came back within a few seconds. A read that waits on the named pipe
+// `pipe` is then released by opening the pipe for writing, so a failing test does not hang.
+bool ReturnsAtOnce(const std::function<void()>& read, const std::string& pipe) {
+    auto done = std::async(std::launch::async, read);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    done.wait();
+    if (fd >= 0) ::close(fd);
+    return false;
+}
+
+TEST_F(BookFolder, OnlyRegularFilesAreOpenedAndNoneWaits) {
+    const std::string pipe = root + "/P1.HTM";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        bool read;
+    };
+    const Case cases[] = {
+        {root + "/P0.HTM", true},
+        {root + "/Pics", false},     // a folder
+        {pipe, false},               // a named pipe without a writer: a blocking open would wait
+        {"/dev/zero", false},        // a device: reading it would never end
+        {root + "/P9.HTM", false},   // not there
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "old";
+        bool read = true;
+        EXPECT_TRUE(ReturnsAtOnce([&] { read = ReadBookFile(c.path, bytes); }, pipe)) << c.path;
+        EXPECT_EQ(read, c.read) << c.path;
+        EXPECT_EQ(bytes, c.read ? "<title>zero</title>" : "") << c.path;
+        const int fd = OpenBookFile(c.path);
+        EXPECT_EQ(fd >= 0, c.read) << c.path;
+        if (fd >= 0) {
+            EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "the descriptor is handed over blocking";
+            ::close(fd);
+        }
+    }
+}
+
+TEST_F(BookFolder, APageReplacedByAPipeAfterItWasLookedUpIsRefused) {
+    // The name is looked up while it is a regular file, then a pipe takes its place before it is
+    // read: the check belongs to what is opened, not to the name.
+    const auto found = Resolve(root + "/p0.htm");
+    ASSERT_TRUE(found);
+    ASSERT_EQ(::unlink(found->c_str()), 0);
+    ASSERT_EQ(::mkfifo(found->c_str(), 0600), 0);
+    // A writer that holds the pipe open: an open that only avoids waiting would now succeed.
+    const int writer = ::open(found->c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    std::string bytes;
+    EXPECT_TRUE(ReturnsAtOnce([&] { EXPECT_FALSE(ReadBookFile(*found, bytes)); }, *found));
+    EXPECT_EQ(bytes, "");
+    ::close(writer);
+    EXPECT_TRUE(ReturnsAtOnce([&] { EXPECT_EQ(TryReadFile(*found), std::nullopt); }, *found));
 }
 
 TEST_F(BookFolder, ProgramDirAlwaysEndsInASlash) {

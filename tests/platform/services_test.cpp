@@ -12,7 +12,7 @@
 #include "platform/files.h"
 
 #include "platform/qt/qt_services.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 
 namespace platform {
 namespace {

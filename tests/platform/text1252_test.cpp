@@ -38,6 +38,26 @@ TEST(Text1252, Utf8Forms) {
     EXPECT_EQ(FromUtf8("\xED\xA0\x80"), "\xED\xA0\x80");  // surrogate
 }
 
+TEST(Text1252, ValidUtf8ReplacesEveryStrayByte) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string bytes;
+        std::string valid;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},  // kept
+        {"\xE9t\xE9.htm", fffd + "t" + fffd + ".htm"},      // a Latin-1 file name
+        {"a\xC3", "a" + fffd},                              // cut at the end
+        {"\xE2\x82z", fffd + fffd + "z"},                  // cut inside: one per byte
+        {"\xC0\xAF", fffd + fffd},                         // overlong "/"
+        {"\xED\xA0\x80", fffd + fffd + fffd},             // a surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd}, // above U+10FFFF
+        {"\x80\xBF", fffd + fffd},                         // lone continuation bytes
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
 TEST(Text1252, EveryByteSurvivesARoundTrip) {
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);

@@ -1,5 +1,5 @@
 // TPageViewer on Qt's offscreen platform: loading, anchors, history, position, keys, hot spots.
-#include "htmlengine/viewer/pageviewer.h"
+#include "viewer/pageviewer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 #include "platform/errors.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 
 namespace htmlengine {
 namespace {

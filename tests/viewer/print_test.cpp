@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "htmlengine/viewer/pageviewer.h"
-#include "platform/recording_services.h"
+#include "platform/errors.h"
+#include "viewer/pageviewer.h"
+#include "support/recording_services.h"
 
 namespace htmlengine {
 namespace {
@@ -49,6 +50,17 @@ std::vector<WordBox> PdfWords(const QString& pdf) {
         out.push_back({page, std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
     }
     return out;
+}
+
+// A field of pdfinfo's report ("Title", "Creator"); none when pdfinfo fails.
+std::optional<std::string> PdfInfo(const QString& pdf, const std::string& field) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
+    const std::string out = p.readAllStandardOutput().toStdString();
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("(^|\n)" + field + ":\\s*([^\n]*)"))) return std::string();
+    return m[2].str();
 }
 
 int PdfPages(const QString& pdf) {
@@ -137,7 +149,13 @@ TEST_F(PrintTest, PrintsBlackOnWhiteWithTheAskedPagesOnly) {
     SetUpPrinter(second, Pdf("second.pdf"));
     EXPECT_EQ(viewer.Print(2, 2, second), 1);
     EXPECT_EQ(PdfPages(Pdf("second.pdf")), 1);
-    EXPECT_EQ(PdfPageText(Pdf("second.pdf"), 1), PdfPageText(Pdf("all.pdf"), 2));
+    // Both texts must be there: two failed runs of pdftotext would compare equal.
+    const auto alone = PdfPageText(Pdf("second.pdf"), 1);
+    const auto inAll = PdfPageText(Pdf("all.pdf"), 2);
+    ASSERT_TRUE(alone) << "pdftotext failed on second.pdf";
+    ASSERT_TRUE(inAll) << "pdftotext failed on all.pdf";
+    EXPECT_NE(alone->find_first_not_of(" \n\f"), std::string::npos) << "page 2 printed no text";
+    EXPECT_EQ(*alone, *inAll);
 
     // The page itself is white with black text, whatever the screen colours.
     QProcess render;
@@ -170,6 +188,49 @@ TEST_F(PrintTest, PageTwoOfAOnePageDocumentPrintsNothing) {
     SetUpPrinter(again, Pdf("one.pdf"));
     EXPECT_EQ(viewer.Print(1, 2, again), 1);
     EXPECT_EQ(PdfPages(Pdf("one.pdf")), 1);
+}
+
+// The job and the PDF are named after the page; the printer's document name, when the caller gave
+// one (the page window gives its caption), wins over the document's TITLE.
+TEST_F(PrintTest, PdfCarriesTheTitleAndTheProgram) {
+    viewer.LoadFromBuffer(std::string("<title>Caf\xE9 of the keepers</title>Text"));
+    struct Case {
+        QString docName;
+        std::string title;
+    } cases[] = {
+        {"", "Caf\xC3\xA9 of the keepers"},
+        {"The keepers", "The keepers"},
+    };
+    for (const Case& c : cases) {
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer, Pdf("named.pdf"));
+        printer.setDocName(c.docName);
+        ASSERT_EQ(viewer.Print(1, 9999, printer), 1);
+        EXPECT_EQ(PdfInfo(Pdf("named.pdf"), "Title"), c.title);
+        EXPECT_EQ(PdfInfo(Pdf("named.pdf"), "Creator"), "Pagivox");
+        EXPECT_EQ(printer.docName().toStdString(), c.title);
+    }
+}
+
+// A PDF file that cannot be written is an error that names it and says why, and Qt adds no
+// line of its own.
+TEST_F(PrintTest, AnUnwritablePdfIsNamedWithTheReason) {
+    viewer.LoadFromFile(FixtureDir() + "p2.htm");
+    static std::vector<std::string> qtMessages;
+    qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { qtMessages.push_back(m.toStdString()); });
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, dir.path() + "/no such folder/out.pdf");
+    std::string message;
+    try {
+        viewer.Print(1, 9999, printer);
+    } catch (const platform::EInOutError& e) {
+        message = e.Message();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(message, "Can't write file: " + dir.path().toStdString() + "/no such folder/out.pdf: No such file or directory");
+    EXPECT_EQ(qtMessages, std::vector<std::string>{});
 }
 
 }  // namespace

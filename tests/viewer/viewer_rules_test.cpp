@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "htmlengine/viewer/pagebreaks.h"
-#include "htmlengine/viewer/viewerhistory.h"
-#include "htmlengine/viewer/viewerkeys.h"
+#include "viewer/pagebreaks.h"
+#include "viewer/viewerhistory.h"
+#include "viewer/viewerkeys.h"
 
 namespace htmlengine {
 namespace {

@@ -1,0 +1,28 @@
+#pragma once
+// What the commands write, every write and the final close checked: a command that could not
+// write all it meant to fails (exit 1, the file named with the system's reason), and leaves no
+// cut output behind.
+#include <string>
+#include <string_view>
+
+namespace pagivox::tool {
+
+// Remembers where standard output stands before a command writes anything, so a failure can
+// take back what the command wrote. Called once, first thing.
+void StartOutput();
+
+// Writes to standard output. After a failed write later ones are dropped; the failure is kept
+// for FinishOutput.
+void WriteOut(std::string_view bytes);
+
+// Ends standard output: what is buffered is written and the stream closed. When a write or the
+// close failed: "Can't write file: NAME: REASON" on stderr, a regular file cut back to where it
+// stood at StartOutput (so earlier contents stay and nothing of this command's is left), and 1.
+// Otherwise `status`.
+int FinishOutput(int status);
+
+// Writes `bytes` as the whole file `path`. On failure answers false with "Can't write file:
+// PATH: REASON" in `error`; a regular file that was written in part is removed.
+bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& error);
+
+}  // namespace pagivox::tool

@@ -1,0 +1,27 @@
+// Fuzzes the EPUB reader: the input is read as a zip file and imported into memory, package
+// document, spine, navigation, notes and page conversion included. A bad file may only fail
+// with ImportError; the book made always has its descriptor and pages.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "importer/book_output.h"
+#include "importer/epub_import.h"
+#include "importer/import_error.h"
+#include "importer/zip_archive.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace pagivox::importer;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        ZipArchive zip(bytes, "fuzz.epub");
+        MemorySink sink;
+        const ImportSummary summary = ImportEpub(zip, "fuzz.epub", sink, ImportOptions{});
+        if (!sink.files.count("PUB1.PUB") || !sink.files.count("P0.HTM")) __builtin_trap();
+        for (int n = 0; n < summary.pages; ++n)
+            if (!sink.files.count(PageName(n))) __builtin_trap();
+    } catch (const ImportError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,621 @@
+#include "viewer/pageviewer.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QFile>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <utility>
+
+#include <unistd.h>
+
+#include "htmlengine/htmlparser.h"
+#include "htmlengine/imagefiles.h"
+#include "htmlengine/links.h"
+#include "viewer/pagebreaks.h"
+#include "viewer/viewercanvas.h"
+#include "viewer/viewerkeys.h"
+#include "platform/encoding.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/services.h"
+#include "platform/text1252.h"
+
+namespace htmlengine {
+namespace {
+
+// The tallest document the scroll bar can reach, with room left for the client height that is
+// added to it.
+constexpr int kMaxDocumentHeight = std::numeric_limits<int>::max() - (1 << 20);
+
+constexpr std::size_t kMaxFontName = 31;
+
+bool SameText(const std::string& a, const std::string& b) {
+    return platform::AnsiUpperCase(a) == platform::AnsiUpperCase(b);
+}
+
+}  // namespace
+
+// --- the scroll box ---------------------------------------------------------------------------
+
+TThumbScrollBox::TThumbScrollBox(TPageViewer* viewer) : QAbstractScrollArea(viewer), viewer_(viewer) {
+    setFocusPolicy(Qt::NoFocus);
+    // The vertical bar stays, so the width a page is laid out for does not change when the bar
+    // would come or go.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(TPageViewer::kVerticalStep);
+    horizontalScrollBar()->setSingleStep(TPageViewer::kHorizontalStep);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setFrameShape(QFrame::StyledPanel);
+    UpdateRanges();
+}
+
+void TThumbScrollBox::SetColor(platform::TColor c) {
+    color_ = c;
+    viewport()->update();
+}
+
+void TThumbScrollBox::SetPaintBoxSize(int width, int height) {
+    paintWidth_ = std::max(0, width);
+    paintHeight_ = std::max(0, height);
+    UpdateRanges();
+}
+
+int TThumbScrollBox::ClientWidth() const { return viewport()->width(); }
+int TThumbScrollBox::ClientHeight() const { return viewport()->height(); }
+
+void TThumbScrollBox::UpdateRanges() {
+    const int h = ClientHeight();
+    const int w = ClientWidth();
+    verticalScrollBar()->setPageStep(std::max(1, h));
+    verticalScrollBar()->setRange(0, std::max(0, paintHeight_ - h));
+    horizontalScrollBar()->setPageStep(std::max(1, w));
+    horizontalScrollBar()->setRange(0, std::max(0, paintWidth_ - w));
+}
+
+void TThumbScrollBox::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateRanges();
+    try {
+        viewer_->ScrollBoxResize();
+    } catch (const std::exception&) {
+        // Layout reports its own errors; a resize has no one to hand anything else to.
+    }
+}
+
+void TThumbScrollBox::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TThumbScrollBox::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    try {
+        viewer_->PaintDocument(painter);
+    } catch (const std::exception&) {
+        // A paint cannot report anything; the next one tries again.
+    }
+}
+
+void TThumbScrollBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    viewer_->DocMouseDown(p.x() + horizontalScrollBar()->value(), p.y() + verticalScrollBar()->value());
+    event->accept();
+}
+
+void TThumbScrollBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    try {
+        viewer_->DocMouseMove(p.x() + horizontalScrollBar()->value(), p.y() + verticalScrollBar()->value());
+    } catch (const std::exception&) {
+        // The covered-link report only informs the form; a failure there leaves the view as it is.
+    }
+    event->accept();
+}
+
+// --- the viewer -------------------------------------------------------------------------------
+
+TPageViewer::TPageViewer(QWidget* parent) : QWidget(parent) {
+    resize(150, 150);
+    setFocusPolicy(Qt::ClickFocus);
+    scrollBox_ = new TThumbScrollBox(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scrollBox_);
+    scrollBox_->viewport()->setCursor(cursor());
+
+    sectionList_ = std::make_unique<TSectionList>(this);
+    sectionList_->OnBackgroundChange = [this](TSectionList* Sender) { BackgroundChanged(Sender); };
+    defFontName_ = sectionList_->FontName;
+    SetDefBackground(platform::clBtnFace);
+    SetDefFontColor(platform::clBtnText);
+    SetDefHotSpotColor(platform::clBlue);
+    SetDefFontSize(12);
+    SetDefFontName("Times New Roman");
+}
+
+TPageViewer::~TPageViewer() = default;
+
+platform::Canvas& TPageViewer::MeasureCanvas() {
+    if (!measure_) measure_ = std::make_unique<TMeasureCanvas>(fixedMetrics_);
+    return measure_->Canvas();
+}
+
+void TPageViewer::SetFixedMetrics(bool Fixed) {
+    if (Fixed == fixedMetrics_) return;
+    fixedMetrics_ = Fixed;
+    const TPosition p = Position();
+    measure_.reset();
+    Relayout(p);
+}
+
+int TPageViewer::VertPosition() const { return scrollBox_->verticalScrollBar()->value(); }
+void TPageViewer::SetVertPosition(int Y) { scrollBox_->verticalScrollBar()->setValue(Y); }
+int TPageViewer::HorzPosition() const { return scrollBox_->horizontalScrollBar()->value(); }
+void TPageViewer::SetHorzPosition(int X) { scrollBox_->horizontalScrollBar()->setValue(X); }
+
+void TPageViewer::PrepareDocument() {
+    sectionList_->Clear();
+    sectionList_->OnBitmapRequest = OnBitmapRequest;
+    sectionList_->SetFonts(defFontName_, defFontSize_, defFontColor_, defHotSpotColor_, defBackground_);
+    nameList_.clear();
+    parsedTitle_.clear();
+    parsedBase_.clear();
+}
+
+void TPageViewer::ReadDocument(const std::string& FileName) {
+    platform::Hourglass hourglass;
+    const auto [name, anchor] = links::SplitAnchor(FileName);
+    const auto path = links::ResolveLinkFile(name);
+    if (!path) throw platform::EInOutError("Can't locate file: " + name);
+    // A page that is there but cannot be opened (no permission, a folder or a named pipe of its
+    // name) is reported like a missing one, and the page shown stays.
+    const int fd = platform::files::OpenBookFile(*path);
+    if (fd < 0) throw platform::EInOutError("Can't locate file: " + name);
+    ::close(fd);
+
+    PrepareDocument();
+    std::exception_ptr parseError;
+    try {
+        ParseFile(*sectionList_, nameList_, *path, parsedTitle_, parsedBase_);
+    } catch (...) {
+        parseError = std::current_exception();
+    }
+    currentFile_ = *path;
+    lastFile_ = *path;
+    LayoutDocument();
+    ScrollToAnchor(anchor);
+    scrollBox_->viewport()->update();
+    if (parseError) std::rethrow_exception(parseError);
+}
+
+void TPageViewer::LoadFromFile(const std::string& FileName) {
+    if (FileName.empty()) return;
+    const std::string old = currentFile_;
+    const TPosition oldPos = Position();
+    std::exception_ptr parseError;
+    try {
+        ReadDocument(FileName);
+    } catch (...) {
+        // A missing file changed nothing and goes to the caller as it is.
+        if (currentFile_ == old) throw;
+        parseError = std::current_exception();
+    }
+    // A page that was shown in part is still the page shown, so it enters the history too.
+    if (currentFile_ != old) AddToHistory(old, oldPos);
+    if (parseError) std::rethrow_exception(parseError);
+}
+
+void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size, std::optional<platform::Encoding> Encoding) {
+    PrepareDocument();
+    std::exception_ptr parseError;
+    try {
+        ParseBuffer(*sectionList_, nameList_, Buffer, Size, parsedTitle_, parsedBase_, nullptr, Encoding);
+    } catch (...) {
+        parseError = std::current_exception();
+    }
+    LayoutDocument();
+    scrollBox_->viewport()->update();
+    history_.Clear();
+    if (OnHistoryChange) OnHistoryChange(this);
+    currentFile_.clear();
+    if (parseError) std::rethrow_exception(parseError);
+}
+
+void TPageViewer::LayoutDocument() {
+    documentTitle_ = parsedTitle_;
+    documentBase_ = parsedBase_;
+    busy_ = true;
+    try {
+        FormatDocument();
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+    busy_ = false;
+    SetVertPosition(0);
+    SetHorzPosition(0);
+    scrollBox_->viewport()->update();
+}
+
+int TPageViewer::FormatDocument() {
+    const bool wasFormatting = formatting_;
+    formatting_ = true;
+    int height = 0;
+    int maxWidth = 0;
+    try {
+        sectionList_->OnBitmapRequest = OnBitmapRequest;
+        const int clientWidth = scrollBox_->ClientWidth();
+        layoutClientWidth_ = clientWidth;
+        height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
+        // A block that could not be laid out was dropped; names that stood in it lead nowhere now.
+        RemoveStaleAnchors(*sectionList_, nameList_);
+        if (height > kMaxDocumentHeight) {
+            platform::services().MessageDlg("HTML file too large, display truncated", platform::MsgType::Warning,
+                                            platform::mbOK);
+            height = kMaxDocumentHeight;
+        }
+        scrollBox_->SetPaintBoxSize(std::max(maxWidth + 2 * kMargin, clientWidth), height);
+    } catch (...) {
+        formatting_ = wasFormatting;
+        throw;
+    }
+    formatting_ = wasFormatting;
+    return height;
+}
+
+void TPageViewer::ScrollBoxResize() {
+    if (formatting_ || busy_) return;
+    // The layout depends on the width alone; a change of height only moves the scroll range.
+    if (scrollBox_->ClientWidth() == layoutClientWidth_) return;
+    const TPosition p = Position();
+    FormatDocument();
+    SetPosition(p);
+}
+
+void TPageViewer::Relayout(TPosition P) {
+    if (sectionList_->Count() > 0 && !busy_ && !formatting_) {
+        FormatDocument();
+        SetPosition(P);
+    }
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::PaintDocument(QPainter& painter) {
+    const int clientWidth = scrollBox_->ClientWidth();
+    const int clientHeight = scrollBox_->ClientHeight();
+    const int v = VertPosition();
+    PaintBand(painter, v, HorzPosition(), clientWidth, clientHeight);
+}
+
+void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int Height) {
+    // The background: the scroll box's colour, or the page's picture in tiles whose rows move
+    // with the vertical position (they stay put horizontally).
+    painter.fillRect(QRect(0, 0, Width, Height), platform::qt::ToQColor(scrollBox_->Color()));
+    if (sectionList_->ShowImages && !sectionList_->Printing && !busy_ && !formatting_) {
+        // The picture is loaded here the first time, so it must go through the handler in force
+        // now, which may have been set after the page was laid out.
+        sectionList_->OnBitmapRequest = OnBitmapRequest;
+        if (const platform::Bitmap* bmp = sectionList_->GetBackgroundBitmap(); bmp && !bmp->Empty()) {
+            const QImage tile(reinterpret_cast<const uchar*>(bmp->Pixels()), bmp->Width(), bmp->Height(),
+                              bmp->Width() * 4, QImage::Format_ARGB32);
+            const int h = bmp->Height();
+            for (int y = h * (Top / h) - Top; y < Height; y += h)
+                for (int x = 0; x < Width; x += bmp->Width()) painter.drawImage(x, y, tile);
+        }
+    }
+    if (busy_ || formatting_) return;
+    painter.save();
+    painter.translate(-Left, -Top);
+    auto canvas = MakePaintCanvas(painter, fixedMetrics_);
+    const platform::Rect clip{kMargin, Top, scrollBox_->ClientWidth() - 2 * kMargin, Top + Height};
+    sectionList_->Paint(*canvas, clip, 1000, kMargin, 0);
+    painter.restore();
+}
+
+bool TPageViewer::HotSpotAt(int X, int Y, std::string& URL) {
+    if (busy_ || formatting_) return false;
+    return sectionList_->UrlAt(MeasureCanvas(), X - kMargin, Y, URL);
+}
+
+void TPageViewer::DocMouseMove(int X, int Y) {
+    std::string s;
+    if (HotSpotAt(X, Y, s))
+        scrollBox_->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        scrollBox_->viewport()->setCursor(cursor());
+    if (s != hotSpotURL_) {
+        hotSpotURL_ = s;
+        if (OnHotSpotCovered) OnHotSpotCovered(this, s);
+    }
+}
+
+void TPageViewer::DocMouseDown(int X, int Y) {
+    setFocus(Qt::MouseFocusReason);
+    std::string s;
+    if (HotSpotAt(X, Y, s)) {
+        hotSpotURL_ = s;
+        try {
+            FollowHotSpot();
+        } catch (const std::exception&) {
+            // A link that cannot be followed leaves the page as it is, without a message.
+        }
+    }
+}
+
+bool TPageViewer::HotSpotClickHandled() {
+    bool handled = false;
+    if (OnHotSpotClick) OnHotSpotClick(this, hotSpotURL_, handled);
+    return handled;
+}
+
+void TPageViewer::FollowHotSpot() {
+    if (HotSpotClickHandled()) return;
+    const TPosition oldPos = Position();
+    const links::LinkTarget target =
+        links::FollowedTarget(hotSpotURL_, [this](const std::string& name) { return ExpandLinkPath(name); });
+    // ScrollToAnchor takes one "#" off the front, so an anchor named "#x" stays "#x".
+    if (target.kind == links::LinkKind::ThisPage) {
+        if (ScrollToAnchor("#" + target.anchor)) AddToHistory(currentFile_, oldPos);
+        return;
+    }
+    if (target.kind != links::LinkKind::Page) return;
+    const auto file = links::ResolveLinkFile(target.file);
+    if (!file || *file != currentFile_) {
+        try {
+            LoadFromFile(target.anchor.empty() ? target.file : target.file + "#" + target.anchor);
+        } catch (const platform::EInOutError& e) {
+            // The page stays as it was; the owner says why.
+            if (OnLinkNotFound) OnLinkNotFound(this, e.what());
+        } catch (const std::exception&) {
+            // Other failures of a followed link (a parse error after the page was shown) report
+            // nothing; the page shows what could be read.
+        }
+        return;
+    }
+    if (ScrollToAnchor("#" + target.anchor)) AddToHistory(currentFile_, oldPos);
+}
+
+std::string TPageViewer::ExpandLinkPath(const std::string& Name) {
+    // The folder of the shown file. A page shown from memory keeps the folder of the file shown
+    // before it (its pictures are laid out while that file is still current, and a later layout
+    // or the background picture must find them too); a viewer that never read a file uses the
+    // book's folder.
+    const std::string& file = currentFile_.empty() ? lastFile_ : currentFile_;
+    return links::ExpandLinkPath(Name, documentBase_, file.empty() ? platform::files::ProgramDir() : file);
+#include "platform/encoding.h"
+}
+
+bool TPageViewer::ScrollToAnchor(const std::string& Name) {
+    std::string name = Name;
+    if (!name.empty() && name[0] == '#') name.erase(0, 1);
+    if (name.empty()) return false;
+    TSection* section = nullptr;
+    const std::string key = platform::AnsiUpperCase(name);
+    if (auto it = nameList_.find(key); it != nameList_.end()) {
+        section = it->second;
+    } else {
+        for (const auto& [anchorName, anchorSection] : nameList_)
+            if (platform::AnsiUpperCase(anchorName) == key) {
+                section = anchorSection;
+                break;
+            }
+    }
+    if (!section) return false;
+    SetVertPosition(section->DrawY);
+    SetHorzPosition(0);
+    return true;
+}
+
+TPosition TPageViewer::Position() {
+    const int y = VertPosition();
+    int top = 0;
+    int index = 0;
+    if (sectionList_->FindSectionAt(y, top, index)) return {index, y - top};
+    return {};
+}
+
+void TPageViewer::SetPosition(TPosition P) {
+    if (P.Index < 0 || P.Index >= sectionList_->Count()) return;
+    SetVertPosition(sectionList_->HeightBefore(P.Index) + std::max(0, P.Offset));
+}
+
+void TPageViewer::AddToHistory(const std::string& OldFile, TPosition OldPos) {
+    if (history_.Add(OldFile, OldPos, currentFile_, Position(), historyMaxCount_) && OnHistoryChange)
+        OnHistoryChange(this);
+}
+
+void TPageViewer::SetHistoryIndex(int V) {
+    if (V == history_.Index() || V < 0 || V >= history_.Count()) return;
+    history_.StoreCurrent(currentFile_, Position());
+    const THistoryEntry entry = history_[V];
+    std::exception_ptr parseError;
+    if (entry.FileName != currentFile_) {
+        const std::string shown = currentFile_;
+        try {
+            ReadDocument(entry.FileName);
+        } catch (...) {
+            // A missing file leaves everything as it was; a page read in part is the page shown.
+            if (currentFile_ == shown) throw;
+            parseError = std::current_exception();
+        }
+    }
+    SetPosition(entry.Position);
+    history_.SetIndex(V);
+    if (OnHistoryChange) OnHistoryChange(this);
+    if (parseError) std::rethrow_exception(parseError);
+}
+
+void TPageViewer::BackgroundChanged(TSectionList* Sender) { scrollBox_->SetColor(Sender->Background); }
+
+void TPageViewer::SetViewImages(bool V) {
+    if (V == sectionList_->ShowImages) return;
+    sectionList_->ShowImages = V;
+    const TPosition p = Position();
+    FormatDocument();
+    SetPosition(p);
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::SetDefBackground(platform::TColor C) {
+    defBackground_ = C;
+    sectionList_->Background = C;
+    scrollBox_->SetColor(C);
+}
+
+void TPageViewer::SetBorderStyle(TBorderStyle B) {
+    if (B == borderStyle_) return;
+    borderStyle_ = B;
+    scrollBox_->setFrameShape(B == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::SetDefFontName(const std::string& N) {
+    const std::string name(platform::Utf8Prefix(N, kMaxFontName));  // characters, not bytes
+    if (SameText(name, sectionList_->FontName)) return;
+    // The place is read before the fonts change: gaps take their height from the font size.
+    const TPosition p = Position();
+    defFontName_ = name;
+    sectionList_->FontName = name;
+    sectionList_->UpdateFonts();
+    Relayout(p);
+}
+
+void TPageViewer::SetDefFontSize(int S) {
+    S = std::max(S, 6);
+    const TPosition p = Position();
+    defFontSize_ = S;
+    sectionList_->FontSize = S;
+    sectionList_->UpdateFonts();
+    Relayout(p);
+}
+
+void TPageViewer::SetDefFontColor(platform::TColor C) {
+    defFontColor_ = C;
+    sectionList_->FontColor = C;
+    sectionList_->UpdateFonts();
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::SetDefHotSpotColor(platform::TColor C) {
+    defHotSpotColor_ = C;
+    sectionList_->HotSpotColor = C;
+    sectionList_->UpdateFonts();
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::keyPressEvent(QKeyEvent* event) {
+    TViewerKey key;
+    switch (event->key()) {
+        case Qt::Key_PageUp: key = TViewerKey::PageUp; break;
+        case Qt::Key_PageDown: key = TViewerKey::PageDown; break;
+        case Qt::Key_End: key = TViewerKey::End; break;
+        case Qt::Key_Home: key = TViewerKey::Home; break;
+        case Qt::Key_Up: key = TViewerKey::Up; break;
+        case Qt::Key_Down: key = TViewerKey::Down; break;
+        case Qt::Key_Left: key = TViewerKey::Left; break;
+        case Qt::Key_Right: key = TViewerKey::Right; break;
+        default: QWidget::keyPressEvent(event); return;
+    }
+    QScrollBar* v = scrollBox_->verticalScrollBar();
+    QScrollBar* h = scrollBox_->horizontalScrollBar();
+    TScrollState s;
+    s.Vertical = v->value();
+    s.VRange = v->maximum();
+    s.VStep = v->singleStep();
+    s.ClientHeight = scrollBox_->ClientHeight();
+    s.Horizontal = h->value();
+    s.HRange = h->maximum();
+    s.HStep = h->singleStep();
+    s = ScrollForKey(key, s);
+    v->setValue(s.Vertical);
+    h->setValue(s.Horizontal);
+    event->accept();
+}
+
+int TPageViewer::Print(int FromPage, int ToPage) { return Print(FromPage, ToPage, Printer()); }
+
+int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
+    if (printer.docName().isEmpty()) printer.setDocName(platform::qt::ToQString(DocumentTitle()));
+    printer.setCreator(QStringLiteral("Pagivox"));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Qt would only say that the painter did not start; the user needs the file and why.
+        QFile out(printer.outputFileName());
+        if (!out.open(QIODevice::WriteOnly))
+            throw platform::EInOutError("Can't write file: " + platform::qt::FromQString(printer.outputFileName()) +
+                                        ": " + platform::qt::FromQString(out.errorString()));
+    }
+    return PrintPages(FromPage, ToPage, printer, printer.pageRect(QPrinter::DevicePixel));
+}
+
+int TPageViewer::Print(int FromPage, int ToPage, QPdfWriter& writer) {
+    if (writer.title().isEmpty()) writer.setTitle(platform::qt::ToQString(DocumentTitle()));
+    writer.setCreator(QStringLiteral("Pagivox"));
+    return PrintPages(FromPage, ToPage, writer, writer.pageLayout().paintRectPixels(writer.resolution()));
+}
+
+int TPageViewer::PrintPages(int FromPage, int ToPage, QPagedPaintDevice& printer, const QRectF& page) {
+    std::unique_ptr<TSectionList> printList = sectionList_->CreateCopy();
+    printList->Printing = true;
+    printList->OnBitmapRequest = OnBitmapRequest;
+    printList->SetFonts(defFontName_, defFontSize_, platform::clBlack, platform::clBlack, platform::clWhite);
+    printList->Background = platform::clWhite;
+
+    // The job is open from here; the painter ends it on every way out, the error path included.
+    QPainter painter;
+    if (!painter.begin(&printer)) throw platform::EInOutError("Can't start the print job");
+    auto canvas = MakePaintCanvas(painter, fixedMetrics_);
+
+    // One document pixel is one screen pixel (96 per inch) on paper too; the canvas maps them
+    // to the printer's resolution.
+    const double dpiX = printer.logicalDpiX() > 0 ? printer.logicalDpiX() : 96;
+    const double dpiY = printer.logicalDpiY() > 0 ? printer.logicalDpiY() : 96;
+    const int width = static_cast<int>(page.width() * 96 / dpiX) - 2 * kMargin;
+    const int pageHeight = static_cast<int>(page.height() * 96 / dpiY);
+    int maxWidth = 0;
+    printList->DoLayOut(*canvas, 0, width, maxWidth);
+
+    bool first = true;
+    const int printed = PrintBands(
+        pageHeight, FromPage, ToPage,
+        [&](int y, int& lineTop) {
+            int index = 0;
+            return printList->FindLineTop(y, lineTop, index) != nullptr;
+        },
+        [&](const TPrintBand& band) {
+            // The break after the last page is left out: it would only add an empty sheet.
+            if (!first) printer.newPage();
+            first = false;
+            printList->PrintClip = band.Clip;
+            painter.save();
+            painter.translate(0, -band.Top);
+            // Nothing below the band reaches this sheet; it starts the next one.
+            painter.setClipRect(QRect(0, band.Top, width + 2 * kMargin, band.Bottom - band.Top));
+            printList->Paint(*canvas, platform::Rect{kMargin, band.Top, width, band.Bottom}, width, kMargin, 0);
+            painter.restore();
+        });
+    canvas.reset();
+    painter.end();
+    return printed;
+}
+
+QPrinter& Printer() {
+    // Never destroyed: it must not outlive the application object in a static destructor.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+}  // namespace htmlengine

@@ -1,0 +1,236 @@
+#pragma once
+// TPageViewer: the scrolling control that shows one HTML page. It owns the document, loads it
+// from a file or from memory, lays it out for its width, paints the visible band, turns mouse
+// and keys into scrolling, hot-spot events and link following, keeps the history of visited
+// files and prints the document page by page.
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QWidget>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "htmlengine/document.h"
+#include "viewer/viewerhistory.h"
+#include "platform/encoding.h"
+#include "platform/color.h"
+
+class QPainter;
+class QPagedPaintDevice;
+class QPdfWriter;
+class QPrinter;
+
+namespace htmlengine {
+
+class TPageViewer;
+class TMeasureCanvas;
+
+enum class TBorderStyle { bsNone, bsSingle };
+
+// The scrolling area of the viewer. Its viewport stands for the paint box: a surface as large
+// as the laid-out document, of which only the visible band is ever drawn. It paints the page
+// background (colour or tiled picture, moving with the scroll position) under the document.
+class TThumbScrollBox : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TThumbScrollBox(TPageViewer* viewer);
+
+    // The background colour the box paints under the document.
+    platform::TColor Color() const { return color_; }
+    void SetColor(platform::TColor c);
+
+    // Size of the paint box (the whole document surface); the scroll ranges follow it.
+    int PaintBoxWidth() const { return paintWidth_; }
+    int PaintBoxHeight() const { return paintHeight_; }
+    void SetPaintBoxSize(int width, int height);
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void UpdateRanges();
+
+    TPageViewer* viewer_;
+    platform::TColor color_ = platform::clBtnFace;
+    int paintWidth_ = 300;
+    int paintHeight_ = 1000;
+};
+
+class TPageViewer : public QWidget, public TDocumentOwner {
+    Q_OBJECT
+public:
+    explicit TPageViewer(QWidget* parent = nullptr);
+    ~TPageViewer() override;
+
+    // --- events (bind a callable; an empty one is not called) ---
+    // The link under the mouse changed; SRC is "" when the mouse left a link.
+    std::function<void(TPageViewer* Sender, const std::string& SRC)> OnHotSpotCovered;
+    // A mouse button went down over a link; setting Handled stops the viewer from following it.
+    std::function<void(TPageViewer* Sender, const std::string& SRC, bool& Handled)> OnHotSpotClick;
+    // History or HistoryIndex changed.
+    std::function<void(TPageViewer* Sender)> OnHistoryChange;
+    // A followed link's page file could not be read: Message says why ("Can't locate file: " and
+    // the name for a missing one). Without a handler the failure goes unreported.
+    std::function<void(TPageViewer* Sender, const std::string& Message)> OnLinkNotFound;
+    // Supplies pictures instead of the picture files; handed on to the document before every use.
+    TGetBitmapEvent OnBitmapRequest;
+
+    // --- loading ---
+    // FileName may end in "#" and an anchor name. An empty name does nothing; a missing file
+    // raises EInOutError and leaves the shown document as it was; a parse error is raised after
+    // the part read has been laid out and shown. A change of file is recorded in the history.
+    void LoadFromFile(const std::string& FileName);
+    // Reads FileName (with its anchor) without touching the history.
+    void ReadDocument(const std::string& FileName);
+    // Shows a text held in memory; the history is emptied and CurrentFile becomes "".
+    // Encoding: how the buffer's bytes are to be read when the caller knows it (a marked copy
+    // keeps its page's encoding); else it is detected as for a file.
+    void LoadFromBuffer(const char* Buffer, std::size_t Size, std::optional<platform::Encoding> Encoding = std::nullopt);
+    void LoadFromBuffer(std::string_view Text, std::optional<platform::Encoding> Encoding = std::nullopt) {
+        LoadFromBuffer(Text.data(), Text.size(), Encoding);
+    }
+
+    // Name with or without a leading "#"; letter case is ignored. False (and no scrolling) for
+    // an empty name or one that is not in the page.
+    bool ScrollToAnchor(const std::string& Name);
+
+    // Prints pages FromPage to ToPage (counting from 1), black on white, on Printer() or the
+    // printer given. Answers the number of pages printed. The job is named by the printer's
+    // document name, or by the document's TITLE when it has none; a PDF says "Pagivox" made it.
+    // A PDF file that cannot be written is an EInOutError naming the file and the reason.
+    int Print(int FromPage, int ToPage);
+    int Print(int FromPage, int ToPage, QPrinter& printer);
+    // The same print-out into a PDF writer (any device: a file, memory).
+    int Print(int FromPage, int ToPage, QPdfWriter& writer);
+
+    // A link or picture name as the path the file layer opens: drive and absolute names as they
+    // stand, else relative to the document's BASE or to the folder of the shown file.
+    std::string ExpandLinkPath(const std::string& Name) override;
+
+    // --- the place in the document ---
+    TPosition Position();
+    void SetPosition(TPosition P);
+
+    // --- history ---
+    const TViewerHistory& History() const { return history_; }
+    int HistoryIndex() const { return history_.Index(); }
+    // Shows history entry V (a valid index other than the current one); going back is
+    // HistoryIndex() + 1.
+    void SetHistoryIndex(int V);
+    int HistoryMaxCount() const { return historyMaxCount_; }
+    void SetHistoryMaxCount(int Count) { historyMaxCount_ = Count; }
+    // Records the move from (OldFile, OldPos) to the place now shown.
+    void AddToHistory(const std::string& OldFile, TPosition OldPos);
+
+    // --- what is shown ---
+    const std::string& DocumentTitle() const { return documentTitle_; }
+    const std::string& DocumentBase() const { return documentBase_; }
+    // The full native path of the shown file; "" after loading from memory.
+    const std::string& CurrentFile() const { return currentFile_; }
+    const std::string& HotSpotURL() const { return hotSpotURL_; }
+    bool Busy() const { return busy_; }
+    TSectionList& SectionList() { return *sectionList_; }
+    const TNameList& NameList() const { return nameList_; }
+    TThumbScrollBox* ScrollBox() const { return scrollBox_; }
+
+    // --- properties ---
+    bool ViewImages() const { return sectionList_->ShowImages; }
+    void SetViewImages(bool V);
+    platform::TColor DefBackground() const { return defBackground_; }
+    void SetDefBackground(platform::TColor C);
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle B);
+    const std::string& DefFontName() const { return defFontName_; }
+    void SetDefFontName(const std::string& N);
+    int DefFontSize() const { return defFontSize_; }
+    void SetDefFontSize(int S);
+    platform::TColor DefFontColor() const { return defFontColor_; }
+    void SetDefFontColor(platform::TColor C);
+    platform::TColor DefHotSpotColor() const { return defHotSpotColor_; }
+    void SetDefHotSpotColor(platform::TColor C);
+
+    // --- layout and painting (also used by the tool) ---
+    // After every parse: title and base from the parser, a fresh layout, scrolled to the top.
+    void LayoutDocument();
+    // Lays the document out for the scroll box's width and sizes the paint box; answers the height.
+    int FormatDocument();
+    // Paints the background and the visible band, as the scroll box does on screen.
+    virtual void PaintDocument(QPainter& painter);
+    // Paints the background and the document band from Top (Width × Height pixels, scrolled
+    // Left pixels to the right) onto painter, whose origin is the band's top-left corner.
+    void PaintBand(QPainter& painter, int Top, int Left, int Width, int Height);
+    // Measures and draws with the deterministic metrics instead of the fonts' own.
+    bool FixedMetrics() const { return fixedMetrics_; }
+    void SetFixedMetrics(bool Fixed);
+    // The link at a point of the paint box (document coordinates).
+    bool HotSpotAt(int X, int Y, std::string& URL);
+    virtual void DocMouseMove(int X, int Y);
+    virtual void DocMouseDown(int X, int Y);
+    // Follows HotSpotURL: the OnHotSpotClick handler first, then anchors and page files.
+    virtual void FollowHotSpot();
+
+    // The vertical and horizontal scroll positions of the paint box.
+    int VertPosition() const;
+    void SetVertPosition(int Y);
+    int HorzPosition() const;
+    void SetHorzPosition(int X);
+
+    // The vertical scroll step (one line of the keys' table).
+    static constexpr int kVerticalStep = 18;
+    static constexpr int kHorizontalStep = 8;
+    // The document's left margin, and the room kept right of it.
+    static constexpr int kMargin = 10;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class TThumbScrollBox;
+    void ScrollBoxResize();
+    void BackgroundChanged(TSectionList* Sender);
+    bool HotSpotClickHandled();
+    void PrepareDocument();
+    void Relayout(TPosition P);
+    platform::Canvas& MeasureCanvas();
+    int PrintPages(int FromPage, int ToPage, QPagedPaintDevice& device, const QRectF& page);
+
+    std::unique_ptr<TSectionList> sectionList_;
+    TNameList nameList_;
+    TViewerHistory history_;
+    TThumbScrollBox* scrollBox_ = nullptr;
+    std::unique_ptr<TMeasureCanvas> measure_;
+    bool fixedMetrics_ = false;
+
+    bool busy_ = false;
+    bool formatting_ = false;
+    int layoutClientWidth_ = -1;  // the client width of the last layout
+    std::string parsedTitle_;  // what the last parse read
+    std::string parsedBase_;
+    std::string documentTitle_;
+    std::string hotSpotURL_;
+    std::string documentBase_;
+    std::string currentFile_;
+    std::string lastFile_;  // the last file read, kept while a page from memory is shown
+    int historyMaxCount_ = 0;
+    std::string defFontName_;
+    platform::TColor defFontColor_ = platform::clBtnText;
+    platform::TColor defHotSpotColor_ = platform::clBlue;
+    platform::TColor defBackground_ = platform::clBtnFace;
+    int defFontSize_ = 12;
+    TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+};
+
+// The printer that Print(FromPage, ToPage) prints on; the print dialog sets it up.
+QPrinter& Printer();
+
+}  // namespace htmlengine
