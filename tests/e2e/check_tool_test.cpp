@@ -91,10 +91,12 @@ TEST(CheckTool, JsonForm) {
 TEST(CheckTool, DemoBookChecksClean) {
     const ProgramRun r = RunTool({"check", std::string(PAGIVOX_SOURCE_DIR) + "/samples/demo"});
     EXPECT_EQ(r.exitCode, 0);
-    // Its two web and mail addresses are counted; nothing else is found.
+    // Its two web and mail addresses are counted, and its UTF-8 page is noted; nothing else is
+    // found.
     EXPECT_EQ(r.out,
               "p4.htm:18: note: 2 web or mail addresses (counted, not followed)\n"
-              "0 errors, 0 warnings, 1 notes\n");
+              "p5.htm: note: the page is utf-8\n"
+              "0 errors, 0 warnings, 2 notes\n");
 }
 
 // A file name is bytes; the JSON form is UTF-8 whatever they are.
