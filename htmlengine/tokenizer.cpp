@@ -283,9 +283,8 @@ int VAlignAttribute(const TAttributeList& attributes, int def) {
 THtmlTokenizer::THtmlTokenizer(const std::string& fileName) {
     // Only regular files: a folder is no page, and a named pipe would block the reader for good.
     // The page is read whole: whether it is UTF-8 depends on all of its bytes.
-    std::string bytes;
-    if (!platform::files::ReadBookFile(fileName, bytes)) throw platform::EInOutError("Can't locate file: " + fileName);
-    Load(bytes, platform::DetectPageEncoding(bytes));
+    if (!platform::files::ReadBookFile(fileName, owned_)) throw platform::EInOutError("Can't locate file: " + fileName);
+    Load(owned_, platform::DetectPageEncoding(owned_));
 }
 
 THtmlTokenizer::THtmlTokenizer(const char* buffer, std::uint32_t size, std::optional<platform::Encoding> encoding) {
@@ -305,12 +304,32 @@ THtmlTokenizer::THtmlTokenizer(const char* buffer, std::uint32_t size, std::opti
 
 void THtmlTokenizer::Load(std::string_view bytes, const platform::EncodingInfo& info) {
     encoding_ = info;
-    text_ = platform::DecodeToUtf16(bytes, info);
-    // A character 26 ends the input wherever it stands.
-    if (std::size_t eof = text_.find(EofChar); eof != std::u16string::npos) text_.resize(eof);
-    pos_ = text_.data();
-    end_ = pos_ + text_.size();
+    std::string_view text = bytes.substr(std::min(info.bomLength, bytes.size()));
+    if (info.encoding == platform::Encoding::Utf16LE || info.encoding == platform::Encoding::Utf16BE) {
+        // Read as the same text in UTF-8 (unpaired surrogates and an odd last byte already U+FFFD).
+        std::string utf8 = platform::DecodeToUtf8(bytes, info);
+        owned_ = std::move(utf8);
+        text = owned_;
+    }
+    utf8_ = info.encoding != platform::Encoding::Windows1252;
+    pos_ = reinterpret_cast<const unsigned char*>(text.data());
+    end_ = pos_ + text.size();
+    // A character 26 ends the input wherever it stands (it is never part of a UTF-8 sequence).
+    if (const void* eof = std::memchr(pos_, EofChar, text.size())) end_ = static_cast<const unsigned char*>(eof);
     token_.reserve(MaxTextToken + 8);
+}
+
+// A character from 0x80 up: the Windows-1252 table, or one UTF-8 sequence (a byte that belongs to
+// none is U+FFFD; a character beyond U+FFFF gives its two UTF-16 halves in turn).
+char16_t THtmlTokenizer::DecodeRaw() {
+    if (!utf8_) return static_cast<char16_t>(platform::CodePoint1252(*pos_++));
+    std::size_t length;
+    const char32_t cp = platform::DecodeUtf8At(
+        std::string_view(reinterpret_cast<const char*>(pos_), static_cast<std::size_t>(end_ - pos_)), 0, length);
+    pos_ += length;
+    if (cp < 0x10000) return static_cast<char16_t>(cp);
+    pendingLow_ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
 }
 
 THtmlTokenizer::~THtmlTokenizer() = default;
@@ -561,14 +580,18 @@ bool THtmlTokenizer::ReadText() {
             SkipSpaces();
         } else {
             token_ += ch_;
-            if (!hasPushed_) {
-                // The characters after it that need no folding come straight from the buffer.
-                const char16_t* start = pos_;
+            if (!hasPushed_ && !pendingLow_) {
+                // The characters after it that need no folding come straight from the buffer:
+                // ASCII, and in a Windows-1252 page every byte from 0x80 up but 255.
+                const unsigned char* p = pos_;
                 std::size_t room = MaxTextToken - token_.size();
-                const char16_t* stop = start + std::min<std::size_t>(room, static_cast<std::size_t>(end_ - start));
-                const char16_t* p = start;
-                while (p < stop && IsPlainTextChar(*p)) ++p;
-                token_.append(start, static_cast<std::size_t>(p - start));
+                const unsigned char* stop = p + std::min<std::size_t>(room, static_cast<std::size_t>(end_ - p));
+                if (utf8_) {
+                    for (; p < stop && *p < 0x80 && PlainTextChars[*p]; ++p) token_ += static_cast<char16_t>(*p);
+                } else {
+                    for (; p < stop && (*p < 0x80 ? PlainTextChars[*p] : *p != 0xFF); ++p)
+                        token_ += static_cast<char16_t>(platform::CodePoint1252(*p));
+                }
                 pos_ = p;
             }
             NextChar();

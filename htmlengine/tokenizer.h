@@ -235,9 +235,9 @@ public:
     // of input Ch() is EofChar from then on.
     void NextChar() {
         // Most characters need no folding: take them straight from the buffer.
-        if (!hasPushed_ && pos_ < end_) {
-            char16_t c = *pos_;
-            if (c >= 0x20 ? c != '<' : (c != '\r' && c != '\n' && c != '\t')) {
+        if (!hasPushed_ && !pendingLow_ && pos_ < end_) {
+            const unsigned char c = *pos_;
+            if (c >= 0x20 ? c < 0x80 && c != '<' : (c != '\r' && c != '\n' && c != '\t')) {
                 ++pos_;
                 SetCh(c);
                 return;
@@ -275,10 +275,20 @@ public:
 
 private:
     void Load(std::string_view bytes, const platform::EncodingInfo& info);
+    // The next UTF-16 unit of the source.
     char16_t RawChar() {
-        if (pos_ < end_) return *pos_++;
+        if (pendingLow_) {
+            const char16_t low = pendingLow_;
+            pendingLow_ = 0;
+            return low;
+        }
+        if (pos_ < end_) {
+            if (*pos_ < 0x80) return *pos_++;
+            return DecodeRaw();
+        }
         return EofChar;
     }
+    char16_t DecodeRaw();
     void NextCharSlow();
     void ReadChar();
     void SetCh(char16_t c) {
@@ -294,10 +304,15 @@ private:
     void ReadNamedEntity();
     bool ReadText();
 
-    // The decoded page, up to its first character 26; [pos_, end_) is what is left to read.
-    std::u16string text_;
-    const char16_t* pos_ = nullptr;
-    const char16_t* end_ = nullptr;
+    // The page's bytes, up to its first character 26, in Windows-1252 or UTF-8 (a UTF-16 page is
+    // turned into UTF-8 first; the buffer of a page in memory is read where it is): [pos_, end_)
+    // is what is left to read. Characters are decoded as they are read, so no decoded copy of
+    // the page is made.
+    std::string owned_;
+    const unsigned char* pos_ = nullptr;
+    const unsigned char* end_ = nullptr;
+    bool utf8_ = false;
+    char16_t pendingLow_ = 0;  // the second half of a surrogate pair still to come
     platform::EncodingInfo encoding_;
     bool keepTabs_ = false;
     bool tabRead_ = false;  // Ch() is a space that was a TAB

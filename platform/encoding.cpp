@@ -1,5 +1,8 @@
 #include "platform/encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/text1252.h"
 
 namespace platform {
@@ -165,7 +168,15 @@ const char* EncodingName(Encoding encoding) {
 bool IsValidUtf8(std::string_view bytes, bool* multiByte) {
     bool multi = false;
     for (std::size_t i = 0; i < bytes.size();) {
-        // Runs of ASCII are the common case.
+        // Runs of ASCII are the common case: eight bytes at a time.
+        if (i + 8 <= bytes.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/encoding.h"
 
 namespace platform {
@@ -73,10 +77,22 @@ TextMetrics FixedMetricsCanvas::GetTextMetrics() { return metrics_; }
 
 int CharacterCount(const char16_t* text, int count) {
     if (!text || count <= 0) return 0;
-    int n = count;
-    for (int i = 1; i < count; ++i)
-        if (text[i] >= 0xDC00 && text[i] <= 0xDFFF && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF) --n;
-    return n;
+    // The decoders leave no unpaired half, so every low half after the first unit ends a pair
+    // (a range that starts on a low half counts it as a character of its own).
+    int lows = 0;
+    int i = 1;
+#if defined(__SSE2__)
+    // Layout measures many ranges: eight units at a time.
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xFC00));
+    const __m128i low = _mm_set1_epi16(static_cast<short>(0xDC00));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, mask), low));
+        if (hits) lows += __builtin_popcount(static_cast<unsigned>(hits)) / 2;
+    }
+#endif
+    for (; i < count; ++i) lows += (text[i] & 0xFC00) == 0xDC00;
+    return count - lows;
 }
 
 int FixedMetricsCanvas::TextExtent(const char16_t* text, int count) { return CharacterCount(text, count) * advance_; }

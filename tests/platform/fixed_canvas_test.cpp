@@ -136,3 +136,21 @@ TEST(FixedMetricsCanvas, RecordsDrawingWithTheStateInEffect) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(FixedMetricsCanvas, ASurrogatePairIsOneCharacter) {
+    FixedMetricsCanvas canvas;  // advance 8
+    // 19 units, 16 characters: pairs at units 0-1, 9-10 (across the eight-unit steps) and 17-18.
+    const std::u16string text = u"\U0001F4A1abcdefg\U0001F4A1hijklm\U0001F4A1";
+    ASSERT_EQ(text.size(), 19u);
+    EXPECT_EQ(canvas.TextExtent(text), 16 * 8);
+    EXPECT_EQ(canvas.TextExtent(text.data(), 11), 9 * 8);  // up to and with the second pair
+    EXPECT_EQ(canvas.TextExtent(text.data(), 10), 9 * 8);  // its high half stands for it
+    EXPECT_EQ(canvas.TextExtent(text.data() + 1, 1), 8);    // a low half alone counts
+    EXPECT_EQ(CharacterCount(u"\u00E9\u2014\uFFFD", 3), 3);
+}
+
+}  // namespace
+}  // namespace platform
