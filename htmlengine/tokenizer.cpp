@@ -573,7 +573,8 @@ void THtmlTokenizer::ReadNamedEntity() {
 }
 
 bool THtmlTokenizer::ReadText() {
-    while (token_.size() < MaxTextToken && IsTextChar(ch_)) {
+    // The second half of a surrogate pair always joins the first, so no symbol ends inside one.
+    while ((token_.size() < MaxTextToken || (ch_ >= 0xDC00 && ch_ <= 0xDFFF)) && IsTextChar(ch_)) {
         if (ch_ == ' ' || ch_ == '\r') {
             // Each run of white space becomes one space.
             token_ += u' ';
@@ -584,7 +585,7 @@ bool THtmlTokenizer::ReadText() {
                 // The characters after it that need no folding come straight from the buffer:
                 // ASCII, and in a Windows-1252 page every byte from 0x80 up but 255.
                 const unsigned char* p = pos_;
-                std::size_t room = MaxTextToken - token_.size();
+                const std::size_t room = token_.size() < MaxTextToken ? MaxTextToken - token_.size() : 0;
                 const unsigned char* stop = p + std::min<std::size_t>(room, static_cast<std::size_t>(end_ - p));
                 if (utf8_) {
                     for (; p < stop && *p < 0x80 && PlainTextChars[*p]; ++p) token_ += static_cast<char16_t>(*p);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -529,4 +530,37 @@ TEST(TokenizerEncodings, TheSameTextInEveryEncoding) {
     a.NextSymbol();
     ASSERT_EQ(a.Symbol(), ASym);
     EXPECT_EQ(a.Attributes().Find(HrefSy)->Text, "\xCE\xA9.htm");
+}
+
+// A text symbol is cut after 100 units, but never between the two halves of a pair (a crash the
+// tokenizer fuzzer found, kept as a fixture).
+TEST(TokenizerEncodings, NoSymbolEndsInsideASurrogatePair) {
+    auto unpaired = [](const std::u16string& t) {
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const bool high = t[i] >= 0xD800 && t[i] <= 0xDBFF, low = t[i] >= 0xDC00 && t[i] <= 0xDFFF;
+            if (low) return true;
+            if (high && !(i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF)) return true;
+            if (high) ++i;
+        }
+        return false;
+    };
+    const std::string page = std::string(99, 'x') + "\xF0\x9F\x92\xA1" "yz";  // the pair at units 99-100
+    for (const std::string& file : {std::string(), std::string(PAGIVOX_FIXTURES) + "/tokenizer/split_pair_crash.htm"}) {
+        std::unique_ptr<THtmlTokenizer> tok = file.empty()
+            ? std::make_unique<THtmlTokenizer>(page.data(), static_cast<std::uint32_t>(page.size()))
+            : std::make_unique<THtmlTokenizer>(file);
+        tok->NextChar();
+        std::vector<std::u16string> texts;
+        try {
+            for (tok->NextSymbol(); tok->Symbol() != EofSym; tok->NextSymbol())
+                if (tok->Symbol() == TextSym) texts.push_back(tok->Token());
+        } catch (const platform::EParseError&) {
+        }
+        for (const auto& t : texts) EXPECT_FALSE(unpaired(t)) << file;
+        if (file.empty()) {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[0].size(), 101u);
+            EXPECT_EQ(texts[1], u"yz");
+        }
+    }
 }
