@@ -349,3 +349,59 @@ TEST(QtCanvasDevice, PrintersMapDocumentPixelsByTheirResolution) {
 
 }  // namespace
 }  // namespace platform::qt
+
+namespace platform::qt {
+namespace {
+
+// Dark pixels of a text drawn on white.
+int Ink(const std::u16string& text, const FontSpec& font, int* measured) {
+    QImage image(400, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QtCanvas canvas(&image);
+        FontSpec f = font;
+        f.color = clBlack;
+        canvas.SelectFont(f);
+        *measured = canvas.TextExtent(text);
+        canvas.TextOut(2, 28, text);
+    }
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+TEST(QtCanvasUnicode, MeasuresAndDrawsEveryScriptWithFallback) {
+    const FontSpec times = Font("Times New Roman", 12);
+    struct Case {
+        const char* name;
+        std::u16string text;
+    } cases[] = {
+        {"Greek", u"\u03A6\u03AC\u03C1\u03BF\u03C2"},
+        {"Cyrillic", u"\u041C\u0430\u044F\u043A"},
+        // No Japanese in the Liberation fonts: Qt's fallback font measures and draws it.
+        {"Japanese", u"\u706F\u53F0"},
+        {"dashes and quotes", u"\u2014\u2019\u201C"},
+    };
+    for (const auto& c : cases) {
+        int measured = 0;
+        EXPECT_GT(Ink(c.text, times, &measured), 10) << c.name;
+        EXPECT_GT(measured, static_cast<int>(c.text.size()) * 3) << c.name;
+    }
+    // The extent is the sum of each character's own.
+    QtCanvas canvas;
+    canvas.SelectFont(times);
+    EXPECT_EQ(canvas.TextExtent(u"\u706F\u53F0a"), canvas.TextExtent(u"\u706F") + canvas.TextExtent(u"\u53F0") +
+                                                        canvas.TextExtent(u"a"));
+    // A surrogate pair is one character: its extent does not depend on where the range ends
+    // after it.
+    EXPECT_EQ(canvas.TextExtent(u"a\U0001F4A1"), canvas.TextExtent(u"a") + canvas.TextExtent(u"\U0001F4A1"));
+    // A no-break space advances as Windows-1252 books measured byte 0xA0, and leaves no ink.
+    int measured = 0;
+    EXPECT_EQ(Ink(u"\u00A0\u00A0", times, &measured), 0);
+    EXPECT_EQ(measured, testsupport::Extent(canvas, "\xA0\xA0", 2));
+    EXPECT_GT(measured, 0);
+}
+
+}  // namespace
+}  // namespace platform::qt
