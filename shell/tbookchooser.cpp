@@ -197,11 +197,11 @@ bool TBookChooser::OpenPath(const std::string& path) {
     try {
         where = LocateBook(book);
     } catch (const std::invalid_argument& e) {
-        platform::services().MessageDlg(platform::FromUtf8(e.what()), platform::MsgType::Warning, platform::mbOK);
+        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
         return false;
     }
     if (!IsBookFolder(where.folder)) {
-        platform::services().MessageDlg(platform::FromUtf8(where.folder) + LoadText(texts::kTextNotABook), platform::MsgType::Warning,
+        platform::services().MessageDlg(where.folder + LoadText(texts::kTextNotABook), platform::MsgType::Warning,
                                         platform::mbOK);
         return false;
     }

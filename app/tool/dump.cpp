@@ -29,8 +29,7 @@ int RunDump(const cli::Arguments& args) {
         options.FontSize = std::max(args.Number("--font-size", 12, 1, htmlengine::MaxFontSize), 6);  // the viewer's smallest default size
     if (const auto font = args.Value("--font")) {
         if (font->empty()) throw cli::BadArguments("--font needs a font name");
-        // The engine's texts are Windows-1252; the command line speaks UTF-8.
-        options.FontName = platform::FromUtf8(*font);
+        options.FontName = *font;
     }
     const std::string images = args.Value("--images", "on");
     if (images != "on" && images != "off") throw cli::BadArguments("--images takes on or off, not '" + images + "'");
