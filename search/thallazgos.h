@@ -9,11 +9,13 @@
 // LFounds and the stepper beside it) and the layout survive hiding.
 #include <QChar>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <string>
 
 #include "search/core/marked_page.h"
+#include "viewer/viewerhistory.h"
 
 class QCheckBox;
 class QFrame;
@@ -23,13 +25,17 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QModelIndex;
 class QToolButton;
+class QTreeView;
 
 namespace pagivox::pagewin {
 class TForm1;
 }
 
 namespace pagivox::search {
+
+class HitListModel;
 
 class Thallazgos : public QWidget {
     Q_OBJECT
@@ -71,6 +77,17 @@ public:
     void ButNextPagClick();
     // Shows the selected hit in the active page window.
     void LFoundsClick();
+    // The previous hit (Shift+F3, PrevBtn): before the first hit the last one, with a beep.
+    void PrevHitClick();
+    // A row of the results list clicked, double-clicked or entered: its hit, shown as stepping
+    // shows it (a page row: the page's first hit).
+    void ResultsActivated(const QModelIndex& index);
+    // Back to where I was: the page window returns to the page and place it showed before the
+    // first hit of the last search was shown.
+    void BackClick();
+    bool CanGoBack() const;
+    // The counter: "Hit k of n" for the hit shown.
+    std::string HitCounter() const;
 
     // --- state ---
     // The word the last accepted search looked for, after conversion and trimming.
@@ -99,6 +116,11 @@ public:
     QPushButton* FindAgainBtn = nullptr;  // the cancel button (Esc)
     QPushButton* FindBtn = nullptr;       // the default button (Enter)
     QListWidget* LFounds = nullptr;       // the hit list, never shown
+    QPushButton* PrevBtn = nullptr;       // the previous hit
+    QTreeView* Results = nullptr;         // the results list, below the options
+    QPushButton* BackBtn = nullptr;       // back to where I was
+    QLabel* Counter = nullptr;            // "Hit k of n", or the pages searched while searching
+    HitListModel* ResultsModel = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -118,7 +140,24 @@ private:
     // Moves this window off the hit of `anchor` shown in `window`, when it covers it.
     void KeepOffTheHit(pagewin::TForm1* window, const std::string& anchor);
 
+    // F3, Shift+F3 and Alt+Left in every page window.
+    bool PageWindowKey(QObject* watched, QKeyEvent* e);
+    void LayOut();
+    // The place a page window showed before a search's first hit.
+    struct Place {
+        QPointer<pagewin::TForm1> window;
+        std::string file;        // the viewer's CurrentFile
+        std::string loadedFile;  // the window's LoadedFile
+        int page = 0;
+        htmlengine::TPosition position;
+        bool set = false;
+    };
+
     PageWindowSource activePageWindow_;
+    Place before_;
+    bool placePending_ = false;  // the next hit shown is a search's first
+    std::string shownPage_;      // LoadedFile of the page the last hit was shown in
+    bool searched_ = false;      // the results list has been filled once
     HitStepper stepper_;
     std::string searchWord_;
     bool compact_ = false;
