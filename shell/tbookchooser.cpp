@@ -154,17 +154,17 @@ void TBookChooser::Fill() {
 
     const std::vector<TReaderSettings::RecentBook> recent = TReaderSettings().Recent();
     if (!recent.empty()) {
-        heading(601);
+        heading(texts::kTextRecentBooks);
         for (const auto& r : recent)
             book(r.folder, titleOf(r.folder, r.title) + "  \u2014  " + U(r.folder) + "  \u2014  " + T(texts::kTextPageWord) +
                                QString::number(r.page + 1), true);
     }
     if (!sources_.installed.empty()) {
-        heading(602);
+        heading(texts::kTextInstalledBooks);
         for (const std::string& f : sources_.installed) book(f, titleOf(f, "") + "  \u2014  " + U(f), false);
     }
     if (sources_.demo) {
-        heading(603);
+        heading(texts::kTextDemoBook);
         book(*sources_.demo, titleOf(*sources_.demo, "") + "  \u2014  " + U(*sources_.demo), false);
     }
     // The first book is the one Enter opens.

@@ -35,11 +35,10 @@ TViewerToolOptions ReadViewerToolOptions(const pagivox::cli::Arguments& args) {
     o.book = args.Operand(0);
     o.file = args.Value("--file", "");
     o.page = args.Number("--page", 1, 1, std::numeric_limits<int>::max());
-    o.fontSize = args.Number("--font-size", o.fontSize, 1, MaxFontSize);
-    o.font = args.Value("--font", o.font);
-    const std::string images = args.Value("--images", "on");
-    if (images != "on" && images != "off") throw BadArguments("--images takes on or off, not '" + images + "'");
-    o.images = images == "on";
+    const pagivox::tool::PageLook look = pagivox::tool::ReadPageLook(args);
+    o.fontSize = look.fontSize;
+    o.font = look.font;
+    o.images = look.images;
     o.fixedMetrics = args.Has("--fixed-metrics");
     if (o.book.empty() == o.file.empty()) throw BadArguments("give either BOOK or --file FILE");
     if (args.Has("--page") && !o.file.empty()) throw BadArguments("--page goes with BOOK, not with --file");
