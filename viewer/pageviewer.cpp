@@ -1,5 +1,7 @@
 #include "viewer/pageviewer.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,6 +24,7 @@
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/imagefiles.h"
 #include "htmlengine/links.h"
+#include "viewer/page_accessible.h"
 #include "viewer/pagebreaks.h"
 #include "viewer/viewercanvas.h"
 #include "viewer/viewerkeys.h"
@@ -97,7 +100,13 @@ void TThumbScrollBox::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void TThumbScrollBox::scrollContentsBy(int, int) { viewport()->update(); }
+void TThumbScrollBox::scrollContentsBy(int, int) {
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(viewer_, QAccessible::VisibleDataChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 void TThumbScrollBox::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
@@ -127,6 +136,7 @@ void TThumbScrollBox::mouseMoveEvent(QMouseEvent* event) {
 // --- the viewer -------------------------------------------------------------------------------
 
 TPageViewer::TPageViewer(QWidget* parent) : QWidget(parent) {
+    InstallPageAccessibility();
     resize(150, 150);
     setFocusPolicy(Qt::ClickFocus);
     scrollBox_ = new TThumbScrollBox(this);
@@ -248,6 +258,7 @@ void TPageViewer::LayoutDocument() {
     SetVertPosition(0);
     SetHorzPosition(0);
     scrollBox_->viewport()->update();
+    PageChanged();
 }
 
 int TPageViewer::FormatDocument() {
@@ -270,9 +281,11 @@ int TPageViewer::FormatDocument() {
         scrollBox_->SetPaintBoxSize(std::max(maxWidth + 2 * kMargin, clientWidth), height);
     } catch (...) {
         formatting_ = wasFormatting;
+        pageText_.reset();
         throw;
     }
     formatting_ = wasFormatting;
+    pageText_.reset();
     return height;
 }
 
@@ -298,6 +311,7 @@ void TPageViewer::PaintDocument(QPainter& painter) {
     const int clientHeight = scrollBox_->ClientHeight();
     const int v = VertPosition();
     PaintBand(painter, v, HorzPosition(), clientWidth, clientHeight);
+    if (!busy_ && !formatting_) PaintFocus(painter);
 }
 
 void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int Height) {
@@ -415,6 +429,13 @@ bool TPageViewer::ScrollToAnchor(const std::string& Name) {
     if (!section) return false;
     SetVertPosition(section->DrawY);
     SetHorzPosition(0);
+    // The reading caret follows the jump (a search hit, an anchor), so a screen reader reads on
+    // from there.
+    if (const int start = PageText().SectionStart(section); start >= 0) {
+        focusedLink_ = -1;
+        caret_ = anchor_ = start;
+        NotifyCaret();
+    }
     return true;
 }
 
@@ -516,6 +537,21 @@ void TPageViewer::SetDefHotSpotColor(platform::TColor C) {
 }
 
 void TPageViewer::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F7 && mods == Qt::NoModifier) {
+        SetCaretMode(!caretMode_);
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusedLink_ >= 0) {
+        event->accept();
+        FollowLink(focusedLink_);
+        return;
+    }
+    if (caretMode_ && CaretKey(event)) {
+        event->accept();
+        return;
+    }
     TViewerKey key;
     switch (event->key()) {
         case Qt::Key_PageUp: key = TViewerKey::PageUp; break;
@@ -542,6 +578,246 @@ void TPageViewer::keyPressEvent(QKeyEvent* event) {
     v->setValue(s.Vertical);
     h->setValue(s.Horizontal);
     event->accept();
+}
+
+// --- reading from the keyboard and by assistive technology ----------------------------------
+
+const TPageText& TPageViewer::PageText() {
+    if (!pageText_) {
+        pageText_ = (busy_ || formatting_) ? std::make_unique<TPageText>() : std::make_unique<TPageText>(*sectionList_);
+        ++generation_;
+    }
+    return *pageText_;
+}
+
+void TPageViewer::PageChanged() {
+    const QString old = QString::fromStdU16String(pageText_ ? pageText_->Text() : std::u16string());
+    pageText_.reset();
+    focusedLink_ = -1;
+    caret_ = anchor_ = 0;
+    if (!QAccessible::isActive()) return;
+    QAccessibleTextUpdateEvent text(this, 0, old, QString::fromStdU16String(PageText().Text()));
+    QAccessible::updateAccessibility(&text);
+    NotifyCaret();
+}
+
+void TPageViewer::NotifyCaret() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleTextCursorEvent event(this, caret_);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TPageViewer::FocusLink(int Index) {
+    const auto& links = PageText().Links();
+    if (Index < 0 || Index >= static_cast<int>(links.size())) Index = -1;
+    focusedLink_ = Index;
+    if (Index >= 0) {
+        const auto& link = links[static_cast<std::size_t>(Index)];
+        ScrollRangeIntoView(link.Start, link.End);
+        caret_ = anchor_ = link.Start;
+        if (QAccessible::isActive()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(Index);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    scrollBox_->viewport()->update();
+}
+
+bool TPageViewer::TabToLink(bool Forward) {
+    const int count = static_cast<int>(PageText().Links().size());
+    int next = -1;
+    if (focusedLink_ >= 0) {
+        next = focusedLink_ + (Forward ? 1 : -1);
+    } else if (count > 0) {
+        // Without a focused link the first Tab takes the first link at or after the caret (the
+        // top of the page, or where reading got to), Shift+Tab the last one before it.
+        const auto& links = PageText().Links();
+        if (Forward) {
+            next = 0;
+            while (next < count && links[static_cast<std::size_t>(next)].End <= caret_) ++next;
+            if (caret_ == 0) next = 0;
+        } else {
+            next = count - 1;
+            if (caret_ > 0)
+                while (next >= 0 && links[static_cast<std::size_t>(next)].Start >= caret_) --next;
+        }
+    }
+    if (next < 0 || next >= count) {
+        FocusLink(-1);
+        caret_ = anchor_ = 0;
+        return false;
+    }
+    FocusLink(next);
+    return true;
+}
+
+void TPageViewer::FollowLink(int Index) {
+    const auto& links = PageText().Links();
+    if (Index < 0 || Index >= static_cast<int>(links.size())) return;
+    hotSpotURL_ = links[static_cast<std::size_t>(Index)].Url;
+    try {
+        FollowHotSpot();
+    } catch (const std::exception&) {
+        // As a click: a link that cannot be followed leaves the page as it is.
+    }
+}
+
+void TPageViewer::SetCaretMode(bool On) {
+    caretMode_ = On;
+    if (On) {
+        // The caret starts where reading is: the focused link, or the top of the view.
+        if (focusedLink_ >= 0) {
+            caret_ = PageText().Links()[static_cast<std::size_t>(focusedLink_)].Start;
+        } else {
+            QRect r;
+            if (!(RangeRect(caret_, caret_ + 1, r) && r.bottom() >= 0 && r.top() < scrollBox_->ClientHeight()))
+                caret_ = std::max(0, OffsetAtViewport(QPoint(0, 0)));
+        }
+        anchor_ = caret_;
+        NotifyCaret();
+    }
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::SetCaretOffset(int Offset, bool Extend) {
+    caret_ = std::clamp(Offset, 0, PageText().Length());
+    if (!Extend) anchor_ = caret_;
+    focusedLink_ = -1;
+    ScrollRangeIntoView(caret_, caret_ + 1);
+    scrollBox_->viewport()->update();
+    NotifyCaret();
+    if (Extend && QAccessible::isActive()) {
+        QAccessibleTextSelectionEvent event(this, SelectionStart(), SelectionEnd());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TPageViewer::SetSelection(int Start, int End) {
+    const int length = PageText().Length();
+    anchor_ = std::clamp(Start, 0, length);
+    caret_ = std::clamp(End, 0, length);
+    scrollBox_->viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextSelectionEvent event(this, SelectionStart(), SelectionEnd());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool TPageViewer::RangeRect(int Start, int End, QRect& Rect) {
+    if (busy_ || formatting_) return false;
+    const TPageText& text = PageText();
+    platform::Rect box{};
+    if (!text.RangeBox(MeasureCanvas(), Start, End, box)) return false;
+    Rect = QRect(QPoint(box.left + kMargin - HorzPosition(), box.top - VertPosition()),
+                 QPoint(std::max(box.left, box.right) + kMargin - HorzPosition() - 1, box.bottom - VertPosition() - 1));
+    return true;
+}
+
+int TPageViewer::OffsetAtViewport(const QPoint& Point) {
+    if (busy_ || formatting_) return -1;
+    const TPageText& text = PageText();
+    return text.OffsetAt(MeasureCanvas(), Point.x() + HorzPosition() - kMargin, Point.y() + VertPosition());
+}
+
+void TPageViewer::ScrollRangeIntoView(int Start, int End) {
+    QRect r;
+    if (!RangeRect(Start, std::max(End, Start + 1), r)) return;
+    const int height = scrollBox_->ClientHeight();
+    if (r.top() < 0) SetVertPosition(VertPosition() + r.top());
+    else if (r.bottom() >= height) SetVertPosition(VertPosition() + std::min(r.top(), r.bottom() - height + 1));
+    const int width = scrollBox_->ClientWidth();
+    if (r.left() < 0) SetHorzPosition(HorzPosition() + r.left() - kMargin);
+    else if (r.right() >= width) SetHorzPosition(HorzPosition() + r.right() - width + kMargin);
+}
+
+// The arrows move the caret by character and line, Home and End to the ends of the line (with
+// Ctrl, of the page); with Shift the selection follows.
+bool TPageViewer::CaretKey(QKeyEvent* event) {
+    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    const TPageText& text = PageText();
+    int lineStart = 0;
+    int lineEnd = 0;
+    const bool onLine = text.LineAt(std::min(caret_, text.Length() - 1), lineStart, lineEnd);
+    // The line next to the caret's, at the caret's x.
+    auto verticalMove = [&](bool down) {
+        if (!onLine) return caret_;
+        const int target = down ? lineEnd : lineStart - 1;
+        if (target < 0 || target >= text.Length()) return down ? text.Length() : 0;
+        QRect here;
+        QRect there;
+        int s = 0;
+        int e = 0;
+        if (!RangeRect(caret_, caret_ + 1, here) || !text.LineAt(target, s, e) || !RangeRect(s, s + 1, there))
+            return target;
+        const int found = OffsetAtViewport(QPoint(here.left(), there.top() + 1));
+        return found < 0 ? target : found;
+    };
+    int to = caret_;
+    switch (event->key()) {
+        case Qt::Key_Left: to = caret_ - 1; break;
+        case Qt::Key_Right: to = caret_ + 1; break;
+        case Qt::Key_Up: to = verticalMove(false); break;
+        case Qt::Key_Down: to = verticalMove(true); break;
+        case Qt::Key_Home: to = ctrl || !onLine ? 0 : lineStart; break;
+        case Qt::Key_End:
+            to = ctrl || !onLine ? text.Length() : (lineEnd < text.Length() ? lineEnd - 1 : lineEnd);
+            break;
+        default: return false;
+    }
+    SetCaretOffset(to, extend);
+    return true;
+}
+
+void TPageViewer::PaintFocus(QPainter& painter) {
+    const TPageText& text = PageText();
+    auto eachLine = [&](int start, int end, const auto& paint) {
+        for (int s = start; s < end;) {
+            int ls = 0;
+            int le = 0;
+            if (!text.LineAt(s, ls, le) || le <= s) break;
+            QRect r;
+            if (RangeRect(s, std::min(end, le), r)) paint(r);
+            s = le;
+        }
+    };
+    if (SelectionEnd() > SelectionStart()) {
+        QColor highlight = palette().color(QPalette::Highlight);
+        highlight.setAlpha(110);
+        eachLine(SelectionStart(), SelectionEnd(), [&](const QRect& r) { painter.fillRect(r, highlight); });
+    }
+    const QColor ink = platform::qt::ToQColor(sectionList_->FontColor);
+    if (focusedLink_ >= 0 && focusedLink_ < static_cast<int>(text.Links().size())) {
+        const auto& link = text.Links()[static_cast<std::size_t>(focusedLink_)];
+        painter.save();
+        painter.setPen(QPen(ink, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        eachLine(link.Start, link.End, [&](const QRect& r) { painter.drawRect(r.adjusted(-1, 0, 1, 0)); });
+        painter.restore();
+    }
+    if (caretMode_ && hasFocus()) {
+        QRect r;
+        const bool atEnd = caret_ >= text.Length();
+        if (RangeRect(atEnd ? caret_ - 1 : caret_, atEnd ? caret_ : caret_ + 1, r)) {
+            const int x = atEnd ? r.right() + 1 : r.left();
+            painter.fillRect(QRect(x, r.top(), 2, r.height()), ink);
+        }
+    }
+}
+
+bool TPageViewer::focusNextPrevChild(bool next) {
+    // Inside the page, Tab goes from link to link before it leaves the page.
+    if (hasFocus() && TabToLink(next)) return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TPageViewer::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Coming in with Shift+Tab from after the page, reading goes backwards from its end.
+    if (event->reason() == Qt::BacktabFocusReason && focusedLink_ < 0) caret_ = anchor_ = PageText().Length();
+    if (event->reason() == Qt::TabFocusReason && focusedLink_ < 0) caret_ = anchor_ = 0;
+    scrollBox_->viewport()->update();
 }
 
 int TPageViewer::Print(int FromPage, int ToPage) { return Print(FromPage, ToPage, Printer()); }
