@@ -1,6 +1,7 @@
 #include "htmlengine/page_text.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "htmlengine/document.h"
 #include "htmlengine/sections.h"
@@ -66,13 +67,16 @@ void TPageText::AddCell(const TCell& Cell, int X, int& HeadingLevel) {
 }
 
 void TPageText::AddSection(TSection& Section, int X, int HeadingLevel) {
-    if (Section.Len() == 0) return;
+    // Spaces at the end of a block are not read: the line break stands for them.
+    int length = Section.Len();
+    while (length > 0 && Section.Buff[static_cast<std::size_t>(length - 1)] == ' ') --length;
+    if (length == 0) return;
     Piece piece;
     piece.Section = &Section;
     piece.Start = Length();
-    piece.Length = Section.Len();
+    piece.Length = length;
     piece.X = X;
-    for (unsigned char c : Section.Buff)
+    for (unsigned char c : std::string_view(Section.Buff).substr(0, static_cast<std::size_t>(length)))
         text_.push_back(c == kPictureCharacter ? kObjectCharacter
                                                : static_cast<char16_t>(platform::CodePoint1252(c)));
     // The links: runs with a target, neighbours with the same target joined.

@@ -625,30 +625,21 @@ void TPageViewer::FocusLink(int Index) {
 }
 
 bool TPageViewer::TabToLink(bool Forward) {
+    // The page is one stop of the window's Tab order, and its links the stops after it: Tab
+    // goes from the page to its first link and on, and leaves after the last; Shift+Tab walks
+    // back to the page itself and leaves from there.
     const int count = static_cast<int>(PageText().Links().size());
-    int next = -1;
-    if (focusedLink_ >= 0) {
-        next = focusedLink_ + (Forward ? 1 : -1);
-    } else if (count > 0) {
-        // Without a focused link the first Tab takes the first link at or after the caret (the
-        // top of the page, or where reading got to), Shift+Tab the last one before it.
-        const auto& links = PageText().Links();
-        if (Forward) {
-            next = 0;
-            while (next < count && links[static_cast<std::size_t>(next)].End <= caret_) ++next;
-            if (caret_ == 0) next = 0;
-        } else {
-            next = count - 1;
-            if (caret_ > 0)
-                while (next >= 0 && links[static_cast<std::size_t>(next)].Start >= caret_) --next;
+    if (Forward) {
+        const int next = focusedLink_ + 1;
+        if (next >= count) {
+            FocusLink(-1);
+            return false;
         }
+        FocusLink(next);
+        return true;
     }
-    if (next < 0 || next >= count) {
-        FocusLink(-1);
-        caret_ = anchor_ = 0;
-        return false;
-    }
-    FocusLink(next);
+    if (focusedLink_ < 0) return false;
+    FocusLink(focusedLink_ - 1);
     return true;
 }
 
@@ -721,6 +712,12 @@ int TPageViewer::OffsetAtViewport(const QPoint& Point) {
 }
 
 void TPageViewer::ScrollRangeIntoView(int Start, int End) {
+    // A caret after the last character is shown by that character.
+    const int length = PageText().Length();
+    if (Start >= length) {
+        Start = length - 1;
+        End = length;
+    }
     QRect r;
     if (!RangeRect(Start, std::max(End, Start + 1), r)) return;
     const int height = scrollBox_->ClientHeight();
@@ -814,9 +811,9 @@ bool TPageViewer::focusNextPrevChild(bool next) {
 
 void TPageViewer::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    // Coming in with Shift+Tab from after the page, reading goes backwards from its end.
-    if (event->reason() == Qt::BacktabFocusReason && focusedLink_ < 0) caret_ = anchor_ = PageText().Length();
-    if (event->reason() == Qt::TabFocusReason && focusedLink_ < 0) caret_ = anchor_ = 0;
+    // Coming back with Shift+Tab, the last link is the first stop.
+    if (event->reason() == Qt::BacktabFocusReason && focusedLink_ < 0)
+        FocusLink(static_cast<int>(PageText().Links().size()) - 1);
     scrollBox_->viewport()->update();
 }
 

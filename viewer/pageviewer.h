@@ -184,8 +184,9 @@ public:
     int FocusedLink() const { return focusedLink_; }
     // Gives link Index the focus rectangle and scrolls it into view; -1 takes the focus away.
     void FocusLink(int Index);
-    // Tab and Shift+Tab inside the page: the next or previous link gets the focus. False (and no
-    // link focused) when there is none in that direction, so the key can leave the page.
+    // Tab and Shift+Tab inside the page: the next or previous link gets the focus (Shift+Tab
+    // from the first link goes back to the page itself). False when there is none in that
+    // direction, so the key can leave the page.
     bool TabToLink(bool Forward);
     // Follows link Index as a click on it would.
     void FollowLink(int Index);
