@@ -79,6 +79,13 @@ constexpr int kTextPageAndWord = 271;          // "Page number and found word"
 constexpr int kTextFindAgain = 272;            // "Find again"
 constexpr int kTextPag = 273;                  // "Pag.: "
 constexpr int kTextSlash = 274;                // " / "
+constexpr int kTextPrevious = 275;             // "Previous"
+constexpr int kTextBackToPlace = 276;          // "Back to where I was"
+constexpr int kTextCancelSearch = 277;         // "Cancel"
+constexpr int kTextHit = 278;                  // "Hit "
+constexpr int kTextOf = 279;                   // " of "
+constexpr int kTextPagesSearched = 280;        // "Pages searched: "
+constexpr int kTextIgnoreAccents = 281;        // "Ignore accents"
 
 // The descriptor
 constexpr int kTextNoDescriptor = 291;         // "File PUB1.PUB not found. Closing application"

@@ -23,7 +23,6 @@
 #include "platform/files.h"
 #include "platform/fixed_canvas.h"
 #include "platform/image.h"
-#include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
@@ -88,30 +87,6 @@ std::string PictureFormat(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xD8") return "JPEG";
     return "";
 }
-
-// Layout reports a dropped block in a message box; the checker keeps the messages instead.
-class CollectingServices : public platform::WindowlessServices {
-public:
-    platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned) override {
-        messages.push_back(text);
-        return platform::mbOK;
-    }
-
-    std::vector<std::string> messages;
-};
-
-class ScopedProgramDir {
-public:
-    explicit ScopedProgramDir(const std::string& folder) : previous_(platform::files::ProgramDir()) {
-        platform::files::SetProgramDir(folder);
-    }
-    ~ScopedProgramDir() { platform::files::SetProgramDir(previous_); }
-    ScopedProgramDir(const ScopedProgramDir&) = delete;
-    ScopedProgramDir& operator=(const ScopedProgramDir&) = delete;
-
-private:
-    std::string previous_;
-};
 
 // Names in a page resolve against the page's folder or its BASE, as the viewer expands them.
 class PageOwner : public htmlengine::TDocumentOwner {
@@ -187,8 +162,16 @@ std::size_t TablesInPrefix(std::string_view bytes, std::size_t size) {
 }
 
 struct PictureProbe {
-    enum State { Missing, Unloadable, Loads } state = Missing;
+    // TooLarge: alone it takes more than a document's pictures may.
+    enum State { Missing, Unloadable, TooLarge, Loads } state = Missing;
     std::string format;  // "BMP", "PNG" … or "" when not recognised
+    std::int64_t bytes = 0;  // pixel memory once decoded
+};
+
+// The pictures of one page as its document loads them: each name once, against the budget.
+struct PictureBudget {
+    std::map<std::string, bool> names;  // upper-cased name as written → loaded within the budget
+    std::int64_t used = 0;
 };
 
 struct FileInfo {
@@ -250,6 +233,7 @@ private:
     std::vector<PendingAnchor> pending_;
     std::unordered_map<std::string, std::optional<std::string>> resolved_;
     std::unordered_map<std::string, PictureProbe> pictures_;
+    std::unordered_map<std::string, PictureBudget> budgets_;  // by page (its native path)
     // A book of thousands of pages is looked up in thousands of times, and listing the folder
     // each time would dominate the check.
     platform::files::FolderCache folderCache_;
@@ -292,8 +276,15 @@ const PictureProbe& Checker::Probe(const std::string& dosPath) {
             probe.state = PictureProbe::Unloadable;
             if (auto bytes = platform::files::TryReadFile(*found)) {
                 probe.format = PictureFormat(*bytes);
-                auto bitmap = platform::DecodeImage(*bytes);
-                if (bitmap && !bitmap->Empty()) probe.state = PictureProbe::Loads;
+                // A picture larger than a whole page's budget is never decoded, here as in the reader.
+                bool tooLarge = false;
+                auto bitmap = platform::DecodeImage(*bytes, platform::kDocumentPictureBytes, &tooLarge);
+                if (bitmap && !bitmap->Empty()) {
+                    probe.state = PictureProbe::Loads;
+                    probe.bytes = platform::PixelBytes(bitmap->Width(), bitmap->Height());
+                } else if (tooLarge) {
+                    probe.state = PictureProbe::TooLarge;
+                }
             }
         }
     }
@@ -397,7 +388,25 @@ void Checker::CheckPicture(const FileInfo& info, int line, const std::optional<s
             Add(info.display, line, FindingLevel::Error, "bad-picture",
                 subject + ": cannot be loaded (shown as the crossed-out bulb)");
             return;
+        case PictureProbe::TooLarge:
         case PictureProbe::Loads: break;
+    }
+    // The page's document loads each name once; past its budget a picture is not loaded.
+    PictureBudget& budget = budgets_[info.native];
+    const std::string key = platform::AsciiUpperCase(*name);
+    auto seen = budget.names.find(key);
+    if (seen == budget.names.end()) {
+        const bool fits = probe.state == PictureProbe::Loads &&
+                          budget.used + probe.bytes <= platform::kDocumentPictureBytes;
+        if (fits) budget.used += probe.bytes;
+        seen = budget.names.emplace(key, fits).first;
+    }
+    if (!seen->second) {
+        Add(info.display, line, FindingLevel::Error, "picture-memory",
+            subject + ": the page's pictures would take more than " +
+                std::to_string(platform::kDocumentPictureBytes >> 20) +
+                " MB of memory (shown as the crossed-out bulb)");
+        return;
     }
     if (probe.format != "BMP")
         Add(info.display, line, FindingLevel::Note, "non-bmp-picture",
@@ -415,7 +424,8 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
         links::ClassifyLink(src, [&](const std::string& name) { return owner.ExpandLinkPath(name); });
     switch (link.kind) {
         case links::LinkKind::Program:
-            if (const auto lookup = platform::files::LookUpProgram(link.program); lookup.path) {
+            // Looked up in the book folder, as the reader does with its ProgramDir.
+            if (const auto lookup = platform::files::LookUpProgram(link.program, folder_); lookup.path) {
                 return;
             } else if (lookup.linkLeavesBook) {
                 Add(info.display, line, FindingLevel::Error, "program-leaves-book",
@@ -529,15 +539,16 @@ void Checker::Analyse(FileInfo& info, bool report) {
     CollectTables(document, tables);
     if (report) CheckTables(info, *bytes, scan, tables);
 
-    CollectingServices collector;
+    std::vector<std::string> layoutErrors;
     {
-        platform::ScopedServices scoped(collector);
         platform::FixedMetricsCanvas canvas;
         int maxWidth = 0;
         try {
             document.DoLayOut(canvas, 0, kLayoutWidth, maxWidth);
+            layoutErrors = document.LayoutErrors;
         } catch (const platform::EPagivoxError& e) {
-            collector.messages.push_back(e.Message());
+            layoutErrors = document.LayoutErrors;
+            layoutErrors.push_back(e.Message());
         }
     }
     htmlengine::RemoveStaleAnchors(document, names);
@@ -549,7 +560,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
         Add(info.display, scan.LineAt(at), FindingLevel::Error, "open-comment", *openComment);
     }
     if (otherError) Add(info.display, 0, FindingLevel::Error, "parse-error", *otherError);
-    for (const auto& message : collector.messages)
+    for (const auto& message : layoutErrors)
         if (message.find("too many Columns") == std::string::npos)
             Add(info.display, 0, FindingLevel::Error, "layout-error", message);
 
@@ -700,8 +711,6 @@ CheckReport Checker::Run() {
     }
     folder_ = fs::absolute(fs::path(folder_), ec).lexically_normal().string();
     if (folder_.empty() || folder_.back() != '/') folder_ += '/';
-    // Programs named by links are looked up in the book folder, as the reader does.
-    ScopedProgramDir programDir(folder_);
 
     CheckDescriptor();
     CheckPageFiles();

@@ -12,26 +12,12 @@
 #include "htmlengine/tables.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/services.h"
 #include "platform/text1252.h"
 
 namespace htmlengine {
 namespace {
 
 constexpr std::size_t kMaxFontName = 31;
-
-// Layout reports a dropped block in a message box; here the message becomes an error entry.
-class CollectingServices : public platform::WindowlessServices {
-public:
-    explicit CollectingServices(std::vector<std::string>& errors) : errors_(errors) {}
-    platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned) override {
-        errors_.push_back(text);
-        return platform::mbOK;
-    }
-
-private:
-    std::vector<std::string>& errors_;
-};
 
 // Pictures of the page load from names relative to the page, as the viewer resolves them.
 class PageOwner : public TDocumentOwner {
@@ -318,11 +304,8 @@ std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, co
     std::optional<std::string> background = document.BackgroundBitmapName;
     if (background) header.BackgroundBitmap = &*background;
 
-    CollectingServices collector(header.Errors);
-    {
-        platform::ScopedServices scoped(collector);
-        header.Height = document.DoLayOut(Canvas, 0, Options.Width, header.MaxWidth);
-    }
+    header.Height = document.DoLayOut(Canvas, 0, Options.Width, header.MaxWidth);
+    header.Errors.insert(header.Errors.end(), document.LayoutErrors.begin(), document.LayoutErrors.end());
     RemoveStaleAnchors(document, names);
     return DumpDocument(document, names, header);
 }

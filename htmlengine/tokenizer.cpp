@@ -12,7 +12,7 @@
 namespace htmlengine {
 namespace {
 
-constexpr std::size_t FileBufferSize = 64 * 1024;
+constexpr std::size_t FileBufferSize = std::size_t{64} * 1024;
 // Tag names are letters only; only the first 150 are kept (no tag of the table is that long,
 // so a longer name is simply unrecognised).
 constexpr std::size_t MaxTagName = 150;

@@ -160,7 +160,7 @@ std::string SearchMarkerBitmap() {
             const bool arrow = x >= 3 && x - 3 <= half * 2 && top >= 2 && top <= h - 3;
             const bool black = frame || arrow;
             const int at = 54 + y * row + x * 3;
-            bmp[at] = static_cast<char>(black ? 0 : 0x00);          // blue
+            bmp[at] = 0;                                            // blue: none in yellow or black
             bmp[at + 1] = static_cast<char>(black ? 0 : 0xFF);      // green
             bmp[at + 2] = static_cast<char>(black ? 0 : 0xFF);      // red
         }

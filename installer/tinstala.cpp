@@ -14,6 +14,7 @@
 
 #include "installer/core/file_list.h"
 #include "installer/core/freedesktop_menu.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
@@ -23,6 +24,8 @@
 using namespace pagivox::texts;
 
 namespace pagivox::installer {
+
+using platform::qt::Guarded;
 
 namespace {
 
@@ -96,9 +99,9 @@ Tinstala::Tinstala(QWidget* owner, InstallSource source, ProgramManager* manager
 
     for (QLabel* label : {informa, Label1, infoCopy}) label->setTextFormat(Qt::PlainText);
 
-    connect(Instala, &QPushButton::clicked, this, &Tinstala::InstalaClick);
-    connect(ButCerrar, &QPushButton::clicked, this, &Tinstala::cerrar);
-    connect(Timer1, &QTimer::timeout, this, &Tinstala::Timer1Timer);
+    connect(Instala, &QPushButton::clicked, this, [this] { Guarded([&] { InstalaClick(); }); });
+    connect(ButCerrar, &QPushButton::clicked, this, [this] { Guarded([&] { cerrar(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([&] { Timer1Timer(); }); });
 
     FormCreate();
 }

@@ -34,6 +34,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/qt/accessible_names.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
@@ -46,6 +47,8 @@
 using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
+
+using platform::qt::Guarded;
 
 bool StatusHold = false;
 
@@ -74,16 +77,6 @@ bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
 
 QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
 
-// An error no handler of the window takes is shown as the application shows every uncaught
-// error: its message in a warning box, the window left as it was.
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
-    }
-}
 
 QIcon Glyph(const char* name) {
     QPixmap pixmap;

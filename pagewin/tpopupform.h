@@ -29,10 +29,10 @@ public:
     TpopUpForm(QWidget* owner, const std::string& text, int labelWidth);
     ~TpopUpForm() override;
 
-    QFrame* rc = nullptr;
-    QLabel* Label1 = nullptr;
+    QFrame* rc = nullptr;  // the note's frame
+    QLabel* Label1 = nullptr;  // the note's text
 
-    void LabelClicl();
+    void LabelClicl();  // (sic, "LabelClick") a click on the note closes it
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

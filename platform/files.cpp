@@ -262,9 +262,9 @@ std::optional<std::string> RealPath(const std::string& path) {
     return real.string();
 }
 
-// True when the real path `real` lies within the book folder (itself resolved).
-bool InsideBook(const std::string& real) {
-    const std::string dir = WithSlash(RealPath(ProgramDir()).value_or(ProgramDir()));
+// True when the real path `real` lies within the book folder `book` (itself resolved).
+bool InsideBook(const std::string& real, const std::string& book) {
+    const std::string dir = WithSlash(RealPath(book).value_or(book));
     return real.size() > dir.size() && real.compare(0, dir.size(), dir) == 0;
 }
 
@@ -287,15 +287,16 @@ std::vector<std::string> SearchPath() {
 
 // A candidate found in the book folder: its real path when it is a runnable file that stays
 // inside the book; a link leading out of it is noted and refused.
-std::optional<std::string> BookCandidate(const std::optional<std::string>& found, ProgramLookup& lookup) {
+std::optional<std::string> BookCandidate(const std::optional<std::string>& found, const std::string& book,
+                                         ProgramLookup& lookup) {
     if (!found || !IsRunnable(*found)) return std::nullopt;
     // Written outside the book ("..", an absolute path elsewhere): not the book's at all.
     std::error_code ec;
     const std::string written = fs::absolute(fs::path(*found), ec).lexically_normal().string();
-    if (ec || written.compare(0, ProgramDir().size(), ProgramDir()) != 0) return std::nullopt;
-    const auto real = RealPath(*found);
+    if (ec || written.compare(0, book.size(), book) != 0) return std::nullopt;
+    auto real = RealPath(*found);
     if (!real) return std::nullopt;
-    if (!InsideBook(*real)) {
+    if (!InsideBook(*real, book)) {
         lookup.linkLeavesBook = true;
         return std::nullopt;
     }
@@ -304,7 +305,10 @@ std::optional<std::string> BookCandidate(const std::optional<std::string>& found
 
 }  // namespace
 
-ProgramLookup LookUpProgram(const std::string& name) {
+ProgramLookup LookUpProgram(const std::string& name) { return LookUpProgram(name, ProgramDir()); }
+
+ProgramLookup LookUpProgram(const std::string& name, const std::string& bookFolder) {
+    const std::string book = WithSlash(bookFolder);
     ProgramLookup lookup;
     std::string native = NativePath(name);
     while (!native.empty() && native.back() == '/') native.pop_back();
@@ -315,9 +319,9 @@ ProgramLookup LookUpProgram(const std::string& name) {
         // A path with folders is taken only inside the book folder: a relative one from there
         // (never from whatever the current folder happens to be), an absolute one only when it
         // lies within it. Anything else falls back to its last component below.
-        const std::string base = native.front() == '/' ? std::string() : ProgramDir();
+        const std::string base = native.front() == '/' ? std::string() : book;
         for (const auto& candidate : BookProgramNames(native)) {
-            if (auto real = BookCandidate(Resolve(Join(base, candidate)), lookup)) {
+            if (auto real = BookCandidate(Resolve(Join(base, candidate)), book, lookup)) {
                 lookup.path = real;
                 return lookup;
             }
@@ -327,7 +331,7 @@ ProgramLookup LookUpProgram(const std::string& name) {
         native = native.substr(slash + 1);
     }
     for (const auto& candidate : BookProgramNames(native))
-        if (auto real = BookCandidate(FindInFolder(ProgramDir(), candidate), lookup)) {
+        if (auto real = BookCandidate(FindInFolder(book, candidate), book, lookup)) {
             lookup.path = real;
             return lookup;
         }

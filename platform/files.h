@@ -69,6 +69,8 @@ struct ProgramLookup {
     bool linkLeavesBook = false;      // a candidate in the book was refused for leading outside it
 };
 ProgramLookup LookUpProgram(const std::string& name);
+// The same with another folder in ProgramDir's place (the checker's book).
+ProgramLookup LookUpProgram(const std::string& name, const std::string& bookFolder);
 // LookUpProgram(name).path.
 std::optional<std::string> FindProgram(const std::string& name);
 

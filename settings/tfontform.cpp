@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "viewer/pageviewer.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "settings/tcolorgrid.h"
@@ -22,6 +23,8 @@
 using namespace pagivox::texts;
 
 namespace pagivox::settings {
+
+using platform::qt::Guarded;
 namespace {
 
 using platform::qt::FromQString;
@@ -175,18 +178,18 @@ void TFontForm::FormCreate(int colorDepth) {
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ResetButton, &QPushButton::clicked, this, [this] { ResetButtonClick(); });
+    connect(ResetButton, &QPushButton::clicked, this, [this] { Guarded([&] { ResetButtonClick(); }); });
     FontColorGrid->OnChange = [this](TColorGrid*) { FontColorGridChange(); };
     HotSpotColorGrid->OnChange = [this](TColorGrid*) { HotSpotColorGridChange(); };
     for (QToolButton* button : {FC, LC, BC})
-        connect(button, &QToolButton::clicked, this, [this, button] { FCClick(button); });
+        connect(button, &QToolButton::clicked, this, [this, button] { Guarded([&] { FCClick(button); }); });
     // A change of the current row covers clicks and the arrow keys; a click on the entry that is
     // already current still counts, since the sample may show a name the list lacks.
     for (QListWidget* list : {FontListBox, BackListBox}) {
-        connect(list, &QListWidget::currentRowChanged, this, [this, list] { ListBoxClicks(list); });
-        connect(list, &QListWidget::itemClicked, this, [this, list] { ListBoxClicks(list); });
+        connect(list, &QListWidget::currentRowChanged, this, [this, list] { Guarded([&] { ListBoxClicks(list); }); });
+        connect(list, &QListWidget::itemClicked, this, [this, list] { Guarded([&] { ListBoxClicks(list); }); });
     }
-    connect(FontSizeEdit, &QSpinBox::valueChanged, this, [this] { ListBoxClicks(FontSizeEdit); });
+    connect(FontSizeEdit, &QSpinBox::valueChanged, this, [this] { Guarded([&] { ListBoxClicks(FontSizeEdit); }); });
 
     FontViewer->LoadFromBuffer(SamplePage(shell::LoadText(kTextLanguageName)));
     // The controls show the starting state of the rules until the setters run.

@@ -28,6 +28,7 @@
 #include "viewer/pageviewer.h"
 #include "installer/run_installer.h"
 #include "pagewin/tform1.h"
+#include "platform/qt/event_errors.h"
 #include "platform/color.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -44,6 +45,8 @@
 using namespace pagivox::texts;
 
 namespace pagivox::shell {
+
+using platform::qt::Guarded;
 
 namespace {
 
@@ -139,7 +142,7 @@ TMain::TMain(Options options) : options_(std::move(options)) {
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
     Timer1->setInterval(std::max(0, options_.splashMs));
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([&] { Timer1Timer(); }); });
 
     // --- FormCreate ---
     qApp->installEventFilter(this);  // HintToStatus: the hint of the control under the mouse

@@ -67,7 +67,7 @@ public:
     // Whether a page window being created loads the presentation page.
     bool LoadFirstPage() override { return loadFirstPage_; }
     void SetLoadFirstPage(bool value) { loadFirstPage_ = value; }
-    // The book's titles and last page number (kept by shell/core for every window).
+    // The book's titles and last page number (kept by book/descriptor for every window).
     const std::vector<std::string>& Titles() const;
     int LastPageNumber() const;
     // False when the descriptor was missing and the program has been asked to end.
@@ -91,19 +91,19 @@ public:
     // The frame's own events.
     void FormPaint();
     void FormResize();
-    void Timer1Timer();
+    void Timer1Timer();  // the splash timer ran out: hide the splash, show the pages
     // The close question; true when the frame may close.
     bool FormCloseQuery();
 
     // --- window commands ---
     void OpenClick() override;
-    void Duplica(int n) override;
-    void Acercade1Click() override;
-    void Cascada1Click() override;
-    void Mosaico1Click() override;
-    void Ordenarconos1Click() override;
-    void Cerratodas1Click() override;
-    void cambiaBotones(pagewin::TForm1* window, bool visible) override;
+    void Duplica(int n) override;  // "duplicates": a new page window on page n
+    void Acercade1Click() override;  // "acerca de": opens an about window
+    void Cascada1Click() override;  // cascade the page windows
+    void Mosaico1Click() override;  // tile ("mosaic") the page windows
+    void Ordenarconos1Click() override;  // "ordenar íconos": line up the minimised windows
+    void Cerratodas1Click() override;  // "cerrar todas": close every page window but the active one
+    void cambiaBotones(pagewin::TForm1* window, bool visible) override;  // "change buttons": show or hide its page controls
 
     // --- page windows ---
     // The open page windows, in the order they were created.

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QFile>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -30,6 +30,7 @@
 #include "viewer/viewerkeys.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/output_file.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
@@ -45,6 +46,12 @@ constexpr std::size_t kMaxFontName = 31;
 
 bool SameText(const std::string& a, const std::string& b) {
     return platform::AnsiUpperCase(a) == platform::AnsiUpperCase(b);
+}
+
+// The blocks a layout dropped, each told in an error box.
+void ShowLayoutErrors(const TSectionList& document) {
+    for (const std::string& message : document.LayoutErrors)
+        platform::services().MessageDlg(message, platform::MsgType::Error, platform::mbOK);
 }
 
 }  // namespace
@@ -244,6 +251,26 @@ void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size) {
     if (parseError) std::rethrow_exception(parseError);
 }
 
+void TPageViewer::LoadAsPage(std::string_view Text, const std::string& PageFile) {
+    const std::string old = currentFile_;
+    const TPosition oldPos = Position();
+    PrepareDocument();
+    std::exception_ptr parseError;
+    try {
+        ParseBuffer(*sectionList_, nameList_, Text.data(), Text.size(), parsedTitle_, parsedBase_);
+    } catch (...) {
+        parseError = std::current_exception();
+    }
+    // The page's own name as the file layer finds it (letter case as on the disk).
+    const auto path = links::ResolveLinkFile(PageFile);
+    currentFile_ = path ? *path : PageFile;
+    lastFile_ = currentFile_;
+    LayoutDocument();
+    scrollBox_->viewport()->update();
+    if (currentFile_ != old) AddToHistory(old, oldPos);
+    if (parseError) std::rethrow_exception(parseError);
+}
+
 void TPageViewer::LayoutDocument() {
     documentTitle_ = parsedTitle_;
     documentBase_ = parsedBase_;
@@ -273,6 +300,7 @@ int TPageViewer::FormatDocument() {
         height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
         // A block that could not be laid out was dropped; names that stood in it lead nowhere now.
         RemoveStaleAnchors(*sectionList_, nameList_);
+        ShowLayoutErrors(*sectionList_);
         if (height > kMaxDocumentHeight) {
             platform::services().MessageDlg("HTML file too large, display truncated", platform::MsgType::Warning,
                                             platform::mbOK);
@@ -823,11 +851,27 @@ int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
     if (printer.docName().isEmpty()) printer.setDocName(platform::qt::ToQString(DocumentTitle()));
     printer.setCreator(QStringLiteral("Pagivox"));
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        // Qt would only say that the painter did not start; the user needs the file and why.
-        QFile out(printer.outputFileName());
-        if (!out.open(QIODevice::WriteOnly))
-            throw platform::EInOutError("Can't write file: " + platform::qt::FromQString(printer.outputFileName()) +
-                                        ": " + platform::qt::FromQString(out.errorString()));
+        // A PDF file is made in memory and then written with every write checked: Qt's own file
+        // writing says nothing of a full disk (the cut file would look whole) and, for a file
+        // it cannot open, only that the painter did not start. The user needs the file and why.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        int printed = 0;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPdfVersion(printer.pdfVersion());
+            writer.setResolution(printer.resolution());
+            writer.setPageLayout(printer.pageLayout());
+            writer.setTitle(printer.docName());
+            printed = Print(FromPage, ToPage, writer);
+        }
+        const QByteArray& bytes = buffer.data();
+        const std::string file = printer.outputFileName().toStdString();
+        std::string error;
+        if (!platform::WriteOutputFile(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                       error))
+            throw platform::EInOutError(platform::FromUtf8(error));
+        return printed;
     }
     return PrintPages(FromPage, ToPage, printer, printer.pageRect(QPrinter::DevicePixel));
 }
@@ -858,6 +902,7 @@ int TPageViewer::PrintPages(int FromPage, int ToPage, QPagedPaintDevice& printer
     const int pageHeight = static_cast<int>(page.height() * 96 / dpiY);
     int maxWidth = 0;
     printList->DoLayOut(*canvas, 0, width, maxWidth);
+    ShowLayoutErrors(*printList);
 
     bool first = true;
     const int printed = PrintBands(

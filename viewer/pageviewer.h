@@ -95,6 +95,10 @@ public:
     // Shows a text held in memory; the history is emptied and CurrentFile becomes "".
     void LoadFromBuffer(const char* Buffer, std::size_t Size);
     void LoadFromBuffer(std::string_view Text) { LoadFromBuffer(Text.data(), Text.size()); }
+    // Shows a text held in memory that stands for the page file PageFile (a marked copy of it):
+    // the page enters the history as PageFile, which becomes CurrentFile, so links and pictures
+    // resolve as from the page and going back and forth in the history works as for any page.
+    void LoadAsPage(std::string_view Text, const std::string& PageFile);
 
     // Name with or without a leading "#"; letter case is ignored. False (and no scrolling) for
     // an empty name or one that is not in the page.

@@ -3,6 +3,7 @@
 // for the cases that need a particular folder.
 #include "checker/checker.h"
 #include "checker/source_scan.h"
+#include "support/huge_bitmap.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -309,6 +310,28 @@ TEST_F(CheckerTest, ProgramLinksAreCheckedAsTheReaderStartsThem) {
     const CheckReport report = CheckBook(folder);
     EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 3, "missing-program"},
                                               {"P0.HTM", 4, "program-leaves-book"},
+                                              {"wf_.bmp", 0, "missing-marker"}}))
+        << FormatCheckText(report);
+}
+
+// Each page's document holds at most 256 MB of decoded pictures (5600 × 5600 pixels take
+// 125,440,000 bytes): the pictures past it are reported where the page shows them crossed out,
+// a name used again counts once, and every page has its own budget.
+TEST_F(CheckerTest, PicturesPastAPagesMemoryBudgetAreReported) {
+    TempBook book;
+    book.Write("PUB1.PUB", "Book\nPictures\nMore\n");
+    book.Write("wf_.bmp", "");
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) book.Write(name, pagivox::test::HugeRle8Bitmap(5600, 5600));
+    book.Write("P0.HTM",
+               "<IMG SRC=\"a.bmp\">\n"    // 1
+               "<IMG SRC=\"A.BMP\">\n"    // 2: the same picture
+               "<IMG SRC=\"b.bmp\">\n"    // 3: 250,880,000 bytes
+               "<IMG SRC=\"c.bmp\">\n"    // 4: past 268,435,456
+               "<IMG SRC=\"c.bmp\">\n");  // 5: still crossed out
+    book.Write("P1.HTM", "<IMG SRC=\"c.bmp\">\n");  // a new page, a new budget
+    const CheckReport report = CheckBook(book.Path());
+    EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 4, "picture-memory"},
+                                              {"P0.HTM", 5, "picture-memory"},
                                               {"wf_.bmp", 0, "missing-marker"}}))
         << FormatCheckText(report);
 }

@@ -39,6 +39,7 @@
 #include "book/descriptor.h"
 #include "book/strings.h"
 #include "book/text_ids.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_services.h"
 #include "settings/tfontform.h"
 #include "shell/frame_geometry.h"
@@ -912,7 +913,7 @@ TEST(ApplicationCatch, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
     QEvent failing(QEvent::User);
     bool answered = true;
     EXPECT_NO_THROW(answered =
-                        sh::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &failing); }));
+                        platform::qt::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &failing); }));
     EXPECT_FALSE(answered);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, "Can't locate file: p9.htm");
@@ -921,12 +922,12 @@ TEST(ApplicationCatch, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
 
     // An event delivered without trouble answers what its handler answered, and shows nothing.
     QEvent fine(QEvent::DynamicPropertyChange);
-    EXPECT_TRUE(sh::DeliverShowingErrors([&] { return true; }));
-    EXPECT_FALSE(sh::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &fine); }));
+    EXPECT_TRUE(platform::qt::DeliverShowingErrors([&] { return true; }));
+    EXPECT_FALSE(platform::qt::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &fine); }));
     EXPECT_EQ(services.messages.size(), 1u);
 
     // Not every error is a std::exception.
-    EXPECT_NO_THROW(sh::DeliverShowingErrors([]() -> bool { throw 42; }));
+    EXPECT_NO_THROW(platform::qt::DeliverShowingErrors([]() -> bool { throw 42; }));
     EXPECT_EQ(services.messages.size(), 2u);
 }
 
