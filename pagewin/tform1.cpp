@@ -483,7 +483,6 @@ void TForm1::SetStatus(const std::string& text) {
     const QString shown = Q(text);
     if (shown == Panel1->text()) return;
     Panel1->setText(shown);
-    Panel1->setAccessibleDescription(shown);
     if (!shown.isEmpty()) platform::qt::AnnounceTextChange(Panel1);
 }
 

@@ -346,7 +346,6 @@ void Thallazgos::SetStatus(const std::string& text) {
     const QString shown = Q(text);
     if (shown == VER->text()) return;
     VER->setText(shown);
-    VER->setAccessibleDescription(shown);
     platform::qt::AnnounceTextChange(VER);
 }
 

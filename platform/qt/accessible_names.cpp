@@ -12,11 +12,19 @@ namespace {
 
 constexpr const char* kRoleProperty = "pagivoxAccessibleRole";
 
-// A widget reported with the role it was given; its name is its accessible name or its text.
+// A widget reported with the role it was given; its name is its accessible name or its text. A
+// status bar's name is the text it shows (what changes and is announced), its accessible name
+// (what it is) then its description.
 class TRoleAccessible : public QAccessibleWidget {
 public:
     TRoleAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
     QString text(QAccessible::Text t) const override {
+        if (role() == QAccessible::StatusBar) {
+            auto* label = qobject_cast<QLabel*>(widget());
+            const QString shown = label ? label->text().trimmed() : QString();
+            if (t == QAccessible::Name) return shown.isEmpty() ? widget()->accessibleName() : shown;
+            if (t == QAccessible::Description) return widget()->accessibleName();
+        }
         QString s = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && s.isEmpty()) {
             if (auto* label = qobject_cast<QLabel*>(widget())) s = label->text();
