@@ -1,6 +1,7 @@
 #include "htmlengine/page_text.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 #include "htmlengine/document.h"
@@ -11,9 +12,6 @@
 namespace htmlengine {
 namespace {
 
-constexpr char16_t kObjectCharacter = 0xFFFC;
-constexpr unsigned char kPictureCharacter = 255;
-
 // The line of Section that holds Buff offset B; the last line for an offset after them all.
 const LineRec* LineHolding(const TSection& Section, int B) {
     if (Section.Lines.empty()) return nullptr;
@@ -22,83 +20,83 @@ const LineRec* LineHolding(const TSection& Section, int B) {
     return &Section.Lines.back();
 }
 
-}  // namespace
-
-TPageText::TPageText(const TSectionList& Document) {
-    int headingLevel = 0;
-    AddCell(Document, 0, headingLevel);
-    // The line break after the last block is not part of the page.
-    if (!text_.empty() && text_.back() == u'\n') text_.pop_back();
-}
-
-void TPageText::AddCell(const TCell& Cell, int X, int& HeadingLevel) {
+// The heading level of every text block that stands between a heading's opening gap and its
+// closing one.
+void CollectHeadings(const TCell& Cell, std::map<const TSection*, int>& Levels) {
+    int level = 0;
     for (int i = 0; i < Cell.Count(); ++i) {
         TSectionBase* block = Cell[i];
         if (auto* heading = dynamic_cast<THeadingSpace*>(block)) {
-            // A heading is the text between its opening gap and its closing one.
-            HeadingLevel = HeadingLevel == 0 ? heading->HeadingLevel : 0;
+            level = level == 0 ? heading->HeadingLevel : 0;
         } else if (auto* section = dynamic_cast<TSection*>(block)) {
-            AddSection(*section, X, HeadingLevel);
+            if (level > 0) Levels[section] = level;
         } else if (auto* table = dynamic_cast<ThtmlTable*>(block)) {
-            auto caption = [&] {
-                if (!table->Caption || !table->Caption->Cell) return;
-                // The caption's first block is a spacing gap, not a heading.
-                TCell& cell = *table->Caption->Cell;
-                int level = 0;
-                for (int c = 0; c < cell.Count(); ++c)
-                    if (auto* s = dynamic_cast<TSection*>(cell[c])) AddSection(*s, X + table->Indent, level);
-            };
-            if (table->CaptionOnTop) caption();
-            const int inset = table->CellSpacing + table->CellPadding;
-            for (const auto& row : table->Rows) {
-                int colX = 0;
-                for (std::size_t c = 0; c < row->Items.size(); ++c) {
-                    const TCellObj& cell = *row->Items[c];
-                    if (!cell.IsPlaceholder() && cell.Cell) {
-                        int level = 0;
-                        AddCell(*cell.Cell, X + table->BodyX + colX + inset, level);
-                    }
-                    if (c < table->ColWidths.size()) colX += table->ColWidths[c];
-                }
-            }
-            if (!table->CaptionOnTop) caption();
+            // A caption begins with a spacing gap that is no heading; cells are their own.
+            for (const auto& row : table->Rows)
+                for (const TCellObj* cell : row->Items)
+                    if (!cell->IsPlaceholder() && cell->Cell) CollectHeadings(*cell->Cell, Levels);
         }
     }
 }
 
-void TPageText::AddSection(TSection& Section, int X, int HeadingLevel) {
-    // Spaces at the end of a block are not read: the line break stands for them.
-    int length = Section.Len();
-    while (length > 0 && Section.Buff[static_cast<std::size_t>(length - 1)] == ' ') --length;
-    if (length == 0) return;
-    Piece piece;
-    piece.Section = &Section;
-    piece.Start = Length();
-    piece.Length = length;
-    piece.X = X;
-    for (unsigned char c : std::string_view(Section.Buff).substr(0, static_cast<std::size_t>(length)))
-        text_.push_back(c == kPictureCharacter ? kObjectCharacter
-                                               : static_cast<char16_t>(platform::CodePoint1252(c)));
-    // The links: runs with a target, neighbours with the same target joined.
-    for (int p = 0; p < piece.Length;) {
-        const TFontObj* run = Section.FontAt(p);
-        const int n = std::max(1, std::min(Section.CharsToNextRun(p), piece.Length - p));
-        if (run && run->UrlTarget) {
-            if (!links_.empty() && links_.back().End == piece.Start + p && links_.back().Url == *run->UrlTarget)
-                links_.back().End += n;
-            else
-                links_.push_back({piece.Start + p, piece.Start + p + n, *run->UrlTarget});
+void Append1252(std::u16string& out, std::string_view text) {
+    for (unsigned char c : text) out.push_back(static_cast<char16_t>(platform::CodePoint1252(c)));
+}
+
+}  // namespace
+
+TPageText::TPageText(TSectionList& Document) : boxes_(TextBoxes(Document)) {
+    std::map<const TSection*, int> levels;
+    CollectHeadings(Document, levels);
+    for (std::size_t b = 0; b < boxes_.size(); ++b) {
+        const TTextBox& box = boxes_[b];
+        TSection& s = *box.Section;
+        // What copying puts between this box and the one before (ASCII separators).
+        if (b > 0)
+            for (char c : box.Before) text_.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+        Piece piece;
+        piece.Section = &s;
+        piece.Box = static_cast<int>(b);
+        piece.Start = Length();
+        piece.X = box.X;
+        piece.Y = box.Y;
+        // As the copy: the spaces that end a block are where its line broke (preformatted text
+        // keeps them), a picture is its ALT text.
+        int to = s.Len();
+        if (!dynamic_cast<TPreFormated*>(&s))
+            while (to > 0 && s.Buff[static_cast<std::size_t>(to - 1)] == ' ' && !s.ImageAt(to - 1)) --to;
+        for (int p = 0; p < to; ++p) {
+            if (const TImageObj* image = s.ImageAt(p)) {
+                if (image->Alt) {
+                    Append1252(text_, *image->Alt);
+                    piece.Buff.insert(piece.Buff.end(), image->Alt->size(), p);
+                }
+                continue;
+            }
+            Append1252(text_, std::string_view(s.Buff).substr(static_cast<std::size_t>(p), 1));
+            piece.Buff.push_back(p);
         }
-        p += n;
+        piece.BuffEnd = to;
+        // The links: characters whose run has a target, neighbours with the same target joined.
+        for (int k = 0; k < piece.Length(); ++k) {
+            const TFontObj* run = s.FontAt(piece.Buff[static_cast<std::size_t>(k)]);
+            if (!run || !run->UrlTarget) continue;
+            const int at = piece.Start + k;
+            if (!links_.empty() && links_.back().End == at && links_.back().Url == *run->UrlTarget)
+                ++links_.back().End;
+            else
+                links_.push_back({at, at + 1, *run->UrlTarget});
+        }
+        if (const auto it = levels.find(&s); it != levels.end() && piece.Length() > 0) {
+            const int end = piece.Start + piece.Length();
+            if (!headings_.empty() && headings_.back().Level == it->second && pieces_.size() > 0 &&
+                headings_.back().End == pieces_.back().Start + pieces_.back().Length())
+                headings_.back().End = end;
+            else
+                headings_.push_back({piece.Start, end, it->second});
+        }
+        pieces_.push_back(std::move(piece));
     }
-    if (HeadingLevel > 0) {
-        if (!headings_.empty() && headings_.back().Level == HeadingLevel && headings_.back().End + 1 == piece.Start)
-            headings_.back().End = piece.Start + piece.Length;
-        else
-            headings_.push_back({piece.Start, piece.Start + piece.Length, HeadingLevel});
-    }
-    pieces_.push_back(piece);
-    text_.push_back(u'\n');
 }
 
 int TPageText::LinkAt(int Offset) const {
@@ -121,19 +119,52 @@ int TPageText::PieceAt(int Offset) const {
     return static_cast<int>(it - pieces_.begin()) - 1;
 }
 
+int TPageText::BuffOf(const Piece& piece, int Offset) const {
+    const int k = Offset - piece.Start;
+    if (k < 0) return 0;
+    if (k >= piece.Length()) return piece.BuffEnd;
+    return piece.Buff[static_cast<std::size_t>(k)];
+}
+
+int TPageText::OffsetOfBuff(const Piece& piece, int B) const {
+    const auto it = std::lower_bound(piece.Buff.begin(), piece.Buff.end(), B);
+    return piece.Start + static_cast<int>(it - piece.Buff.begin());
+}
+
+TTextPos TPageText::PosOf(int Offset) const {
+    if (pieces_.empty()) return {};
+    if (Offset >= Length()) return {pieces_.back().Box, pieces_.back().BuffEnd};
+    const int p = PieceAt(std::max(0, Offset));
+    if (p < 0) return {pieces_.front().Box, 0};
+    const Piece& piece = pieces_[static_cast<std::size_t>(p)];
+    return {piece.Box, BuffOf(piece, Offset)};
+}
+
+int TPageText::OffsetOf(TTextPos Pos) const {
+    for (const Piece& piece : pieces_)
+        if (piece.Box == Pos.Box) return Pos.Offset >= piece.BuffEnd ? piece.Start + piece.Length()
+                                                                    : OffsetOfBuff(piece, Pos.Offset);
+    return Pos.Box >= static_cast<int>(boxes_.size()) ? Length() : 0;
+}
+
 bool TPageText::LineAt(int Offset, int& Start, int& End) const {
     const int p = PieceAt(Offset);
     if (p < 0) return false;
     const Piece& piece = pieces_[static_cast<std::size_t>(p)];
-    const LineRec* line = LineHolding(*piece.Section, Offset - piece.Start);
+    const int pieceEnd = static_cast<std::size_t>(p) + 1 < pieces_.size()
+                             ? pieces_[static_cast<std::size_t>(p) + 1].Start
+                             : Length();
+    const LineRec* line = LineHolding(*piece.Section, BuffOf(piece, Offset));
     if (!line) {
         Start = piece.Start;
-        End = std::min(Length(), piece.Start + piece.Length + 1);
+        End = pieceEnd;
         return true;
     }
-    Start = piece.Start + line->Start;
-    End = piece.Start + std::min(line->Start + line->Ln, piece.Length);
-    if (End == piece.Start + piece.Length) End = std::min(Length(), End + 1);
+    Start = OffsetOfBuff(piece, line->Start);
+    End = OffsetOfBuff(piece, line->Start + line->Ln);
+    if (End >= piece.Start + piece.Length()) End = pieceEnd;
+    // A line holding only characters that are not read (trailing spaces) still holds Offset.
+    if (Start > Offset) Start = Offset;
     return true;
 }
 
@@ -143,44 +174,23 @@ bool TPageText::RangeBox(platform::Canvas& Canvas, int Start, int End, platform:
     if (p < 0) return false;
     const Piece& piece = pieces_[static_cast<std::size_t>(p)];
     TSection& section = *piece.Section;
-    const int b = std::min(Start - piece.Start, piece.Length);
+    const int b = std::min(BuffOf(piece, Start), section.Len());
     const LineRec* line = LineHolding(section, b);
     if (!line) return false;
-    const int e = std::clamp(End - piece.Start, b, std::min(line->Start + line->Ln, piece.Length));
+    // A picture's ALT text is the picture: its characters all stand for its one Buff character.
+    int e = End >= piece.Start + piece.Length() ? piece.BuffEnd : BuffOf(piece, End);
+    if (e == b && Start - piece.Start < piece.Length()) e = b + 1;
+    e = std::clamp(e, b, std::min(line->Start + line->Ln, section.Len()));
     const int left = piece.X + line->LineIndent + section.TextWidth(Canvas, line->Start, b - line->Start, false);
     const int width = e > b ? section.TextWidth(Canvas, b, e - b, false) : 0;
-    const int top = section.DrawY + line->Top + line->SpaceBefore;
+    const int top = piece.Y + line->Top + line->SpaceBefore;
     Box = platform::Rect{left, top, left + width, top + line->LineHt};
     return true;
 }
 
 int TPageText::OffsetAt(platform::Canvas& Canvas, int X, int Y) const {
     if (pieces_.empty()) return -1;
-    // Among the blocks across Y, the one whose left edge is nearest left of X (table cells stand
-    // side by side); between blocks, the next one down; below them all, the last.
-    const Piece* best = nullptr;
-    const Piece* below = nullptr;
-    for (const Piece& piece : pieces_) {
-        const TSection& s = *piece.Section;
-        if (Y >= s.DrawY && Y < s.DrawY + std::max(1, s.SectionHeight)) {
-            if (!best || (piece.X <= X && (best->X > X || piece.X > best->X))) best = &piece;
-        } else if (!below && s.DrawY > Y) {
-            below = &piece;
-        }
-    }
-    if (!best) best = below;
-    if (!best) best = &pieces_.back();
-    TSection& section = *best->Section;
-    if (section.Lines.empty()) return best->Start;
-    const LineRec* line = &section.Lines.back();
-    for (const LineRec& l : section.Lines)
-        if (Y < section.DrawY + l.Top + l.Height()) {
-            line = &l;
-            break;
-        }
-    const int dx = X - best->X - line->LineIndent;
-    const int n = dx <= 0 ? 0 : section.FindCountThatFits(Canvas, dx, line->Start, line->Ln);
-    return best->Start + std::min(line->Start + n, best->Length);
+    return OffsetOf(TextPosAt(Canvas, boxes_, X, Y));
 }
 
 }  // namespace htmlengine

@@ -1,20 +1,21 @@
 #pragma once
-// The text of a laid-out page in reading order, the text that copying the whole page gives:
-// the text blocks top down (table cells row by row, left to right), one line break between
-// blocks, an inline picture as the object character U+FFFC. Each character can be traced back
-// to its block, so the page also answers where a character lies, which line holds it, and which
-// links and headings the text has. The offsets count UTF-16 units, which for the characters of
-// a page are characters.
+// The text of a laid-out page as one string, exactly the text that selecting and copying the
+// whole page gives (htmlengine/selection.h: blocks in reading order, the separators between
+// them, pictures as their ALT text), with each character traced back to its place in the
+// document. From that the page answers where a character lies, which line holds it, which links
+// and headings the text has, and how an offset and a selection position convert. Offsets count
+// UTF-16 units, which for the characters of a page are characters.
 #include <string>
 #include <vector>
 
+#include "htmlengine/selection.h"
 #include "platform/canvas.h"
 
 namespace htmlengine {
 
 class TCell;
-class TSectionBase;
 class TSection;
+class TSectionBase;
 class TSectionList;
 
 class TPageText {
@@ -33,7 +34,7 @@ public:
     TPageText() = default;
     // Reads a document that has been laid out; it must stay laid out (and alive) while the
     // geometry questions below are asked.
-    explicit TPageText(const TSectionList& Document);
+    explicit TPageText(TSectionList& Document);
 
     const std::u16string& Text() const { return text_; }
     int Length() const { return static_cast<int>(text_.size()); }
@@ -41,11 +42,14 @@ public:
     const std::vector<Heading>& Headings() const { return headings_; }
     // The link whose text holds Offset, or -1.
     int LinkAt(int Offset) const;
-
     // The offset of the first character of a block, or -1 when the block has no text here.
     int SectionStart(const TSectionBase* Section) const;
 
-    // The laid-out line that holds Offset as [Start, End) (the line break after a block belongs
+    // Offsets and the selection's positions (box and character of the section), both ways.
+    TTextPos PosOf(int Offset) const;
+    int OffsetOf(TTextPos Pos) const;
+
+    // The laid-out line that holds Offset as [Start, End) (the separator after a block belongs
     // to the block's last line). False outside the text.
     bool LineAt(int Offset, int& Start, int& End) const;
     // The box of the characters [Start, End) of one line, in document pixels from the
@@ -56,18 +60,25 @@ public:
     int OffsetAt(platform::Canvas& Canvas, int X, int Y) const;
 
 private:
-    // One text block's characters in Text().
+    // One text box's characters in Text().
     struct Piece {
         TSection* Section = nullptr;
-        int Start = 0;   // first character in Text(); the block's Buff offset 0
-        int Length = 0;  // Buff characters (the line break after them is not counted)
-        int X = 0;       // the block's left edge in the document
+        int Box = 0;
+        int Start = 0;     // first character in Text()
+        int X = 0;         // the block's left edge and top in the document
+        int Y = 0;
+        std::vector<int> Buff;  // for each character, its offset in the section's Buff
+        int BuffEnd = 0;        // the Buff offset after the last character read
+        int Length() const { return static_cast<int>(Buff.size()); }
     };
-    void AddCell(const TCell& Cell, int X, int& HeadingLevel);
-    void AddSection(TSection& Section, int X, int HeadingLevel);
-    // The piece that holds Offset (its trailing line break included), or -1.
+    // The piece that holds Offset (the separator after it included), or -1.
     int PieceAt(int Offset) const;
+    // The Buff offset of Offset inside a piece (BuffEnd after its characters).
+    int BuffOf(const Piece& piece, int Offset) const;
+    // The first offset of a piece whose Buff offset is at or after B.
+    int OffsetOfBuff(const Piece& piece, int B) const;
 
+    std::vector<TTextBox> boxes_;
     std::u16string text_;
     std::vector<Piece> pieces_;
     std::vector<Link> links_;

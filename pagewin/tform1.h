@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <utility>
 
 class QAction;
@@ -102,6 +103,11 @@ public:
 
     void HotSpotChange(const std::string& SRC);
     void HotSpotClick(const std::string& SRC, bool& Handled);
+    // A link's program: the question "Start a program" names the program found and its
+    // arguments (unless the book's reader allowed it for good), and Start starts it.
+    void StartLinkedProgram(const std::string& program, const std::vector<std::string>& args);
+    // The status panel shows the zoom while it changes.
+    void ZoomChange(int percent);
     // A followed link whose page is not there: a beep, and the reason in the status panel.
     void LinkNotFound(const std::string& message);
 
@@ -148,6 +154,7 @@ public:
     QListWidget* LHist = nullptr;  // the pages seen, oldest first
 
     QMenu* PopupMenu1 = nullptr;  // the context menu and its items:
+    QAction* MCopy = nullptr;  // copy the viewer's selection
     QAction* MNew = nullptr;  // new window
     QAction* MDuplicate = nullptr;  // duplicate
     QAction* MCascade = nullptr;  // cascade

@@ -42,6 +42,13 @@ public:
     // Opens it for `window`: page boxes p1 and p2 enabled, p1 := fromPage (the page box's text),
     // p2 := toPage, pall unticked, caption "Find Text", full layout, shown.
     virtual void OpenSearchWindow(TForm1* window, const std::string& fromPage, int toPage) = 0;
+
+    // A page window is about to close (the frame may remember its place).
+    virtual void PageWindowClosing(TForm1*) {}
+    // Whether the user allowed the program (a full path) for good for this book, and the
+    // remembering of that answer.
+    virtual bool ProgramAlwaysAllowed(const std::string&) { return false; }
+    virtual void AlwaysAllowProgram(const std::string&) {}
 };
 
 // The frame every page window talks to (not owned); nullptr restores the frame-less default.

@@ -36,6 +36,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    // Ctrl+C copies the note's text before the key's release closes it.
+    void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -15,6 +15,7 @@
 
 #include "htmlengine/document.h"
 #include "htmlengine/page_text.h"
+#include "htmlengine/selection.h"
 #include "viewer/viewerhistory.h"
 #include "platform/color.h"
 
@@ -54,6 +55,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -201,9 +205,10 @@ public:
     // Moves the caret to Offset (kept inside the text) and into view; Extend keeps the selection
     // anchor, else the selection is emptied.
     void SetCaretOffset(int Offset, bool Extend = false);
-    // The selection as [Start, End) of PageText() (empty: Start == End == the caret).
-    int SelectionStart() const { return std::min(anchor_, caret_); }
-    int SelectionEnd() const { return std::max(anchor_, caret_); }
+    // The page's selection (the one copied) as [Start, End) of PageText(); without one, both
+    // are the caret.
+    int SelectionStart();
+    int SelectionEnd();
     void SetSelection(int Start, int End);
     // The box of characters [Start, End) of one line, in the scroll box's viewport coordinates.
     bool RangeRect(int Start, int End, QRect& Rect);
@@ -211,6 +216,37 @@ public:
     int OffsetAtViewport(const QPoint& Point);
     // Scrolls so that the characters [Start, End) are in view.
     void ScrollRangeIntoView(int Start, int End);
+    // --- selecting and copying (document coordinates, as DocMouseDown) ---
+    // The left button went down: a selection starts there. Over a link the link is followed
+    // when the button comes up again without a drag; a drag that starts on a link selects.
+    void DocSelectPress(int X, int Y);
+    void DocSelectDrag(int X, int Y);
+    void DocSelectRelease(int X, int Y);
+    // A double click selects the word there.
+    void DocSelectWord(int X, int Y);
+    void SelectAll();
+    void ClearSelection();
+    bool HasSelection() const { return selFrom_ != selTo_; }
+    // The selected text, UTF-8 (pictures as their ALT text).
+    std::string SelectedText() const;
+    // Puts the selection on the clipboard as plain text; nothing when none is selected.
+    void CopyToClipboard();
+    // The text boxes of the laid-out document, and the selection's ends in them.
+    const std::vector<TTextBox>& TextBoxes() const { return textBoxes_; }
+    std::pair<TTextPos, TTextPos> Selection() const { return {selFrom_, selTo_}; }
+
+    // --- zoom: the page drawn larger or smaller; layout, links and scroll places stay in
+    // document pixels, and printing is never zoomed ---
+    int Zoom() const { return zoom_; }
+    // Percent, 50 … 300; the place being read stays at the top of the view.
+    void SetZoom(int Percent);
+    // One step of ZoomSteps up (+1) or down (−1).
+    void ZoomStep(int Direction);
+    // Told after every change of the zoom.
+    std::function<void(TPageViewer* Sender, int Percent)> OnZoomChange;
+    // A point of the scroll box's client area in document pixels.
+    int DocX(int ClientX) const;
+    int DocY(int ClientY) const;
 
     // The vertical and horizontal scroll positions of the paint box.
     int VertPosition() const;
@@ -244,7 +280,21 @@ private:
     void PaintFocus(QPainter& painter);
     void NotifyCaret();
 
+    void PaintSelection(QPainter& painter, platform::Canvas& canvas);
+    TTextPos TextPosAtPoint(int X, int Y);
+    void SelectionChanged();
+    double Scale() const { return zoom_ / 100.0; }
+
     std::unique_ptr<TSectionList> sectionList_;
+    std::vector<TTextBox> textBoxes_;
+    TTextPos selFrom_;  // where the selection was started
+    TTextPos selTo_;    // where it ends now
+    bool pressed_ = false;
+    bool dragging_ = false;
+    bool pressedOnLink_ = false;
+    int pressX_ = 0;
+    int pressY_ = 0;
+    int zoom_ = 100;
     TNameList nameList_;
     TViewerHistory history_;
     TThumbScrollBox* scrollBox_ = nullptr;

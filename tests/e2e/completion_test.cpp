@@ -45,7 +45,7 @@ TEST(Completion, BashCompletesCommandsOptionsValuesAndBooks) {
     };
     const Row rows[] = {
         {"pagivox-tool re", "_pagivox_tool", "render"},
-        {"pagivox-tool t", "_pagivox_tool", "titles tokens"},
+        {"pagivox-tool t", "_pagivox_tool", "text titles tokens"},
         {"pagivox-tool help se", "_pagivox_tool", "search"},
         {"pagivox-tool --v", "_pagivox_tool", "--version"},
         {"pagivox-tool search BOOK WORD --", "_pagivox_tool", "--case --whole --from --to --help"},

@@ -7,6 +7,7 @@
 #include "document_helpers.h"
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/page_text.h"
+#include "htmlengine/selection.h"
 
 namespace {
 
@@ -51,19 +52,23 @@ TEST(PageText, ReadingOrderOfBlocksCellsAndPictures) {
         std::string text;  // UTF-8
     };
     const Case cases[] = {
-        {"paragraphs, one line break between blocks, trailing spaces dropped",
-         "<p>One two </p><p>Three</p>", "One two\nThree"},
-        {"a heading and a list", "<h2>Title</h2><ul><li>first<li>second</ul>", "Title\nfirst\nsecond"},
-        {"table cells row by row, left to right, a spanned cell once",
-         "<table><tr><td>A</td><td>B</td></tr><tr><td colspan=2>C</td></tr></table>after", "A\nB\nC\nafter"},
+        {"paragraphs: an empty line for the gap, trailing spaces dropped", "<p>One two </p><p>Three</p>",
+         "One two\n\nThree"},
+        {"a heading and a list", "<h2>Title</h2><ul><li>first<li>second</ul>", "Title\n\nfirst\nsecond"},
+        {"table cells row by row, a tab between cells, a spanned cell once",
+         "<table><tr><td>A</td><td>B</td></tr><tr><td colspan=2>C</td></tr></table>after", "A\tB\nC\nafter"},
         {"a caption before the rows", "<table><caption>Cap</caption><tr><td>x</td></tr></table>", "Cap\nx"},
-        {"a picture is the object character", "x<img src=\"none.bmp\">y", "x\xEF\xBF\xBCy"},
+        {"a picture is its ALT text", "x<img src=\"none.bmp\" alt=\"pic\">y", "xpicy"},
+        {"a picture without ALT text is not read", "x<img src=\"none.bmp\">y", "xy"},
         {"Windows-1252 characters", "caf\xE9 \x93q\x94", "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D"},
         {"an empty page", "", ""},
     };
     for (const Case& c : cases) {
         Page page(c.html);
-        EXPECT_EQ(Utf8(TPageText(page.doc).Text()), c.text) << c.what;
+        const std::string text = Utf8(TPageText(page.doc).Text());
+        EXPECT_EQ(text, c.text) << c.what;
+        // The very text that copying the whole page gives.
+        EXPECT_EQ(text, DocumentText(page.doc)) << c.what;
     }
 }
 
@@ -71,24 +76,24 @@ TEST(PageText, LinksAndHeadingsWithTheirRanges) {
     Page page("<h2>Title</h2><p>See <a href=\"x.htm\">this <b>page</b></a><a href=\"#y\">now</a>."
               "<h3>Sub</h3>plain");
     const TPageText text(page.doc);
-    ASSERT_EQ(Utf8(text.Text()), "Title\nSee this pagenow.\nSub\nplain");
+    ASSERT_EQ(Utf8(text.Text()), "Title\n\nSee this pagenow.\n\nSub\n\nplain");
     ASSERT_EQ(text.Links().size(), 2u);
-    // "See " is 4 characters after "Title\n" (6): the first link is 10 … 19, the bold run inside
-    // it is still the same link; the second link begins where the first ends.
-    EXPECT_EQ(text.Links()[0].Start, 10);
-    EXPECT_EQ(text.Links()[0].End, 19);
+    // "See " is 4 characters after "Title\n\n" (7): the first link is 11 … 20, the bold run
+    // inside it is still the same link; the second link begins where the first ends.
+    EXPECT_EQ(text.Links()[0].Start, 11);
+    EXPECT_EQ(text.Links()[0].End, 20);
     EXPECT_EQ(text.Links()[0].Url, "x.htm");
-    EXPECT_EQ(text.Links()[1].Start, 19);
-    EXPECT_EQ(text.Links()[1].End, 22);
+    EXPECT_EQ(text.Links()[1].Start, 20);
+    EXPECT_EQ(text.Links()[1].End, 23);
     EXPECT_EQ(text.Links()[1].Url, "#y");
     EXPECT_EQ(text.LinkAt(12), 0);
-    EXPECT_EQ(text.LinkAt(20), 1);
+    EXPECT_EQ(text.LinkAt(21), 1);
     EXPECT_EQ(text.LinkAt(5), -1);
     ASSERT_EQ(text.Headings().size(), 2u);
     EXPECT_EQ(text.Headings()[0].Start, 0);
     EXPECT_EQ(text.Headings()[0].End, 5);
     EXPECT_EQ(text.Headings()[0].Level, 2);
-    EXPECT_EQ(text.Headings()[1].Start, 24);  // "Sub" after "…now.\n"
+    EXPECT_EQ(text.Headings()[1].Start, 26);  // "Sub" after "…now.\n\n"
     EXPECT_EQ(text.Headings()[1].Level, 3);
 }
 
@@ -137,10 +142,14 @@ TEST(PageText, LinesBoxesAndPointsFollowTheLayout) {
     EXPECT_FALSE(text.RangeBox(doc.canvas, 3, 3, r));
     EXPECT_FALSE(text.RangeBox(doc.canvas, 18, 19, r));
 
-    // 33 px into the second line: 4 characters fit, offset 8 + 4; below the text: its last line.
+    // 33 px into the second line: between the characters whose middles lie either side
+    // (4 × 8 + 4 = 36 > 33), offset 8 + 4; below the text: its end.
     EXPECT_EQ(text.OffsetAt(doc.canvas, 33, 25), 12);
     EXPECT_EQ(text.OffsetAt(doc.canvas, 0, 0), 0);
-    EXPECT_EQ(text.OffsetAt(doc.canvas, 20, 500), 16);
+    EXPECT_EQ(text.OffsetAt(doc.canvas, 20, 500), 18);
+
+    // Offsets and selection positions convert both ways.
+    for (int offset : {0, 5, 8, 17, 18}) EXPECT_EQ(text.OffsetOf(text.PosOf(offset)), offset) << offset;
 }
 
 }  // namespace

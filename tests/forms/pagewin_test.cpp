@@ -3,6 +3,9 @@
 // stands in for TMain and recording services answer the boxes and record started programs.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -463,7 +466,8 @@ TEST_F(PageWindowTest, CaretModeReadsAndSelectsWithTheArrows) {
     QTRY_COMPARE(QApplication::focusWidget(), form->Viewer);
     htmlengine::TPageViewer& v = *form->Viewer;
     const QString text = QString::fromStdU16String(v.PageText().Text());
-    ASSERT_TRUE(text.startsWith("Cover\nPage five\nEnd of page five")) << text.toStdString();
+    // The text that copying the page gives: an empty line for each paragraph gap.
+    ASSERT_TRUE(text.startsWith("Cover\n\nPage five\n\nEnd of page five")) << text.toStdString();
     auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&v, key, mods); };
 
     press(Qt::Key_F7);
@@ -481,9 +485,11 @@ TEST_F(PageWindowTest, CaretModeReadsAndSelectsWithTheArrows) {
         {"Right", Qt::Key_Right, Qt::NoModifier, 1, 1, 1},
         {"Shift+Right", Qt::Key_Right, Qt::ShiftModifier, 2, 1, 2},
         {"Shift+Right again", Qt::Key_Right, Qt::ShiftModifier, 3, 1, 3},
+        {"Shift+Left back", Qt::Key_Left, Qt::ShiftModifier, 2, 1, 2},
+        {"Shift+Right once more", Qt::Key_Right, Qt::ShiftModifier, 3, 1, 3},
         {"End of the line ('Cover')", Qt::Key_End, Qt::NoModifier, 5, 5, 5},
         {"Down to 'Page five' at the same place", Qt::Key_Down, Qt::NoModifier, -1, -1, -1},
-        {"Home of that line", Qt::Key_Home, Qt::NoModifier, 6, 6, 6},
+        {"Home of that line", Qt::Key_Home, Qt::NoModifier, 7, 7, 7},
         {"Up to the first line", Qt::Key_Up, Qt::NoModifier, 0, 0, 0},
         {"Left at the start stays", Qt::Key_Left, Qt::NoModifier, 0, 0, 0},
         {"Ctrl+End: the end of the page", Qt::Key_End, Qt::ControlModifier, static_cast<int>(text.size()),
@@ -491,10 +497,15 @@ TEST_F(PageWindowTest, CaretModeReadsAndSelectsWithTheArrows) {
     };
     for (const Step& step : steps) {
         press(step.key, step.mods);
+        // What the caret selected is the page's selection, the text that is copied.
+        if (step.selEnd > step.selStart)
+            EXPECT_EQ(v.SelectedText(), text.mid(step.selStart, step.selEnd - step.selStart).toStdString()) << step.what;
+        else if (step.caret >= 0)
+            EXPECT_FALSE(v.HasSelection()) << step.what;
         if (step.caret < 0) {
             // Down from the end of "Cover" lands on the line below, inside "Page five".
-            EXPECT_GT(v.CaretOffset(), 6) << step.what;
-            EXPECT_LE(v.CaretOffset(), 15) << step.what;
+            EXPECT_GT(v.CaretOffset(), 7) << step.what;
+            EXPECT_LE(v.CaretOffset(), 16) << step.what;
             continue;
         }
         EXPECT_EQ(v.CaretOffset(), step.caret) << step.what;
@@ -640,7 +651,7 @@ TEST_F(PageWindowTest, HoverTexts) {
         {"p4.htm#end", "Go to page 5"},           // the anchor does not change the page
         {"#bottom", "before"},                    // an anchor of this page: unchanged
         {"", "before"},                           // the mouse left the link
-        {"http://example.org/", "before"},        // neither run nor followed
+        {"http://example.org/", "http://example.org/"},  // an address is shown as it stands
         {"index.htm", "index.htm is an invalid hyperlink."},
         {"Some note.pop", "Pop-up window"},
     };
@@ -721,18 +732,51 @@ TEST_F(PageWindowTest, StatusTimer) {
     EXPECT_EQ(form->StatusText(), "");
 }
 
-TEST_F(PageWindowTest, ProgramLinkStartsTheProgramWithoutShell) {
+TEST_F(PageWindowTest, ProgramLinkAsksThenStartsTheProgramFoundWithoutShell) {
+    // A "notepad.exe" on PATH (where a name counts as written); the question names the program
+    // found, and the services are asked to start the link's program, which they resolve alike.
+    QTemporaryDir bin;
+    QFile program(bin.filePath("notepad.exe"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    const std::optional<std::string> found = platform::files::FindProgram("notepad.exe");
+    ASSERT_EQ(found, bin.filePath("notepad.exe").toStdString());
+    ClickLink("notepad.exe PUB1.PUB");  // Cancel, the question's default
+    ASSERT_EQ(services.programQuestions.size(), 1u);
+    const platform::ProgramQuestion& q = services.programQuestions[0];
+    EXPECT_EQ(q.title, "Start a program \x97 Pagivox");
+    EXPECT_EQ(q.text, "This page starts a program on your account:\n\n" + *found + "\n\nArguments: PUB1.PUB");
+    EXPECT_EQ(q.always, "Always allow this program for this book");
+    EXPECT_EQ(q.start, "Start");
+    EXPECT_EQ(q.cancel, "Cancel");
+    EXPECT_TRUE(services.programs.empty());
+
+    services.programAnswers = {{true, true}};  // Start; "always" ticked, which this frame ignores
     ClickLink("notepad.exe PUB1.PUB");
     ASSERT_EQ(services.programs.size(), 1u);
     EXPECT_EQ(services.programs[0].program, "notepad.exe");
     EXPECT_EQ(services.programs[0].args, (std::vector<std::string>{"PUB1.PUB"}));
+    EXPECT_EQ(platform::files::ResolveProgramStart("notepad.exe", {"PUB1.PUB"})->program, *found);
+    EXPECT_EQ(services.programQuestions.size(), 2u);
     EXPECT_EQ(Shown(), "P0.HTM");
     EXPECT_EQ(form->Viewer->History().Count(), 1);  // the viewer did not follow it
 
-    ClickLink("http://example.org/");  // neither run nor followed
+    // A program found nowhere starts nothing and asks nothing.
+    qputenv("PATH", path);
+    ClickLink("notepad.exe PUB1.PUB");
+    EXPECT_EQ(services.programQuestions.size(), 2u);
+    EXPECT_EQ(services.programs.size(), 1u);
+
+    ClickLink("http://example.org/");  // neither run nor followed: copied
     EXPECT_EQ(services.programs.size(), 1u);
     EXPECT_TRUE(services.documents.empty());
     EXPECT_EQ(Shown(), "P0.HTM");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "http://example.org/");
+    EXPECT_EQ(form->StatusText(), "Address copied: http://example.org/");
 }
 
 TEST_F(PageWindowTest, PopUpNotes) {
@@ -753,6 +797,10 @@ TEST_F(PageWindowTest, PopUpNotes) {
     QApplication::processEvents();
     EXPECT_EQ(form->findChildren<pw::TpopUpForm*>().size(), 1);
 
+    // Ctrl+C copies the note's text; the release of the key closes it, as any key's does.
+    QTest::keyPress(pw::popUpForm.data(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), note49);
+    EXPECT_TRUE(pw::PopUpOpen);
     QTest::keyRelease(pw::popUpForm.data(), Qt::Key_A);
     EXPECT_FALSE(pw::PopUpOpen);
     EXPECT_FALSE(pw::popUpForm);
@@ -845,11 +893,13 @@ TEST_F(PageWindowTest, ContextMenuItems) {
             if (a->isVisible()) names.push_back(a->objectName().toStdString());
         return names;
     };
-    EXPECT_EQ(shown(), (std::vector<std::string>{"MNew", "MDuplicate"}));
+    // "Copy" and a separator come first, always.
+    EXPECT_EQ(shown(), (std::vector<std::string>{"MCopy", "", "MNew", "MDuplicate"}));
     frame.windows = 2;
-    EXPECT_EQ(shown(), (std::vector<std::string>{"MNew", "MDuplicate", "MCascade", "MTile", "Micons", "MClose"}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"MCopy", "", "MNew", "MDuplicate", "MCascade", "MTile", "Micons", "MClose"}));
     frame.cambiaBotones(form.get(), false);  // an about window
-    EXPECT_EQ(shown(), (std::vector<std::string>{"MNew", "MCascade", "MTile", "Micons", "MClose"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"MCopy", "", "MNew", "MCascade", "MTile", "Micons", "MClose"}));
     EXPECT_EQ(form->MCascade->statusTip().toStdString(), "Arrange windows in cascade");
 
     form->actualizaNFile(4);
