@@ -113,8 +113,8 @@ int TPageText::SectionStart(const TSectionBase* Section) const {
 
 int TPageText::PieceAt(int Offset) const {
     if (Offset < 0 || Offset >= Length()) return -1;
-    const auto it = std::upper_bound(pieces_.begin(), pieces_.end(), Offset,
-                                     [](int o, const Piece& p) { return o < p.Start; });
+    const auto it =
+        std::upper_bound(pieces_.begin(), pieces_.end(), Offset, [](int o, const Piece& p) { return o < p.Start; });
     if (it == pieces_.begin()) return -1;
     return static_cast<int>(it - pieces_.begin()) - 1;
 }
@@ -142,8 +142,8 @@ TTextPos TPageText::PosOf(int Offset) const {
 
 int TPageText::OffsetOf(TTextPos Pos) const {
     for (const Piece& piece : pieces_)
-        if (piece.Box == Pos.Box) return Pos.Offset >= piece.BuffEnd ? piece.Start + piece.Length()
-                                                                    : OffsetOfBuff(piece, Pos.Offset);
+        if (piece.Box == Pos.Box)
+            return Pos.Offset >= piece.BuffEnd ? piece.Start + piece.Length() : OffsetOfBuff(piece, Pos.Offset);
     return Pos.Box >= static_cast<int>(boxes_.size()) ? Length() : 0;
 }
 
@@ -151,9 +151,8 @@ bool TPageText::LineAt(int Offset, int& Start, int& End) const {
     const int p = PieceAt(Offset);
     if (p < 0) return false;
     const Piece& piece = pieces_[static_cast<std::size_t>(p)];
-    const int pieceEnd = static_cast<std::size_t>(p) + 1 < pieces_.size()
-                             ? pieces_[static_cast<std::size_t>(p) + 1].Start
-                             : Length();
+    const int pieceEnd =
+        static_cast<std::size_t>(p) + 1 < pieces_.size() ? pieces_[static_cast<std::size_t>(p) + 1].Start : Length();
     const LineRec* line = LineHolding(*piece.Section, BuffOf(piece, Offset));
     if (!line) {
         Start = piece.Start;

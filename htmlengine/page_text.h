@@ -64,8 +64,8 @@ private:
     struct Piece {
         TSection* Section = nullptr;
         int Box = 0;
-        int Start = 0;     // first character in Text()
-        int X = 0;         // the block's left edge and top in the document
+        int Start = 0;  // first character in Text()
+        int X = 0;      // the block's left edge and top in the document
         int Y = 0;
         std::vector<int> Buff;  // for each character, its offset in the section's Buff
         int BuffEnd = 0;        // the Buff offset after the last character read

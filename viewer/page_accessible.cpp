@@ -152,8 +152,8 @@ void TPageAccessible::SyncLinks() const {
     DropLinks();
     generation_ = viewer->Generation();
     for (std::size_t i = 0; i < links.size(); ++i)
-        links_.push_back(QAccessible::registerAccessibleInterface(
-            new TLinkAccessible(viewer, static_cast<int>(i), generation_)));
+        links_.push_back(
+            QAccessible::registerAccessibleInterface(new TLinkAccessible(viewer, static_cast<int>(i), generation_)));
 }
 
 int TPageAccessible::childCount() const {

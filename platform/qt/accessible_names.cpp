@@ -27,8 +27,10 @@ public:
         }
         QString s = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && s.isEmpty()) {
-            if (auto* label = qobject_cast<QLabel*>(widget())) s = label->text();
-            else if (auto* button = qobject_cast<QAbstractButton*>(widget())) s = button->text();
+            if (auto* label = qobject_cast<QLabel*>(widget()))
+                s = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget()))
+                s = button->text();
         }
         return s;
     }

@@ -73,8 +73,9 @@ TEST(PageText, ReadingOrderOfBlocksCellsAndPictures) {
 }
 
 TEST(PageText, LinksAndHeadingsWithTheirRanges) {
-    Page page("<h2>Title</h2><p>See <a href=\"x.htm\">this <b>page</b></a><a href=\"#y\">now</a>."
-              "<h3>Sub</h3>plain");
+    Page page(
+        "<h2>Title</h2><p>See <a href=\"x.htm\">this <b>page</b></a><a href=\"#y\">now</a>."
+        "<h3>Sub</h3>plain");
     const TPageText text(page.doc);
     ASSERT_EQ(Utf8(text.Text()), "Title\n\nSee this pagenow.\n\nSub\n\nplain");
     ASSERT_EQ(text.Links().size(), 2u);
