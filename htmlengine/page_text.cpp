@@ -99,6 +99,25 @@ TPageText::TPageText(TSectionList& Document) : boxes_(TextBoxes(Document)) {
     }
 }
 
+std::vector<TPageText::Part> TPageText::Parts() const {
+    std::vector<Part> parts;
+    std::size_t h = 0;
+    for (std::size_t l = 0; l <= links_.size(); ++l) {
+        while (h < headings_.size() && (l == links_.size() || headings_[h].Start <= links_[l].Start))
+            parts.push_back({true, static_cast<int>(h++)});
+        if (l < links_.size()) parts.push_back({false, static_cast<int>(l)});
+    }
+    return parts;
+}
+
+int TPageText::PartOfLink(int Index) const {
+    if (Index < 0 || Index >= static_cast<int>(links_.size())) return -1;
+    int before = 0;
+    for (const Heading& h : headings_)
+        if (h.Start <= links_[static_cast<std::size_t>(Index)].Start) ++before;
+    return Index + before;
+}
+
 int TPageText::LinkAt(int Offset) const {
     for (std::size_t i = 0; i < links_.size(); ++i)
         if (Offset >= links_[i].Start && Offset < links_[i].End) return static_cast<int>(i);

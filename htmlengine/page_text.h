@@ -40,6 +40,15 @@ public:
     int Length() const { return static_cast<int>(text_.size()); }
     const std::vector<Link>& Links() const { return links_; }
     const std::vector<Heading>& Headings() const { return headings_; }
+    // The links and headings together in reading order (a heading before a link that starts
+    // where it starts): what assistive technology lists as the page's parts.
+    struct Part {
+        bool IsHeading = false;
+        int Index = 0;  // into Headings() or Links()
+    };
+    std::vector<Part> Parts() const;
+    // The place of link Index among Parts().
+    int PartOfLink(int Index) const;
     // The link whose text holds Offset, or -1.
     int LinkAt(int Offset) const;
     // The offset of the first character of a block, or -1 when the block has no text here.

@@ -13,16 +13,27 @@ namespace {
 
 QString PageString(TPageViewer* viewer) { return QString::fromStdU16String(viewer->PageText().Text()); }
 
-// One link of the page. It lives as long as the page it belongs to is shown; after that it is
-// no longer valid and the page makes new ones.
+// One link or heading of the page. It lives as long as the page it belongs to is shown; after
+// that it is no longer valid and the page makes new ones.
 class TLinkAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    TLinkAccessible(TPageViewer* viewer, int index, unsigned generation)
-        : viewer_(viewer), index_(index), generation_(generation) {}
+    TLinkAccessible(TPageViewer* viewer, int index, unsigned generation, bool heading = false)
+        : viewer_(viewer), index_(index), generation_(generation), heading_(heading) {}
 
     bool isValid() const override {
-        return viewer_ && viewer_->Generation() == generation_ &&
-               index_ < static_cast<int>(viewer_->PageText().Links().size());
+        if (!viewer_ || viewer_->Generation() != generation_) return false;
+        const TPageText& page = viewer_->PageText();
+        return index_ < static_cast<int>(heading_ ? page.Headings().size() : page.Links().size());
+    }
+    // The part's characters in the page's text.
+    std::pair<int, int> Range() const {
+        const TPageText& page = viewer_->PageText();
+        if (heading_) {
+            const auto& h = page.Headings()[static_cast<std::size_t>(index_)];
+            return {h.Start, h.End};
+        }
+        const auto& l = page.Links()[static_cast<std::size_t>(index_)];
+        return {l.Start, l.End};
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return viewer_ ? viewer_->window()->windowHandle() : nullptr; }
@@ -31,39 +42,40 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::Link; }
+    QAccessible::Role role() const override { return heading_ ? QAccessible::Heading : QAccessible::Link; }
     void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return {};
-        const auto& link = viewer_->PageText().Links()[static_cast<std::size_t>(index_)];
+        const auto [start, end] = Range();
         switch (t) {
-            case QAccessible::Name: {
-                QString name = PageString(viewer_).mid(link.Start, link.End - link.Start).simplified();
-                name.remove(QChar(0xFFFC));
-                return name.trimmed();
-            }
-            case QAccessible::Description: return platform::qt::ToQString(link.Url);
+            case QAccessible::Name: return PageString(viewer_).mid(start, end - start).simplified();
+            case QAccessible::Description:
+                // A heading's level is told in its description, for want of a level attribute.
+                if (heading_)
+                    return QStringLiteral("h%1").arg(
+                        viewer_->PageText().Headings()[static_cast<std::size_t>(index_)].Level);
+                return platform::qt::ToQString(viewer_->PageText().Links()[static_cast<std::size_t>(index_)].Url);
             default: return {};
         }
     }
     QRect rect() const override {
         if (!isValid()) return {};
-        const auto& link = viewer_->PageText().Links()[static_cast<std::size_t>(index_)];
+        const auto [start, end] = Range();
         QRect r;
-        if (!viewer_->RangeRect(link.Start, link.End, r)) return {};
+        if (!viewer_->RangeRect(start, end, r)) return {};
         const QWidget* viewport = viewer_->ScrollBox()->viewport();
         return QRect(viewport->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::State state() const override {
         QAccessible::State s;
-        s.focusable = true;
-        s.linked = true;
+        s.focusable = !heading_;
+        s.linked = !heading_;
         if (!isValid()) {
             s.invisible = true;
             return s;
         }
-        s.focused = viewer_->hasFocus() && viewer_->FocusedLink() == index_;
+        s.focused = !heading_ && viewer_->hasFocus() && viewer_->FocusedLink() == index_;
         const QRect r = rect();
         const QWidget* viewport = viewer_->ScrollBox()->viewport();
         s.offscreen = r.isEmpty() || !QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size()).intersects(r);
@@ -71,12 +83,16 @@ public:
     }
 
     void* interface_cast(QAccessible::InterfaceType t) override {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return t == QAccessible::ActionInterface && !heading_ ? static_cast<QAccessibleActionInterface*>(this)
+                                                              : nullptr;
     }
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QStringList actionNames() const override {
+        if (heading_) return {};
+        return {pressAction(), setFocusAction()};
+    }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& name) override {
-        if (!isValid()) return;
+        if (!isValid() || heading_) return;
         if (name == setFocusAction()) {
             viewer_->setFocus(Qt::OtherFocusReason);
             viewer_->FocusLink(index_);
@@ -96,6 +112,7 @@ private:
     QPointer<TPageViewer> viewer_;
     int index_;
     unsigned generation_;
+    bool heading_;
 };
 
 QAccessibleInterface* PageFactory(const QString&, QObject* object) {
@@ -147,13 +164,13 @@ void TPageAccessible::DropLinks() const {
 
 void TPageAccessible::SyncLinks() const {
     TPageViewer* viewer = Viewer();
-    const auto& links = viewer->PageText().Links();
-    if (generation_ == viewer->Generation() && links_.size() == links.size()) return;
+    viewer->PageText();  // brings the generation up to date
+    if (generation_ == viewer->Generation()) return;
     DropLinks();
     generation_ = viewer->Generation();
-    for (std::size_t i = 0; i < links.size(); ++i)
-        links_.push_back(
-            QAccessible::registerAccessibleInterface(new TLinkAccessible(viewer, static_cast<int>(i), generation_)));
+    for (const TPageText::Part& part : viewer->PageText().Parts())
+        links_.push_back(QAccessible::registerAccessibleInterface(
+            new TLinkAccessible(viewer, part.Index, generation_, part.IsHeading)));
 }
 
 int TPageAccessible::childCount() const {

@@ -377,11 +377,11 @@ int TPageViewer::FormatDocument() {
                                     static_cast<int>(std::min<double>(std::lround(height * Scale()), kMaxDocumentHeight)));
     } catch (...) {
         formatting_ = wasFormatting;
-        pageText_.reset();
+        pageTextStale_ = true;
         throw;
     }
     formatting_ = wasFormatting;
-    pageText_.reset();
+    pageTextStale_ = true;
     return height;
 }
 
@@ -731,21 +731,32 @@ void TPageViewer::keyPressEvent(QKeyEvent* event) {
 // --- reading from the keyboard and by assistive technology ----------------------------------
 
 const TPageText& TPageViewer::PageText() {
-    if (!pageText_) {
-        pageText_ = (busy_ || formatting_) ? std::make_unique<TPageText>() : std::make_unique<TPageText>(*sectionList_);
-        ++generation_;
+    if (!pageText_ || pageTextStale_) {
+        auto fresh = (busy_ || formatting_) ? std::make_unique<TPageText>() : std::make_unique<TPageText>(*sectionList_);
+        // A new layout of the same text (a resize, another font) keeps the offsets, links and
+        // headings, so what assistive technology holds of the page stays valid.
+        const bool same = pageText_ && fresh->Text() == pageText_->Text() &&
+                          fresh->Links().size() == pageText_->Links().size() &&
+                          fresh->Headings().size() == pageText_->Headings().size();
+        pageText_ = std::move(fresh);
+        pageTextStale_ = false;
+        if (!same) ++generation_;
     }
     return *pageText_;
 }
 
 void TPageViewer::PageChanged() {
     const QString old = QString::fromStdU16String(pageText_ ? pageText_->Text() : std::u16string());
+    // A new page: new parts, even when its text is the old one's.
     pageText_.reset();
+    pageTextStale_ = false;
     focusedLink_ = -1;
     caret_ = anchor_ = 0;
     if (!QAccessible::isActive()) return;
     QAccessibleTextUpdateEvent text(this, 0, old, QString::fromStdU16String(PageText().Text()));
     QAccessible::updateAccessibility(&text);
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
     NotifyCaret();
 }
 
@@ -765,7 +776,7 @@ void TPageViewer::FocusLink(int Index) {
         caret_ = anchor_ = link.Start;
         if (QAccessible::isActive()) {
             QAccessibleEvent event(this, QAccessible::Focus);
-            event.setChild(Index);
+            event.setChild(PageText().PartOfLink(Index));
             QAccessible::updateAccessibility(&event);
         }
     }

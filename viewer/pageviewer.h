@@ -320,6 +320,7 @@ private:
     TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
 
     std::unique_ptr<TPageText> pageText_;
+    bool pageTextStale_ = false;  // laid out again since pageText_ was read
     unsigned generation_ = 0;
     int focusedLink_ = -1;
     bool caretMode_ = false;

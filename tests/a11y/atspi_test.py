@@ -202,6 +202,16 @@ def main():
         # The text at an offset by line and by word, and a character's box on the screen.
         line = text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
         check("first line is the heading", line[0].strip() == EXPECT_TITLE, repr(line))
+        def read_parts():
+            # The window may still be laid out again while the test reads; read the parts anew
+            # until one reading holds together.
+            found = [doc.getChildAtIndex(i) for i in range(doc.childCount)]
+            return [(p.getRoleName(), p.name, p.description, p) for p in found if p is not None]
+
+        parts = wait_for("the page's links and headings", read_parts, STEP_TIMEOUT)
+        headings = [(name, description) for role, name, description, _ in parts if role == "heading"]
+        check("the headings are children with the heading role and their level",
+              headings == [(EXPECT_TITLE, "h1"), ("In this book", "h3")], repr(headings))
         box = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
         check("first character has a box on the screen", box[2] > 0 and box[3] > 0, repr(box))
 
@@ -218,12 +228,15 @@ def main():
         for expected in ("Go to first page", "Go to next page", "Print", "Find words", "Quit"):
             check("bar button '%s'" % expected, expected in names, repr(sorted(names)))
 
-        links = [doc.getChildAtIndex(i) for i in range(doc.childCount)]
-        link_names = [l.name for l in links if l is not None and l.getRoleName() == "link"]
+        status = [n for n in walk(top) if n.getRoleName() == "status bar"]
+        check("the status panel is a status bar", len(status) >= 1, repr([n.getRoleName() for n in walk(top)][:40]))
+
+        links = [(name, description, p) for role, name, description, p in parts if role == "link"]
+        link_names = [name for name, _, _ in links]
         check("links are children with the link role", link_names == EXPECT_LINKS, repr(link_names))
-        if links and links[0] is not None:
-            check("a link's description is its target", links[0].description == "p1.htm", links[0].description)
-            action = links[0].queryAction()
+        if links:
+            check("a link's description is its target", links[0][1] == "p1.htm", links[0][1])
+            action = links[0][2].queryAction()
             names = [action.getName(i) for i in range(action.nActions)]
             check("a link has a press action", "Press" in names, repr(names))
             action.doAction(names.index("Press") if "Press" in names else 0)
