@@ -96,6 +96,16 @@ TEST(PageText, LinksAndHeadingsWithTheirRanges) {
     EXPECT_EQ(text.Headings()[0].Level, 2);
     EXPECT_EQ(text.Headings()[1].Start, 26);  // "Sub" after "…now.\n\n"
     EXPECT_EQ(text.Headings()[1].Level, 3);
+    // The parts in reading order: the title, both links, the second heading.
+    const auto parts = text.Parts();
+    ASSERT_EQ(parts.size(), 4u);
+    const bool headings[] = {true, false, false, true};
+    const int indexes[] = {0, 0, 1, 1};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].IsHeading, headings[i]) << i;
+        EXPECT_EQ(parts[i].Index, indexes[i]) << i;
+    }
+    EXPECT_EQ(text.PartOfLink(1), 2);
 }
 
 // Fixed metrics: 8 pixels a character, lines 20 high. "One two three four" in 72 pixels breaks
