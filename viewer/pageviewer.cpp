@@ -266,9 +266,11 @@ int TPageViewer::FormatDocument() {
         sectionList_->OnBitmapRequest = OnBitmapRequest;
         const int clientWidth = scrollBox_->ClientWidth();
         layoutClientWidth_ = clientWidth;
+        const std::uint64_t droppedBefore = sectionList_->DroppedBlocks;
         height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
         // A block that could not be laid out was dropped; names that stood in it lead nowhere now.
-        RemoveStaleAnchors(*sectionList_, nameList_);
+        // Without a drop every name still stands in the document, and the walk is skipped.
+        if (sectionList_->DroppedBlocks != droppedBefore) RemoveStaleAnchors(*sectionList_, nameList_);
         ShowLayoutErrors(*sectionList_);
         if (height > kMaxDocumentHeight) {
             platform::services().MessageDlg("HTML file too large, display truncated", platform::MsgType::Warning,
