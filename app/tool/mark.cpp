@@ -68,7 +68,8 @@ const Registration reg{{.name = "mark",
                         .operands = {{"BOOK"}, {"WORD"}},
                         .options = {{"--page", "N", "the page whose marked copy is written (required)"},
                                     {"--case", "", "letter case must match"},
-                                    {"--whole", "", "whole words only"}}},
+                                    {"--whole", "", "whole words only"}},
+                        .details = kBookDetails},
                        &RunMark, Runs::WithoutApplication};
 
 }  // namespace

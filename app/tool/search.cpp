@@ -84,7 +84,8 @@ const Registration reg{{.name = "search",
                                     {"--whole", "", "whole words only"},
                                     {"--from", "N", "the first page searched (default 1)"},
                                     {"--to", "N", "the last page searched (default the last page)"}},
-                        .details = "A WORD that starts with '-' follows '--': search BOOK -- --help"},
+                        .details = std::string(kBookDetails) +
+                                   "\nA WORD that starts with '-' follows '--': search BOOK -- --help"},
                        &RunSearch, Runs::WithoutApplication};
 
 }  // namespace
