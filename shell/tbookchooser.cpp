@@ -20,6 +20,7 @@
 #include "book/book_finder.h"
 #include "book/strings.h"
 #include "book/text_ids.h"
+#include "importer/qt/reader_import.h"
 #include "shell/reader_settings.h"
 
 namespace pagivox::shell {
@@ -43,7 +44,7 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly, false);
-        setNameFilter("PUB1.PUB pub1.pub *.htm *.HTM");
+        setNameFilter("PUB1.PUB pub1.pub *.htm *.HTM *.html *.epub *.EPUB");
     }
     std::optional<std::string> chosen;
 
@@ -183,9 +184,18 @@ void TBookChooser::SelectionChanged() {
 }
 
 bool TBookChooser::OpenPath(const std::string& path) {
+    // An EPUB file or a folder of HTML pages is imported into the reader's cache first (with its
+    // progress dialog); the cached book is then opened like any other. A cancelled or failed
+    // import (the failure already shown) leaves the window up.
+    std::string book = path;
+    if (importer::qt::ReaderImports(path)) {
+        const std::optional<std::string> imported = importer::qt::OpenableBook(path, this);
+        if (!imported) return false;
+        book = *imported;
+    }
     BookLocation where;
     try {
-        where = LocateBook(path);
+        where = LocateBook(book);
     } catch (const std::invalid_argument& e) {
         platform::services().MessageDlg(platform::FromUtf8(e.what()), platform::MsgType::Warning, platform::mbOK);
         return false;
