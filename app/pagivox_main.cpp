@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTimer>
 #include <QTranslator>
 #include <QGuiApplication>
 #include <QIcon>
@@ -161,15 +160,9 @@ int main(int argc, char** argv) {
     shell::TMain frame(frameOptions);
     if (!frame.BookOpened()) return 1;  // PUB1.PUB is missing: said, and the program ends
     frame.show();
-    if (installerMode) {
+    if (installerMode)
         frame.Start(firstPage);
-    } else {
-        // The rest starts from the event loop: the frame and the splash are painted first, and a
-        // round later the frame has taken its maximised size, so the first page is read and laid
-        // out once, for the size its window keeps.
-        QTimer::singleShot(0, &frame, [&frame, firstPage] {
-            QTimer::singleShot(0, &frame, [&frame, firstPage] { frame.Start(firstPage); });
-        });
-    }
+    else
+        frame.StartFromEventLoop(firstPage);
     return app.exec();
 }

@@ -209,6 +209,10 @@ void TMain::Start(std::optional<int> page) {
     loadFirstPage_ = true;
 }
 
+void TMain::StartFromEventLoop(std::optional<int> page) {
+    QTimer::singleShot(0, this, [this, page] { QTimer::singleShot(0, this, [this, page] { Start(page); }); });
+}
+
 const std::vector<std::string>& TMain::Titles() const { return shell::Titles(); }
 
 int TMain::LastPageNumber() const { return shell::LastPageNumber(); }
