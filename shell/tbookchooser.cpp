@@ -154,17 +154,17 @@ void TBookChooser::Fill() {
 
     const std::vector<TReaderSettings::RecentBook> recent = TReaderSettings().Recent();
     if (!recent.empty()) {
-        heading(601);
+        heading(texts::kTextRecentBooks);
         for (const auto& r : recent)
             book(r.folder, titleOf(r.folder, r.title) + "  \u2014  " + U(r.folder) + "  \u2014  " + T(texts::kTextPageWord) +
                                QString::number(r.page + 1), true);
     }
     if (!sources_.installed.empty()) {
-        heading(602);
+        heading(texts::kTextInstalledBooks);
         for (const std::string& f : sources_.installed) book(f, titleOf(f, "") + "  \u2014  " + U(f), false);
     }
     if (sources_.demo) {
-        heading(603);
+        heading(texts::kTextDemoBook);
         book(*sources_.demo, titleOf(*sources_.demo, "") + "  \u2014  " + U(*sources_.demo), false);
     }
     // The first book is the one Enter opens.
@@ -197,11 +197,11 @@ bool TBookChooser::OpenPath(const std::string& path) {
     try {
         where = LocateBook(book);
     } catch (const std::invalid_argument& e) {
-        platform::services().MessageDlg(platform::FromUtf8(e.what()), platform::MsgType::Warning, platform::mbOK);
+        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
         return false;
     }
     if (!IsBookFolder(where.folder)) {
-        platform::services().MessageDlg(platform::FromUtf8(where.folder) + LoadText(texts::kTextNotABook), platform::MsgType::Warning,
+        platform::services().MessageDlg(where.folder + LoadText(texts::kTextNotABook), platform::MsgType::Warning,
                                         platform::mbOK);
         return false;
     }

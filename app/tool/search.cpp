@@ -49,7 +49,7 @@ int RunSearch(const cli::Arguments& args) {
 
     auto titles = shell::ReadDescriptorFile(folder);
     if (!titles) {
-        std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextNoDescriptor)).c_str());
+        std::fprintf(stderr, "%s\n", shell::LoadText(kTextNoDescriptor).c_str());
         return 1;
     }
     const int last = shell::LastPageNumber(*titles);
@@ -57,11 +57,11 @@ int RunSearch(const cli::Arguments& args) {
     range = search::CorrectRange(range, last);
     input.p1 = range.p1;
     input.p2 = range.p2;
-    input.word = platform::FromUtf8(args.Operand(1));
+    input.word = args.Operand(1);
 
     search::SearchOutcome outcome = search::BuscarClick(input, folder);
     if (outcome.kind == search::SearchOutcome::Kind::WordRefused) {
-        std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextWordTooShort)).c_str());
+        std::fprintf(stderr, "%s\n", shell::LoadText(kTextWordTooShort).c_str());
         return 1;
     }
     for (int j : outcome.refusedPages)
@@ -71,8 +71,7 @@ int RunSearch(const cli::Arguments& args) {
     search::AppendHitList(list, outcome.hits, *titles);
     list += outcome.status;
     list += '\n';
-    const std::string out = platform::ToUtf8(list);
-    WriteOut(out);
+    WriteOut(list);
     return 0;
 }
 

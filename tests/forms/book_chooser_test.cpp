@@ -26,6 +26,7 @@
 #include "book/book_finder.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
 #include "shell/reader_settings.h"
 #include "shell/tbookchooser.h"
 #include "shell/tmain.h"
@@ -359,7 +360,7 @@ TEST_F(ChooserTest, FrameKeysEndTheSplashQuitAndGoFullScreen) {
     services.messageAnswers = {platform::mbCancel};
     QTest::keyClick(w->Viewer, Qt::Key_Q, Qt::ControlModifier);
     ASSERT_EQ(services.messages.size(), 1u) << services.messages.back().text;
-    EXPECT_EQ(services.messages[0].text, sh::LoadText(101));
+    EXPECT_EQ(services.messages[0].text, sh::LoadText(pagivox::texts::kTextConfirmClose));
     EXPECT_TRUE(frame->isVisible());
 }
 
