@@ -364,10 +364,12 @@ int TPageViewer::FormatDocument() {
         layoutClientWidth_ = scrollBox_->ClientWidth();
         // The page is laid out for the width the zoomed view shows in document pixels.
         const int clientWidth = static_cast<int>(layoutClientWidth_ / Scale());
+        const std::uint64_t droppedBefore = sectionList_->DroppedBlocks;
         height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
         textBoxes_ = htmlengine::TextBoxes(*sectionList_);
         // A block that could not be laid out was dropped; names that stood in it lead nowhere now.
-        RemoveStaleAnchors(*sectionList_, nameList_);
+        // Without a drop every name still stands in the document, and the walk is skipped.
+        if (sectionList_->DroppedBlocks != droppedBefore) RemoveStaleAnchors(*sectionList_, nameList_);
         ShowLayoutErrors(*sectionList_);
         if (height > kMaxDocumentHeight) {
             platform::services().MessageDlg("HTML file too large, display truncated", platform::MsgType::Warning,
