@@ -7,7 +7,7 @@
 #include "htmlengine/document.h"
 #include "htmlengine/sections.h"
 #include "htmlengine/tables.h"
-#include "platform/text1252.h"
+#include "platform/encoding.h"
 
 namespace htmlengine {
 namespace {
@@ -39,10 +39,6 @@ void CollectHeadings(const TCell& Cell, std::map<const TSection*, int>& Levels) 
     }
 }
 
-void Append1252(std::u16string& out, std::string_view text) {
-    for (unsigned char c : text) out.push_back(static_cast<char16_t>(platform::CodePoint1252(c)));
-}
-
 }  // namespace
 
 TPageText::TPageText(TSectionList& Document) : boxes_(TextBoxes(Document)) {
@@ -68,12 +64,13 @@ TPageText::TPageText(TSectionList& Document) : boxes_(TextBoxes(Document)) {
         for (int p = 0; p < to; ++p) {
             if (const TImageObj* image = s.ImageAt(p)) {
                 if (image->Alt) {
-                    Append1252(text_, *image->Alt);
-                    piece.Buff.insert(piece.Buff.end(), image->Alt->size(), p);
+                    const std::u16string alt = platform::Utf8ToUtf16(*image->Alt);
+                    text_ += alt;
+                    piece.Buff.insert(piece.Buff.end(), alt.size(), p);
                 }
                 continue;
             }
-            Append1252(text_, std::string_view(s.Buff).substr(static_cast<std::size_t>(p), 1));
+            text_.push_back(s.Buff[static_cast<std::size_t>(p)]);
             piece.Buff.push_back(p);
         }
         piece.BuffEnd = to;

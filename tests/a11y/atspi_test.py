@@ -26,6 +26,7 @@ EXPECT_COVER_WORDS = ["Lights of the Coast", "A short book about lighthouses", "
                       "The keepers", "How a light works", "Famous lights", "Notes, programs and links",
                       "Turn the pages with the arrow buttons", "Pagivox", "demo publication"]
 EXPECT_LINKS = ["The keepers", "How a light works", "Famous lights", "Notes, programs and links",
+                "Lighthouses in other languages",
                 "coloured text with a note"]
 EXPECT_BAR_BUTTONS = 10
 
