@@ -1,5 +1,5 @@
 #pragma once
-// Files of a publication. Names taken from pages are Windows-1252 and may use "\" or "/";
+// Files of a publication. Names taken from pages are UTF-8 and may use "\" or "/";
 // every look-up in a folder ignores letter case (p0.htm finds P0.HTM). Native paths are UTF-8.
 #include <optional>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace platform::files {
 
-// A DOS-style name ("\" separators, Windows-1252) as a native path ("/" separators, UTF-8).
+// A DOS-style name ("\" separators) as a native path ("/" separators); both are UTF-8.
 std::string NativePath(const std::string& dosName);
 // The native path of an existing file or folder whose name matches `path` with letter case
 // ignored in every component that does not match exactly; none when nothing matches.
@@ -43,7 +43,7 @@ bool ReadBookFile(const std::string& nativePath, std::string& buffer);
 std::string ReadFile(const std::string& nativePath);
 std::optional<std::string> TryReadFile(const std::string& nativePath);
 
-// The program a link names (Windows-1252, "\" or "/" separators) as a native path: a path
+// The program a link names (UTF-8, "\" or "/" separators) as a native path: a path
 // that resolves to a runnable file, else the bare name looked up in ProgramDir and then on PATH,
 // each also without a trailing ".exe"; letter case ignored. None when nothing runnable is found.
 std::optional<std::string> FindProgram(const std::string& name);
