@@ -7,7 +7,7 @@ FUZZB   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX  ?= /usr/local
 
-.PHONY: all bootstrap build asan run check test bench fuzz fuzz-build clean
+.PHONY: all bootstrap build asan run check test tidy format bench fuzz fuzz-build clean
 
 all: build
 
@@ -42,6 +42,16 @@ test: build asan fuzz-build
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	@scripts/run-fuzzers $(FUZZB) $(FUZZ_SECONDS)
 	@scripts/check-packaging $(BUILD)
+	@scripts/run-clang-tidy $(BUILD)
+	@scripts/check-format
+
+# clang-tidy (the checks of .clang-tidy) on the layers without Qt.
+tidy: build
+	@scripts/run-clang-tidy $(BUILD)
+
+# Formats every C++ file by the .clang-format at the root.
+format: bootstrap
+	@scripts/check-format --fix
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)
@@ -52,11 +62,12 @@ fuzz-build: bootstrap $(FUZZB)/build.ninja
 fuzz: fuzz-build
 	@scripts/run-fuzzers $(FUZZB) $(FUZZ_SECONDS)
 
-# Installs both programs, the desktop entry, icon, mime type, manual pages and demo book under
-# PREFIX (DESTDIR, when set, is put in front as usual).
+# Installs both programs (stripped), the desktop entry and AppStream data, icon, mime type, manual
+# pages, shell completion, licence, changelog and demo book under PREFIX (DESTDIR, when set, is
+# put in front as usual).
 .PHONY: install package
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package (installs under /usr), written into $(BUILD).
 package: build

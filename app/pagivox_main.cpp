@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,9 @@
 #include <vector>
 
 #include "htmlengine/imagefiles.h"
+#include "app/cli/command_line.h"
+#include "app/cli/terminal_text.h"
+#include "app/cli/version.h"
 #include "importer/qt/reader_import.h"
 #include "installer/core/installer_mode.h"
 #include "installer/core/unattended.h"
@@ -24,10 +29,16 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_services.h"
 #include "resources/embedded.h"
+#include "book/book_finder.h"
 #include "book/strings.h"
+#include "shell/tbookchooser.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"
+
+#ifndef PAGIVOX_SOURCE_DEMO
+#define PAGIVOX_SOURCE_DEMO ""
+#endif
 
 namespace {
 
@@ -39,7 +50,7 @@ std::string ProgramFile() {
 }
 
 int BadArguments(const std::string& why) {
-    std::fprintf(stderr, "pagivox: %s\n%s", why.c_str(), pagivox::shell::ReaderUsage().c_str());
+    std::fputs(pagivox::cli::BadArgumentsText("pagivox", pagivox::shell::ReaderCommand(), why).c_str(), stderr);
     return 2;
 }
 
@@ -47,38 +58,34 @@ int BadArguments(const std::string& why) {
 
 int main(int argc, char** argv) {
     using namespace pagivox;
-    const std::vector<std::string> raw(argv + 1, argv + argc);
+    cli::EscapeTerminalOutput();
     const std::string programFile = ProgramFile();
-    const bool installerMode = installer::IsInstallerMode(argc > 0 ? argv[0] : "", raw);
+    const char* argv0 = argc > 0 ? argv[0] : "";
 
-    // What needs no window is done before Qt looks for a display.
-    for (const std::string& a : raw) {
-        if (a == "--help" || a == "-h") {
-            std::fputs(shell::ReaderUsage().c_str(), stdout);
-            return 0;
-        }
-        if (a == "--version") {
-            std::printf("pagivox %s\n", PAGIVOX_VERSION);
-            return 0;
-        }
-    }
-    const bool unattended = std::find(raw.begin(), raw.end(), "--unattended") != raw.end();
-    if (unattended) {
-        if (!installerMode) return BadArguments("--unattended installs a book: add --setup");
-        shell::SetLanguageFromCommandLine(argc, argv);
-        return installer::RunUnattendedFromCommandLine(
-            programFile, installer::StartedFromFolder(argc > 0 ? argv[0] : "", programFile), raw);
-    }
-
-    // Bad arguments are told without a display; Qt's own options (-platform …) are known only
-    // to Qt, so a command line that has some is read after Qt has taken them away.
+    // Every argument is read before anything of Qt starts, so a bad one is told (exit 2) without
+    // a display; Qt's own options are set apart for QApplication.
     shell::ReaderArguments options;
+    std::vector<std::string> qtOptions;
     std::optional<int> firstPage;
     std::optional<std::string> toImport;  // an EPUB file or a folder of HTML pages
-    auto readArguments = [&](const std::vector<std::string>& args) -> int {
-        try {
-            options = shell::ParseReaderArguments(args);
-            if (options.target && !installerMode) return BadArguments("--target belongs to --setup --unattended");
+    bool installerMode = false;
+    try {
+        const shell::QtOptionSplit split = shell::SplitQtOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+        qtOptions = split.qt;
+        options = shell::ParseReaderArguments(split.reader);
+        if (options.help) {
+            std::fputs(shell::ReaderHelp().c_str(), stdout);
+            return 0;
+        }
+        if (options.version) {
+            std::fputs(cli::VersionText("pagivox").c_str(), stdout);
+            return 0;
+        }
+        installerMode = installer::IsInstallerMode(argv0, options.setup ? std::vector<std::string>{"--setup"}
+                                                                         : std::vector<std::string>{});
+        if (options.unattended && !installerMode) return BadArguments("--unattended installs a book: add --setup");
+        if (options.target && !installerMode) return BadArguments("--target belongs to --setup --unattended");
+        if (!options.unattended) {
             if (options.book && importer::qt::ReaderImports(*options.book)) {
                 // Imported once the application (and its progress dialog) can run.
                 toImport = *options.book;
@@ -87,20 +94,31 @@ int main(int argc, char** argv) {
                 platform::files::SetProgramDir(where.folder);
                 firstPage = where.page;
             } else {
-                platform::files::SetProgramDir(installer::StartedFromFolder(argc > 0 ? argv[0] : "", programFile));
+                platform::files::SetProgramDir(installer::StartedFromFolder(argv0, programFile));
             }
-        } catch (const std::invalid_argument& e) {
-            return BadArguments(e.what());
         }
-        return 0;
-    };
-    const bool qtOptions = std::any_of(raw.begin(), raw.end(), [](const std::string& a) {
-        return a.size() > 1 && a[0] == '-' && a[1] != '-' && a != "-h";
-    });
-    if (!qtOptions)
-        if (const int bad = readArguments(raw)) return bad;
+    } catch (const std::invalid_argument& e) {
+        return BadArguments(e.what());
+    }
+    // The language the arguments chose, else the locale's.
+    shell::SetLanguage(shell::ChooseLanguage(options.lang ? std::vector<std::string>{"--lang", *options.lang}
+                                                          : std::vector<std::string>{},
+                                             shell::MessagesLocale([](const char* name) { return std::getenv(name); })));
+    if (options.unattended) {
+        // The installer reads the same arguments in their plain spelling.
+        std::vector<std::string> setup{"--setup", "--unattended"};
+        if (options.book) setup.push_back(options.book->rfind("-", 0) == 0 ? "./" + *options.book : *options.book);
+        if (options.target) setup.push_back("--target=" + *options.target);
+        return installer::RunUnattendedFromCommandLine(programFile, installer::StartedFromFolder(argv0, programFile),
+                                                       setup);
+    }
 
-    shell::TApplication app(argc, argv);
+    // QApplication sees the program's name and Qt's options only.
+    std::vector<char*> qtArgv{argc > 0 ? argv[0] : const_cast<char*>("pagivox")};
+    for (std::string& o : qtOptions) qtArgv.push_back(o.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    shell::TApplication app(qtArgc, qtArgv.data());
     QGuiApplication::setApplicationName("Pagivox");
     {
         QPixmap icon;
@@ -108,13 +126,6 @@ int main(int argc, char** argv) {
         if (icon.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size())))
             QApplication::setWindowIcon(QIcon(icon));
     }
-    if (qtOptions) {
-        std::vector<std::string> args;
-        for (const QString& a : app.arguments().mid(1)) args.push_back(a.toStdString());
-        if (const int bad = readArguments(args)) return bad;
-    }
-
-    shell::SetLanguageFromCommandLine(argc, argv);
     // The platform's own words (the Yes and Cancel of a question, the print dialog) follow the
     // interface language too.
     QTranslator platformTexts;
@@ -131,14 +142,27 @@ int main(int argc, char** argv) {
         if (!folder) return 1;  // cancelled, or the failure was shown
         platform::files::SetProgramDir(*folder);
     }
+    // Started without a book, from a folder that holds none (the desktop's menu, a terminal):
+    // the user picks one, and the reader goes on as if it had been named on the command line.
+    if (!installerMode && !options.book && !shell::IsBookFolder(platform::files::ProgramDir())) {
+        shell::TBookChooser chooser(shell::TBookChooser::DefaultSources(programFile, {PAGIVOX_SOURCE_DEMO}));
+        if (chooser.exec() != QDialog::Accepted || !chooser.Chosen()) return 0;
+        platform::files::SetProgramDir(chooser.Chosen()->folder);
+        firstPage = chooser.Chosen()->page;
+    }
 
     shell::TMain::Options frameOptions;
+    frameOptions.rememberSettings = true;
+    frameOptions.demoAlso = {PAGIVOX_SOURCE_DEMO};
     frameOptions.splashMs = options.splashMs.value_or(3000);
     frameOptions.installerMode = installerMode;
     frameOptions.programPath = programFile;
     shell::TMain frame(frameOptions);
     if (!frame.BookOpened()) return 1;  // PUB1.PUB is missing: said, and the program ends
     frame.show();
-    frame.Start(firstPage);
+    if (installerMode)
+        frame.Start(firstPage);
+    else
+        frame.StartFromEventLoop(firstPage);
     return app.exec();
 }

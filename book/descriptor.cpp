@@ -6,6 +6,9 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::shell {
 namespace {
@@ -125,12 +128,12 @@ int StrToInt(std::string_view s) {
 PageLinkStatus ExtraePNUM(std::string_view src) {
     if (src.empty()) return {};
     std::size_t dot = src.find('.');
-    if (dot == std::string_view::npos || dot == 0) return {LoadText(103) + std::string(src), std::nullopt};
+    if (dot == std::string_view::npos || dot == 0) return {LoadText(kTextGoTo) + std::string(src), std::nullopt};
     try {
         int m = StrToInt(NumberPart(src, dot));
-        return {LoadText(102) + std::to_string(m + 1), std::nullopt};
+        return {LoadText(kTextGoToPage) + std::to_string(m + 1), std::nullopt};
     } catch (const platform::EConvertError&) {
-        return {std::string{}, std::string(src) + LoadText(104)};
+        return {std::string{}, std::string(src) + LoadText(kTextInvalidHyperlink)};
     }
 }
 

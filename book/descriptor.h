@@ -25,7 +25,7 @@ std::optional<std::vector<std::string>> ReadDescriptorFile(const std::string& fo
 // Empty until LoadTitles fills it.
 const std::vector<std::string>& Titles();
 // Reads ProgramDir's descriptor into Titles. False when it is missing: Titles stays empty and
-// the caller shows LoadText(291) and ends the program.
+// the caller shows LoadText(kTextNoDescriptor) and ends the program.
 bool LoadTitles();
 // Replaces the title list (start-up of a reader on another book, tests).
 void SetTitles(std::vector<std::string> titles);
@@ -46,10 +46,10 @@ int StrToInt(std::string_view s);
 // The status text of a hovered page link, and the warning to show when its number is not one.
 struct PageLinkStatus {
     std::string text;
-    std::optional<std::string> warning;  // src + LoadText(104)
+    std::optional<std::string> warning;  // src + LoadText(kTextInvalidHyperlink)
 };
-// "" for an empty target; LoadText(103) + src when the first "." is the first character or there
-// is none; LoadText(102) + (m + 1) where m is the number between the first character and the
+// "" for an empty target; LoadText(kTextGoTo) + src when the first "." is the first character or there
+// is none; LoadText(kTextGoToPage) + (m + 1) where m is the number between the first character and the
 // first "."; an empty text and the warning when that is not a number.
 PageLinkStatus ExtraePNUM(std::string_view src);
 

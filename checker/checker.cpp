@@ -1,4 +1,5 @@
 #include "checker/checker.h"
+#include "checker/source_scan.h"
 
 #include <algorithm>
 #include <deque>
@@ -14,7 +15,6 @@
 #include "htmlengine/document.h"
 #include "htmlengine/dump.h"
 #include "htmlengine/htmlparser.h"
-#include "htmlengine/json.h"
 #include "htmlengine/links.h"
 #include "htmlengine/sections.h"
 #include "htmlengine/tables.h"
@@ -24,140 +24,22 @@
 #include "platform/files.h"
 #include "platform/fixed_canvas.h"
 #include "platform/image.h"
-#include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::shell {
 
 namespace fs = std::filesystem;
 using htmlengine::TAttribute;
 
-// --- source lines -------------------------------------------------------------------------------
-
-namespace {
-
-constexpr char kEof = 26;
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-// The offset after the ">" that closes a comment whose "<!" stands at `from`; npos when the
-// text ends first.
-std::size_t CommentEnd(std::string_view bytes, std::size_t from, std::size_t limit) {
-    for (std::size_t i = from + 2; i < limit; ++i)
-        if (bytes[i] == '>') return i + 1;
-    return std::string_view::npos;
-}
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
-
-int SourceScan::LineAt(std::size_t offset) const {
-    const auto it = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
-    return static_cast<int>(it - lineStarts.begin());
-}
-
-int SourceScan::AttributeLine(std::string_view bytes, const SourceTag& tag, std::string_view name) const {
-    const std::string_view text = bytes.substr(tag.begin, tag.end - tag.begin);
-    // Past "<" and the tag's name, so the A of "<A" is not taken for an attribute.
-    std::size_t i = 1;
-    while (i < text.size() && (text[i] == '/' || IsLetter(text[i]))) ++i;
-    const std::string upperName = platform::AsciiUpperCase(name);
-    char previous = ' ';  // the last character before i that is not a space
-    for (; i + name.size() <= text.size(); ++i) {
-        const char c = text[i];
-        // A quoted value is skipped whole: a name written inside it is not the attribute.
-        if ((c == '"' || c == '\'') && previous == '=') {
-            const auto close = text.find(c, i + 1);
-            if (close == std::string_view::npos) break;
-            i = close;
-            previous = c;
-            continue;
-        }
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') previous = c;
-        if (IsLetter(text[i - 1])) continue;
-        if (platform::AsciiUpperCase(text.substr(i, name.size())) != upperName) continue;
-        if (i + name.size() < text.size() && IsLetter(text[i + name.size()])) continue;
-        return LineAt(tag.begin + i);
-    }
-    return tag.line;
-}
-
-SourceScan ScanSource(std::string_view bytes) {
-    SourceScan scan;
-    std::size_t limit = bytes.find(kEof);
-    if (limit == std::string_view::npos) limit = bytes.size();
-
-    scan.lineStarts.push_back(0);
-    for (std::size_t i = 0; i < limit;) {
-        if (!IsLineEnd(bytes[i])) {
-            ++i;
-            continue;
-        }
-        // CR LF and LF CR are one line end, as the tokenizer folds them.
-        const char partner = bytes[i] == '\r' ? '\n' : '\r';
-        i += (i + 1 < limit && bytes[i + 1] == partner) ? 2 : 1;
-        scan.lineStarts.push_back(i);
-    }
-
-    for (std::size_t i = 0; i < limit;) {
-        if (bytes[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (i + 1 < limit && bytes[i + 1] == '!') {
-            const std::size_t end = CommentEnd(bytes, i, limit);
-            if (end == std::string_view::npos) {
-                scan.openComment = i;
-                break;
-            }
-            i = end;
-            continue;
-        }
-        SourceTag tag;
-        tag.begin = i;
-        std::size_t j = i + 1;
-        bool open = false;
-        while (j < limit && bytes[j] != '>') {
-            if (bytes[j] == '<' && j + 1 < limit && bytes[j + 1] == '!') {
-                const std::size_t end = CommentEnd(bytes, j, limit);
-                if (end == std::string_view::npos) {
-                    scan.openComment = j;
-                    open = true;
-                    break;
-                }
-                j = end;
-                continue;
-            }
-            ++j;
-        }
-        tag.end = open ? limit : (j < limit ? j + 1 : limit);
-        tag.line = scan.LineAt(tag.begin);
-        try {
-            htmlengine::THtmlTokenizer tok(bytes.data() + tag.begin, static_cast<std::uint32_t>(tag.end - tag.begin));
-            tok.NextChar();
-            tok.NextSymbol();
-            tag.symbol = tok.Symbol();
-            if (htmlengine::KeepsAttributes(tag.symbol)) tag.attributes = tok.Attributes();
-        } catch (const platform::EPagivoxError&) {
-            tag.symbol = htmlengine::UnknownTagSym;
-        }
-        const std::size_t next = tag.end;
-        scan.tags.push_back(std::move(tag));
-        if (open) break;
-        i = next;
-    }
-    return scan;
-}
-
 // --- the checker --------------------------------------------------------------------------------
 
 namespace {
 
-constexpr int kTextNoDescriptor = 291;
-constexpr int kTextInvalidHyperlink = 104;
 constexpr std::size_t kMaxLinkText = 255;
 constexpr int kLayoutWidth = 600;
 constexpr const char* kMarkerPicture = "wf_.bmp";
@@ -206,30 +88,6 @@ std::string PictureFormat(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xD8") return "JPEG";
     return "";
 }
-
-// Layout reports a dropped block in a message box; the checker keeps the messages instead.
-class CollectingServices : public platform::WindowlessServices {
-public:
-    platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned) override {
-        messages.push_back(text);
-        return platform::mbOK;
-    }
-
-    std::vector<std::string> messages;
-};
-
-class ScopedProgramDir {
-public:
-    explicit ScopedProgramDir(const std::string& folder) : previous_(platform::files::ProgramDir()) {
-        platform::files::SetProgramDir(folder);
-    }
-    ~ScopedProgramDir() { platform::files::SetProgramDir(previous_); }
-    ScopedProgramDir(const ScopedProgramDir&) = delete;
-    ScopedProgramDir& operator=(const ScopedProgramDir&) = delete;
-
-private:
-    std::string previous_;
-};
 
 // Names in a page resolve against the page's folder or its BASE, as the viewer expands them.
 class PageOwner : public htmlengine::TDocumentOwner {
@@ -305,8 +163,16 @@ std::size_t TablesInPrefix(std::string_view bytes, std::size_t size) {
 }
 
 struct PictureProbe {
-    enum State { Missing, Unloadable, Loads } state = Missing;
+    // TooLarge: alone it takes more than a document's pictures may.
+    enum State { Missing, Unloadable, TooLarge, Loads } state = Missing;
     std::string format;  // "BMP", "PNG" … or "" when not recognised
+    std::int64_t bytes = 0;  // pixel memory once decoded
+};
+
+// The pictures of one page as its document loads them: each name once, against the budget.
+struct PictureBudget {
+    std::map<std::string, bool> names;  // upper-cased name as written → loaded within the budget
+    std::int64_t used = 0;
 };
 
 struct FileInfo {
@@ -340,7 +206,7 @@ private:
     }
 
     std::optional<std::string> ResolveCached(const std::string& nativePath);
-    std::optional<std::string> FindInBook(const std::string& name) { return folderCache_.Resolve(folder_ + name); }
+    std::optional<std::string> FindInBook(const std::string& name) { return folderCache_.ResolveListed(folder_ + name); }
     std::optional<std::string> ResolvePage(const std::string& dosName);
     const PictureProbe& Probe(const std::string& dosPath);
     FileInfo& Info(const std::string& native);
@@ -369,6 +235,7 @@ private:
     std::vector<PendingAnchor> pending_;
     std::unordered_map<std::string, std::optional<std::string>> resolved_;
     std::unordered_map<std::string, PictureProbe> pictures_;
+    std::unordered_map<std::string, PictureBudget> budgets_;  // by page (its native path)
     // A book of thousands of pages is looked up in thousands of times, and listing the folder
     // each time would dominate the check.
     platform::files::FolderCache folderCache_;
@@ -378,7 +245,7 @@ private:
 
 std::optional<std::string> Checker::ResolveCached(const std::string& nativePath) {
     if (auto it = resolved_.find(nativePath); it != resolved_.end()) return it->second;
-    std::optional<std::string> found = folderCache_.Resolve(nativePath);
+    std::optional<std::string> found = folderCache_.ResolveListed(nativePath);
     if (found) {
         std::error_code ec;
         fs::path p(*found);
@@ -411,8 +278,15 @@ const PictureProbe& Checker::Probe(const std::string& dosPath) {
             probe.state = PictureProbe::Unloadable;
             if (auto bytes = platform::files::TryReadFile(*found)) {
                 probe.format = PictureFormat(*bytes);
-                auto bitmap = platform::DecodeImage(*bytes);
-                if (bitmap && !bitmap->Empty()) probe.state = PictureProbe::Loads;
+                // A picture larger than a whole page's budget is never decoded, here as in the reader.
+                bool tooLarge = false;
+                auto bitmap = platform::DecodeImage(*bytes, platform::kDocumentPictureBytes, &tooLarge);
+                if (bitmap && !bitmap->Empty()) {
+                    probe.state = PictureProbe::Loads;
+                    probe.bytes = platform::PixelBytes(bitmap->Width(), bitmap->Height());
+                } else if (tooLarge) {
+                    probe.state = PictureProbe::TooLarge;
+                }
             }
         }
     }
@@ -516,7 +390,25 @@ void Checker::CheckPicture(const FileInfo& info, int line, const std::optional<s
             Add(info.display, line, FindingLevel::Error, "bad-picture",
                 subject + ": cannot be loaded (shown as the crossed-out bulb)");
             return;
+        case PictureProbe::TooLarge:
         case PictureProbe::Loads: break;
+    }
+    // The page's document loads each name once; past its budget a picture is not loaded.
+    PictureBudget& budget = budgets_[info.native];
+    const std::string key = platform::AsciiUpperCase(*name);
+    auto seen = budget.names.find(key);
+    if (seen == budget.names.end()) {
+        const bool fits = probe.state == PictureProbe::Loads &&
+                          budget.used + probe.bytes <= platform::kDocumentPictureBytes;
+        if (fits) budget.used += probe.bytes;
+        seen = budget.names.emplace(key, fits).first;
+    }
+    if (!seen->second) {
+        Add(info.display, line, FindingLevel::Error, "picture-memory",
+            subject + ": the page's pictures would take more than " +
+                std::to_string(platform::kDocumentPictureBytes >> 20) +
+                " MB of memory (shown as the crossed-out bulb)");
+        return;
     }
     if (probe.format != "BMP")
         Add(info.display, line, FindingLevel::Note, "non-bmp-picture",
@@ -534,9 +426,24 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
         links::ClassifyLink(src, [&](const std::string& name) { return owner.ExpandLinkPath(name); });
     switch (link.kind) {
         case links::LinkKind::Program:
-            if (!platform::files::FindProgram(link.program))
+            // Looked up in the book folder, as the reader does with its ProgramDir.
+            if (const auto lookup = platform::files::LookUpProgram(link.program, folder_); lookup.path) {
+                // The reader asks before it starts a program; the author sees here what it would
+                // name in that question: the program file and its arguments.
+                std::string what = subject + ": starts " + Quoted(*lookup.path);
+                if (!link.args.empty()) {
+                    what += " with";
+                    for (const std::string& a : link.args) what += " " + Quoted(a);
+                }
+                Add(info.display, line, FindingLevel::Note, "program-link", what);
+            } else if (lookup.linkLeavesBook) {
+                Add(info.display, line, FindingLevel::Error, "program-leaves-book",
+                    subject + ": program " + Quoted(link.program) +
+                        " is a link that leads out of the book folder; the reader never starts it");
+            } else {
                 Add(info.display, line, FindingLevel::Error, "missing-program",
                     subject + ": program " + Quoted(link.program) + " not found in the book folder or on PATH");
+            }
             return;
         case links::LinkKind::HelpFile:
         case links::LinkKind::Multimedia:
@@ -677,18 +584,19 @@ void Checker::Analyse(FileInfo& info, bool report) {
     CollectTables(document, tables);
     if (report) CheckTables(info, page, scan, tables);
 
-    CollectingServices collector;
+    std::vector<std::string> layoutErrors;
     {
-        platform::ScopedServices scoped(collector);
         platform::FixedMetricsCanvas canvas;
         int maxWidth = 0;
         try {
             document.DoLayOut(canvas, 0, kLayoutWidth, maxWidth);
+            layoutErrors = document.LayoutErrors;
         } catch (const platform::EPagivoxError& e) {
-            collector.messages.push_back(e.Message());
+            layoutErrors = document.LayoutErrors;
+            layoutErrors.push_back(e.Message());
         }
     }
-    htmlengine::RemoveStaleAnchors(document, names);
+    if (document.DroppedBlocks != 0) htmlengine::RemoveStaleAnchors(document, names);
     for (const auto& [name, section] : names) info.anchors.insert(platform::AnsiUpperCase(name));
     if (!report) return;
 
@@ -697,7 +605,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
         Add(info.display, scan.LineAt(at), FindingLevel::Error, "open-comment", *openComment);
     }
     if (otherError) Add(info.display, 0, FindingLevel::Error, "parse-error", *otherError);
-    for (const auto& message : collector.messages)
+    for (const auto& message : layoutErrors)
         if (message.find("too many Columns") == std::string::npos)
             Add(info.display, 0, FindingLevel::Error, "layout-error", message);
 
@@ -848,8 +756,6 @@ CheckReport Checker::Run() {
     }
     folder_ = fs::absolute(fs::path(folder_), ec).lexically_normal().string();
     if (folder_.empty() || folder_.back() != '/') folder_ += '/';
-    // Programs named by links are looked up in the book folder, as the reader does.
-    ScopedProgramDir programDir(folder_);
 
     CheckDescriptor();
     CheckPageFiles();
@@ -867,56 +773,8 @@ CheckReport Checker::Run() {
     return Finish();
 }
 
-const char* LevelName(FindingLevel level) {
-    switch (level) {
-        case FindingLevel::Error: return "error";
-        case FindingLevel::Warning: return "warning";
-        case FindingLevel::Note: return "note";
-    }
-    return "error";
-}
-
 }  // namespace
 
 CheckReport CheckBook(const std::string& folder) { return Checker(folder).Run(); }
-
-std::string FormatCheckText(const CheckReport& report) {
-    std::string out;
-    for (const Finding& f : report.findings) {
-        out += f.file;
-        if (f.line > 0) out += ":" + std::to_string(f.line);
-        out += ": ";
-        out += LevelName(f.level);
-        out += ": ";
-        out += f.message;
-        out += '\n';
-    }
-    out += std::to_string(report.errors) + " errors, " + std::to_string(report.warnings) + " warnings, " +
-           std::to_string(report.notes) + " notes\n";
-    return out;
-}
-
-std::string FormatCheckJson(const CheckReport& report) {
-    std::string out = "{\"findings\":[";
-    bool first = true;
-    for (const Finding& f : report.findings) {
-        if (!first) out += ',';
-        first = false;
-        out += "{\"file\":";
-        htmlengine::json::AppendUtf8String(out, f.file);
-        out += ",\"line\":";
-        out += f.line > 0 ? std::to_string(f.line) : std::string("null");
-        out += ",\"level\":\"";
-        out += LevelName(f.level);
-        out += "\",\"code\":";
-        htmlengine::json::AppendUtf8String(out, f.code);
-        out += ",\"message\":";
-        htmlengine::json::AppendString(out, f.message);
-        out += '}';
-    }
-    out += "],\"errors\":" + std::to_string(report.errors) + ",\"warnings\":" + std::to_string(report.warnings) +
-           ",\"notes\":" + std::to_string(report.notes) + "}\n";
-    return out;
-}
 
 }  // namespace pagivox::shell

@@ -4,7 +4,6 @@
 
 #include "htmlengine/imagefiles.h"
 #include "platform/errors.h"
-#include "platform/services.h"
 #include "platform/text1252.h"
 
 namespace htmlengine {
@@ -53,6 +52,7 @@ int TCell::FirstBlockBelow(int relY) const {
 }
 
 int TCell::DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
+    if (MasterList == this) MasterList->LayoutErrors.clear();
     int H = 0;
     MaxWidth = 0;
     std::size_t i = 0;
@@ -63,7 +63,10 @@ int TCell::DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
             MaxWidth = std::max(MaxWidth, ThisMax);
             ++i;
         } catch (const platform::EProcessError& e) {
-            platform::services().MessageDlg(e.Message(), platform::MsgType::Error, platform::mbOK);
+            if (MasterList) {
+                MasterList->LayoutErrors.push_back(e.Message());
+                ++MasterList->DroppedBlocks;
+            }
             // The block leaves the document; it is kept alive until the cell is cleared because
             // anchors may still point at sections inside it.
             dropped_.push_back(std::move(Items[i]));
@@ -161,6 +164,7 @@ void TSectionList::Clear() {
     BackgroundBitmap.reset();
     BackgroundBitmapName.reset();
     BitmapCache.clear();
+    PictureBytes = 0;
 }
 
 void TSectionList::SetFonts(const std::string& FontName, int FontSize, platform::TColor FontColor,
@@ -197,13 +201,19 @@ std::optional<platform::Bitmap> TSectionList::GetTheBitmap(const std::optional<s
     const std::string key = platform::AsciiUpperCase(*Name);
     if (auto it = BitmapCache.find(key); it != BitmapCache.end()) return it->second;  // shares the pixels
     std::optional<platform::Bitmap> bitmap;
+    const std::int64_t room = platform::kDocumentPictureBytes - PictureBytes;
     if (OnBitmapRequest) {
         OnBitmapRequest(Owner, *Name, bitmap);
     } else if (Owner) {
-        bitmap = LoadImageFile(Owner->ExpandLinkPath(*Name));
+        bitmap = LoadImageFile(Owner->ExpandLinkPath(*Name), room);
     }
     if (bitmap && bitmap->Empty()) bitmap.reset();
-    if (bitmap) BitmapCache.emplace(key, *bitmap);
+    // Past the document's picture memory a picture is one that failed: the crossed-out bulb.
+    if (bitmap && platform::PixelBytes(bitmap->Width(), bitmap->Height()) > room) bitmap.reset();
+    if (bitmap) {
+        PictureBytes += platform::PixelBytes(bitmap->Width(), bitmap->Height());
+        BitmapCache.emplace(key, *bitmap);
+    }
     return bitmap;
 }
 

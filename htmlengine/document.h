@@ -6,6 +6,7 @@
 //
 // Ownership: the viewer owns the TSectionList; a cell owns its blocks; a section owns its text,
 // runs, pictures and lines. Back links (ParentSectionList, MasterList) are plain pointers.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,7 +60,8 @@ public:
     TSectionBase* operator[](int i) const { return Items[static_cast<std::size_t>(i)].get(); }
 
     // Lays every block out below the previous one from Y; returns the total height. A block whose
-    // layout raises EProcessError is reported in a message box and removed.
+    // layout raises EProcessError is removed and its message added to the document's
+    // LayoutErrors (which the layout of the whole document empties first).
     int DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth);
     // Paints the blocks from Y (only those that meet ClipRect are visited); returns the Y below
     // the last block.
@@ -111,7 +113,8 @@ public:
     const platform::Bitmap* GetBackgroundBitmap();
     // The picture cache: the name is looked up with letters a–z upper-cased; the first request
     // loads (through OnBitmapRequest, else the owner's link expansion and the picture loader),
-    // later ones get a bitmap sharing the same pixels. None when it cannot be loaded.
+    // later ones get a bitmap sharing the same pixels. None when it cannot be loaded, or when
+    // it would take the document's pictures past their memory budget.
     std::optional<platform::Bitmap> GetTheBitmap(const std::optional<std::string>& Name);
 
     // Sum of the heights of blocks 0 … N−1, N−1 at most the last block but one.
@@ -130,9 +133,19 @@ public:
     TGetBitmapEvent OnBitmapRequest;
     platform::TColor Background = platform::clBtnFace;
     std::map<std::string, platform::Bitmap> BitmapCache;
+    // Pixel memory of the pictures loaded so far; a picture that would take it past
+    // platform::kDocumentPictureBytes is not loaded (it shows as a failed one).
+    std::int64_t PictureBytes = 0;
     std::function<void(TSectionList*)> OnBackgroundChange;
     std::optional<platform::Bitmap> BackgroundBitmap;
     std::optional<std::string> BackgroundBitmapName;
+    // The messages of the blocks the last layout dropped ("Table has too many Columns"), in the
+    // order they were met. The viewer shows them; the dump and the checker report them.
+    std::vector<std::string> LayoutErrors;
+    // How many blocks the layouts of this document have dropped, in any cell, since it was made
+    // (never reset). Only a drop can leave an anchor pointing outside the document, so a caller
+    // that finds it unchanged across a layout can skip RemoveStaleAnchors.
+    std::uint64_t DroppedBlocks = 0;
 };
 
 }  // namespace htmlengine

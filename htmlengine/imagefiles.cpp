@@ -41,12 +41,12 @@ std::string ConvertDosPath(const std::string& Name) {
     return s;
 }
 
-std::optional<platform::Bitmap> LoadImageFile(const std::string& FileName) {
+std::optional<platform::Bitmap> LoadImageFile(const std::string& FileName, std::int64_t maxBytes) {
     try {
         if (FileName.empty()) return std::nullopt;
         const auto bytes = platform::files::TryReadFile(platform::files::NativePath(FileName));
         if (!bytes) return std::nullopt;
-        return platform::DecodeImage(*bytes);
+        return platform::DecodeImage(*bytes, maxBytes);
     } catch (...) {
         return std::nullopt;
     }
@@ -65,7 +65,7 @@ LogPalette DefaultSystemPalette() {
     LogPalette p;
     for (int i = 0; i < 10; ++i) {
         p.entries[static_cast<std::size_t>(i)] = {kLow[i][0], kLow[i][1], kLow[i][2], 0};
-        p.entries[static_cast<std::size_t>(246 + i)] = {kHigh[i][0], kHigh[i][1], kHigh[i][2], 0};
+        p.entries[246 + static_cast<std::size_t>(i)] = {kHigh[i][0], kHigh[i][1], kHigh[i][2], 0};
     }
     return p;
 }
@@ -75,10 +75,12 @@ LogPalette BuildSharedPalette(const LogPalette& systemPalette) {
     p.version = 0x300;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b)
-                p.entries[static_cast<std::size_t>(10 + 36 * r + 6 * g + b)] = {
-                    static_cast<std::uint8_t>(r * 51), static_cast<std::uint8_t>(g * 51),
-                    static_cast<std::uint8_t>(b * 51), 0};
+            for (int b = 0; b < 6; ++b) {
+                const int index = 10 + 36 * r + 6 * g + b;
+                p.entries[static_cast<std::size_t>(index)] = {static_cast<std::uint8_t>(r * 51),
+                                                               static_cast<std::uint8_t>(g * 51),
+                                                               static_cast<std::uint8_t>(b * 51), 0};
+            }
     return p;
 }
 

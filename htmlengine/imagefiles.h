@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "platform/image.h"
 
 namespace htmlengine {
 
@@ -20,7 +21,9 @@ std::string ConvertDosPath(const std::string& Name);
 // The picture in the file, or none when it cannot be read or decoded (never throws). FileName
 // is a name as the engine holds it: UTF-8, "\" or "/" separators, letter case ignored.
 // Decoding goes through platform::DecodeImage, so the application must have installed a decoder.
-std::optional<platform::Bitmap> LoadImageFile(const std::string& FileName);
+// A picture of more than `maxBytes` of pixel memory is refused before it is decoded.
+std::optional<platform::Bitmap> LoadImageFile(const std::string& FileName,
+                                              std::int64_t maxBytes = platform::kNoPictureLimit);
 
 struct PaletteEntry {
     std::uint8_t red = 0;

@@ -49,7 +49,7 @@ std::string FileNamePart(std::string_view name) {
 bool IsPageName(std::string_view name) { return platform::AnsiUpperCase(Extension(name)) == ".HTM"; }
 
 std::string ExpandLinkPath(const std::string& name, const std::string& base, const std::string& pageFile) {
-    const std::string s = ConvertDosPath(name);
+    std::string s = ConvertDosPath(name);
     if (s.size() >= 2 && s[1] == ':') return s;
     if (!s.empty() && (s[0] == '\\' || s[0] == '/')) return s;
     if (platform::AnsiUpperCase(base) == "DOSPATH") return s;

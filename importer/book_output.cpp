@@ -57,6 +57,10 @@ StagedBook::StagedBook(const std::string& out, bool replace) {
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) throw ImportError(out + ": cannot make a folder beside it (" + std::strerror(errno) + ")");
     staging_ = buffer.data();
+    // mkdtemp makes the folder private; the book is an ordinary folder once it is in place.
+    fs::permissions(staging_,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    ec);
 }
 
 StagedBook::~StagedBook() {
@@ -156,7 +160,7 @@ std::string SearchMarkerBitmap() {
             const bool arrow = x >= 3 && x - 3 <= half * 2 && top >= 2 && top <= h - 3;
             const bool black = frame || arrow;
             const int at = 54 + y * row + x * 3;
-            bmp[at] = static_cast<char>(black ? 0 : 0x00);          // blue
+            bmp[at] = 0;                                            // blue: none in yellow or black
             bmp[at + 1] = static_cast<char>(black ? 0 : 0xFF);      // green
             bmp[at + 2] = static_cast<char>(black ? 0 : 0xFF);      // red
         }

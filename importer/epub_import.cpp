@@ -142,7 +142,11 @@ public:
         bool inNotes = HoldsWord(EpubType(note), "footnote") || HoldsWord(EpubType(note), "endnote") ||
                        HoldsWord(EpubType(note), "rearnote") || HoldsWord(Attribute(note, "role").value_or(""), "doc-footnote") ||
                        HoldsWord(Attribute(note, "role").value_or(""), "doc-endnote");
-        for (xmlNode* p = note->parent; p && p->type == XML_ELEMENT_NODE && !inNotes; p = p->parent) inNotes = NamesNotes(p);
+        // A heading inside the notes (the notes' own title) is a place to go to, not a note.
+        const std::string targetName = LocalName(note);
+        const bool heading = targetName.size() == 2 && targetName[0] == 'h' && targetName[1] >= '1' && targetName[1] <= '6';
+        for (xmlNode* p = note->parent; p && p->type == XML_ELEMENT_NODE && !inNotes && !heading; p = p->parent)
+            inNotes = NamesNotes(p);
         if (!noteRef && !inNotes) return std::nullopt;
         std::string text = NoteText(note, Attribute(a, "id").value_or(""));
         if (text.empty()) return std::nullopt;
@@ -467,9 +471,11 @@ private:
             forms_ += page.forms;
             media_ += page.media;
             std::string title;
+            // The page's own title is taken twice on purpose: before the first heading when it
+            // looks like a title, after it otherwise.
             if (auto it = tocTitle.find(path); it != tocTitle.end()) title = it->second;
             else if (!page.title.empty() && page.title != title_ && LowerExtension(page.title).find("htm") == std::string::npos)
-                title = page.title;
+                title = page.title;  // NOLINT(bugprone-branch-clone)
             else if (!page.firstHeading.empty()) title = page.firstHeading;
             else if (!page.title.empty()) title = page.title;
             else title = "Page " + std::to_string(d.page + 1);

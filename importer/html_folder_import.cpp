@@ -13,6 +13,7 @@
 #include "importer/import_error.h"
 #include "importer/xhtml_convert.h"
 #include "importer/xml_util.h"
+#include "platform/files.h"
 #include "platform/text1252.h"
 
 namespace pagivox::importer {
@@ -262,13 +263,11 @@ bool IsPictureName(const std::string& name) {
     return false;
 }
 
+// None when the file cannot be read; a named pipe or device is refused at once.
 std::optional<std::string> ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
+    std::string bytes;
+    if (!platform::files::ReadBookFile(p.string(), bytes)) return std::nullopt;
+    return bytes;
 }
 
 class FolderImporter {
@@ -513,6 +512,9 @@ RewrittenPage RewritePage(std::string_view bytes, const PageRewrite& rewrite) {
     RewrittenPage out;
     out.bytes.reserve(bytes.size() + bytes.size() / 16);
     std::set<std::string> anchors;
+    // An anchor inside a link would end the link in the engine: those wait for the link's end.
+    bool inLink = false;
+    std::string waiting;
     WalkMarkup(
         bytes, [&](std::string_view t) { out.bytes.append(t); },
         [&](const Tag& t) {
@@ -523,6 +525,11 @@ RewrittenPage RewritePage(std::string_view bytes, const PageRewrite& rewrite) {
             if (t.name == "base") return t.end;
             if (t.closing) {
                 out.bytes.append(bytes.substr(t.begin, t.end - t.begin));
+                if (t.name == "a" && inLink) {
+                    out.bytes += waiting;
+                    waiting.clear();
+                    inLink = false;
+                }
                 return t.end;
             }
             std::string anchor;
@@ -533,6 +540,11 @@ RewrittenPage RewritePage(std::string_view bytes, const PageRewrite& rewrite) {
                 anchor = "<A NAME=" + QuoteValue(id->value) + "></A>";
             const bool rowPart = t.name == "tr" || t.name == "tbody" || t.name == "thead" || t.name == "tfoot";
             const bool after = t.name == "td" || t.name == "th" || t.name == "li" || t.name == "dd" || t.name == "dt";
+            if (inLink && !anchor.empty()) {
+                waiting += anchor;
+                anchor.clear();
+            }
+            if (t.name == "a" && Find(t, "href")) inLink = true;
             if (!after && !rowPart) out.bytes += anchor;
             std::size_t at = t.begin;
             for (const TagAttr& a : t.attrs) {
@@ -548,6 +560,7 @@ RewrittenPage RewritePage(std::string_view bytes, const PageRewrite& rewrite) {
             if (after) out.bytes += anchor;
             return t.end;
         });
+    out.bytes += waiting;
     return out;
 }
 

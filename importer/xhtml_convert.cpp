@@ -328,12 +328,24 @@ private:
             Flow(node);
             return;
         }
+        // An anchor inside a link would end the link in the engine, so the anchors of
+        // everything inside it stand before it.
+        HoistAnchors(node->children);
         BeforeContent();
         Raw("<A HREF=\"" + AttributeValue(*target) + "\">");
         ++inLink_;
         Flow(node);
         --inLink_;
         Raw("</A>");
+    }
+
+    void HoistAnchors(xmlNode* node) {
+        for (xmlNode* c = node; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            AddAnchor(Attribute(c, "id"));
+            if (LocalName(c) == "a") AddAnchor(Attribute(c, "name"));
+            HoistAnchors(c->children);
+        }
     }
 
     void Table(xmlNode* node) {

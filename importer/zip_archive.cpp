@@ -15,7 +15,8 @@ constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
 constexpr std::uint64_t kRatio = 200;
 
 std::string Megabytes(std::uint64_t bytes) {
-    return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
+    constexpr std::uint64_t kMegabyte = std::uint64_t{1024} * 1024;
+    return std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB";
 }
 }  // namespace
 

@@ -7,6 +7,9 @@
 #include "installer/tinstala.h"
 #include "platform/qt/qt_platform.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
 
@@ -26,7 +29,7 @@ bool RunInstaller(QWidget* backdrop, const InstallSource& source) {
     const QColor blue(0, 0, 0xFF);
     QLabel* banner = Banner(backdrop);
     banner->setTextFormat(Qt::PlainText);
-    banner->setText(platform::qt::ToQString(shell::LoadText(436)));
+    banner->setText(platform::qt::ToQString(shell::LoadText(kTextSetupCaption)));
     banner->setAlignment(Qt::AlignCenter);
     QFont font("Times New Roman");
     font.setPixelSize(24);

@@ -14,12 +14,19 @@
 
 #include "installer/core/file_list.h"
 #include "installer/core/freedesktop_menu.h"
+#include "platform/qt/accessible_names.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
+
+using platform::qt::Guarded;
 
 namespace {
 
@@ -93,9 +100,9 @@ Tinstala::Tinstala(QWidget* owner, InstallSource source, ProgramManager* manager
 
     for (QLabel* label : {informa, Label1, infoCopy}) label->setTextFormat(Qt::PlainText);
 
-    connect(Instala, &QPushButton::clicked, this, &Tinstala::InstalaClick);
-    connect(ButCerrar, &QPushButton::clicked, this, &Tinstala::cerrar);
-    connect(Timer1, &QTimer::timeout, this, &Tinstala::Timer1Timer);
+    connect(Instala, &QPushButton::clicked, this, [this] { Guarded([&] { InstalaClick(); }); });
+    connect(ButCerrar, &QPushButton::clicked, this, [this] { Guarded([&] { cerrar(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([&] { Timer1Timer(); }); });
 
     FormCreate();
 }
@@ -103,11 +110,17 @@ Tinstala::Tinstala(QWidget* owner, InstallSource source, ProgramManager* manager
 Tinstala::~Tinstala() = default;
 
 void Tinstala::FormCreate() {
-    Label1->setText(Text(429));
-    informa->setText(Text(430));
-    Instala->setText(Text(431));
-    ButCerrar->setText(Text(432));
-    setWindowTitle(Text(434));
+    Label1->setText(Text(kTextInstallPath));
+    informa->setText(Text(kTextSetupPrompt));
+    Instala->setText(Text(kTextSetup));
+    ButCerrar->setText(Text(kTextSetupExit));
+    setWindowTitle(Text(kTextProductName));
+    // The folder box is named by its label; the window's prompt and the copying line are read
+    // as its description and its status.
+    platform::qt::SetAccessibleName(Edit1, Label1->text());
+    Label1->setBuddy(Edit1);
+    setAccessibleDescription(informa->text());
+    platform::qt::SetAccessibleRole(infoCopy, QAccessible::StatusBar);
     Edit1->setText(FromNative(DefaultTargetFolder()));
     QStringList names;
     for (const std::string& name : MakeFileList(source_.folder, source_.programPath)) names << FromNative(name);
@@ -127,6 +140,7 @@ void Tinstala::ShowProgress(int text, const QColor& color) {
     look.setColor(QPalette::WindowText, color);
     infoCopy->setPalette(look);
     infoCopy->setText(text ? Text(text) : QString());
+    platform::qt::AnnounceTextChange(infoCopy);
     // The window is not repainted while the files are copied; the line must be seen first.
     infoCopy->repaint();
 }
@@ -135,7 +149,7 @@ void Tinstala::InstalaClick() {
     if (running_ || installed_) return;
     Instala->setEnabled(false);
     Edit1->setEnabled(false);
-    ButCerrar->setText(Text(416));
+    ButCerrar->setText(Text(kTextSetupCancel));
 
     Installer installer(source_, ListLines(ToNative(lista->toPlainText())), *manager_, *io_);
     installer.OnCopyStart = [this] { ShowProgress(417, Qt::red); };
@@ -154,7 +168,7 @@ void Tinstala::InstalaClick() {
     if (result == Installer::Result::Installed) {
         installed_ = true;
         ShowProgress(403, palette().color(QPalette::WindowText));
-        ButCerrar->setText(Text(432));
+        ButCerrar->setText(Text(kTextSetupExit));
         informa->clear();
         Timer1->start();
     } else {
@@ -165,7 +179,7 @@ void Tinstala::InstalaClick() {
 
 void Tinstala::CloseForFailure() {
     Instala->setEnabled(true);
-    ButCerrar->setText(Text(423));
+    ButCerrar->setText(Text(kTextExit));
     ButCerrar->setEnabled(true);
     Edit1->setEnabled(true);
     // "Please wait" would stay on the line after the boxes have told the failure.

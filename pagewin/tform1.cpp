@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -28,10 +30,13 @@
 
 #include "viewer/pageviewer.h"
 #include "pagewin/core/page_rules.h"
+#include "pagewin/history_panel.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/qt/accessible_names.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
@@ -39,18 +44,15 @@
 #include "settings/tfontform.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
 
-bool StatusHold = false;
-bool PopUpOpen = false;
-QPointer<TpopUpForm> popUpForm;
+using platform::qt::Guarded;
 
-void ClosePopUp() {
-    if (popUpForm) popUpForm->close();
-    popUpForm = nullptr;
-    PopUpOpen = false;
-}
+bool StatusHold = false;
 
 namespace {
 
@@ -77,16 +79,6 @@ bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
 
 QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
 
-// An error no handler of the window takes is shown as the application shows every uncaught
-// error: its message in a warning box, the window left as it was.
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
-    }
-}
 
 QIcon Glyph(const char* name) {
     QPixmap pixmap;
@@ -141,24 +133,6 @@ std::pair<int, int> PrintedPages(const QPrinter& printer) {
     return {1, 9999};
 }
 
-// The title of the history panel, by which the panel is dragged.
-class THistoryTitle : public QLabel {
-public:
-    THistoryTitle(TForm1* form, QWidget* parent) : QLabel(parent), form_(form) {}
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        form_->LhistoryMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        form_->LhistoryMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { form_->LhistoryMouseUp(); }
-
-private:
-    TForm1* form_;
-};
-
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
     resize(507, 382);
@@ -175,6 +149,9 @@ void TForm1::FormCreate() {
     // bar's glyphs and fixed colours are made for it, and its button face is the grey of the
     // pages (and of the about page) beside it.
     setPalette(platform::qt::ClassicPalette());
+    // Painted by the window itself: inside an MDI window the background would otherwise be the
+    // MDI window's, in the desktop's colours.
+    setAutoFillBackground(true);
 
     // --- the bottom bar and its controls ---
     barra = new QFrame(this);
@@ -189,7 +166,8 @@ void TForm1::FormCreate() {
         b->setAutoRaise(true);
         b->setIcon(Glyph(glyph));
         b->setIconSize(QSize(20, 20));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab (never by a click, which leaves the keys with the page).
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     FirstPage = button("FirstPage", 1, 33, "glyph_first.png");
@@ -214,6 +192,8 @@ void TForm1::FormCreate() {
     Panel1->setGeometry(320, 2, 33, 26);
     Panel1->setFont(MsSansSerif(8));
     Panel1->setMouseTracking(true);
+    // The status texts (link targets, page titles, search results) are announced as a status bar.
+    platform::qt::SetAccessibleRole(Panel1, QAccessible::StatusBar);
     {
         QPalette p = Panel1->palette();
         // Navy: the classic highlight colour.
@@ -247,6 +227,7 @@ void TForm1::FormCreate() {
         HotSpotClick(SRC, Handled);
     };
     Viewer->OnHistoryChange = [this](htmlengine::TPageViewer*) { HistChange(); };
+    Viewer->OnZoomChange = [this](htmlengine::TPageViewer*, int percent) { ZoomChange(percent); };
     Viewer->OnLinkNotFound = [this](htmlengine::TPageViewer*, const std::string& message) { LinkNotFound(message); };
     Viewer->SetViewImages(true);
     Viewer->SetHistoryMaxCount(24);
@@ -258,6 +239,7 @@ void TForm1::FormCreate() {
     histWin->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     histWin->setAutoFillBackground(true);
     histWin->resize(260, 159);
+    platform::qt::SetAccessibleRole(histWin, QAccessible::Pane);
     Lhistory = new THistoryTitle(this, histWin);
     Lhistory->setObjectName("Lhistory");
     Lhistory->setTextFormat(Qt::PlainText);
@@ -289,6 +271,10 @@ void TForm1::FormCreate() {
     // --- the context menu ---
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
+    MCopy = PopupMenu1->addAction(QString());
+    MCopy->setObjectName("MCopy");
+    connect(MCopy, &QAction::triggered, this, [this] { Viewer->CopyToClipboard(); });
+    PopupMenu1->addSeparator();
     auto item = [this](const char* name, const char* hint, void (TForm1::*handler)()) {
         auto* a = PopupMenu1->addAction(QString());
         a->setObjectName(name);
@@ -325,7 +311,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::obtieneCadenas() {
-    auto hint = [](QWidget* w, int n) { w->setStatusTip(Q(shell::LoadText(n))); };
+    auto hint = [](QWidget* w, int n) { platform::qt::SetControlHint(w, Q(shell::LoadText(n))); };
     hint(FirstPage, 1);
     hint(ButPrevPag, 2);
     hint(gotoPage, 3);
@@ -337,14 +323,19 @@ void TForm1::obtieneCadenas() {
     hint(salir, 9);
     hint(HelpBtn, 10);
     hint(navBtn, 11);
-    Lhistory->setText(Q(shell::LoadText(12)));
+    Lhistory->setText(Q(shell::LoadText(kTextHistoryCaption)));
     hint(cLOSE2bTN, 258);
-    MNew->setText(Q(shell::LoadText(20)));
-    MCascade->setText(Q(shell::LoadText(21)));
-    MTile->setText(Q(shell::LoadText(22)));
-    Micons->setText(Q(shell::LoadText(23)));
-    MClose->setText(Q(shell::LoadText(24)));
-    MDuplicate->setText(Q(shell::LoadText(25)));
+    for (QWidget* w : std::initializer_list<QWidget*>{histWin, LHist, Lhistory})
+        platform::qt::SetAccessibleName(w, Lhistory->text());
+    platform::qt::SetAccessibleName(Panel1, Q(shell::LoadText(kTextStatusPanel)));
+    platform::qt::SetAccessibleName(barra, Q(shell::LoadText(kTextPageBar)));
+    MNew->setText(Q(shell::LoadText(kTextNewWindow)));
+    MCascade->setText(Q(shell::LoadText(kTextCascade)));
+    MTile->setText(Q(shell::LoadText(kTextTile)));
+    Micons->setText(Q(shell::LoadText(kTextArrangeIcons)));
+    MClose->setText(Q(shell::LoadText(kTextCloseWindows)));
+    MDuplicate->setText(Q(shell::LoadText(kTextDuplicateWindow)));
+    MCopy->setText(Q(shell::LoadText(kTextCopy)));
 }
 
 QWidget* TForm1::Frame() {
@@ -374,7 +365,7 @@ std::string TForm1::titulo() {
     try {
         return shell::TitleAt(CurrentPage + 1);
     } catch (const std::out_of_range&) {
-        platform::services().MessageDlg(shell::LoadText(106), platform::MsgType::Warning, platform::mbOK);
+        platform::services().MessageDlg(shell::LoadText(kTextAddPageTitle), platform::MsgType::Warning, platform::mbOK);
         return Viewer->DocumentTitle();
     }
 }
@@ -496,7 +487,12 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 
 // --- status panel -----------------------------------------------------------------------------
 
-void TForm1::SetStatus(const std::string& text) { Panel1->setText(Q(text)); }
+void TForm1::SetStatus(const std::string& text) {
+    const QString shown = Q(text);
+    if (shown == Panel1->text()) return;
+    Panel1->setText(shown);
+    if (!shown.isEmpty()) platform::qt::AnnounceTextChange(Panel1);
+}
 
 std::string TForm1::StatusText() const { return platform::qt::FromQString(Panel1->text()); }
 
@@ -511,9 +507,14 @@ void TForm1::Timer1Timer() {
 void TForm1::Panel1MouseMove() { Panel1->clear(); }
 
 void TForm1::TabBetweenPageAndBar(bool forward) {
-    std::vector<QWidget*> stops{Viewer};
-    if (gotoPage->isVisibleTo(this) && gotoPage->isEnabled()) stops.push_back(gotoPage);
     QWidget* focused = QApplication::focusWidget();
+    // In the page, Tab goes from link to link first; after the last one it leaves for the bar.
+    if (focused == Viewer && Viewer->TabToLink(forward)) return;
+    // The bar's controls, left to right, as far as they can be used now.
+    std::vector<QWidget*> stops{Viewer};
+    for (QWidget* w : std::initializer_list<QWidget*>{FirstPage, ButPrevPag, gotoPage, ButNextPag, LastPage, navBtn,
+                                                      HelpBtn, ButBuscar, ColorBtn, PrintBtn, salir})
+        if (w->isVisibleTo(this) && w->isEnabled()) stops.push_back(w);
     const auto at = std::find(stops.begin(), stops.end(), focused);
     std::size_t next = 0;
     if (at == stops.end()) next = forward ? 0 : stops.size() - 1;
@@ -565,6 +566,15 @@ void TForm1::LinkNotFound(const std::string& message) {
 void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
     ClosePopUp();
     Handled = false;
+    if (const std::optional<std::string> address = WebAddress(SRC)) {
+        // Not followed: the reader opens nothing from the web. The address goes to the
+        // clipboard, for the user's own browser or mail program.
+        Handled = true;
+        QGuiApplication::clipboard()->setText(Q(*address));
+        SetStatus(shell::LoadText(kTextAddressCopied) + *address);
+        StatusHold = true;
+        return;
+    }
     if (const HoverStatus status = HotSpotStatus(SRC); status.warning)
         platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
     const LinkClick click = ClassifyLinkClick(SRC, [this](const std::string& name) { return Viewer->ExpandLinkPath(name); });
@@ -572,7 +582,7 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
         case LinkAction::Follow: break;
         case LinkAction::Program:
             Handled = true;
-            platform::services().StartProgram(click.program, click.args);
+            StartLinkedProgram(click.program, click.args);
             break;
         case LinkAction::HelpFile:
         case LinkAction::Multimedia:
@@ -590,78 +600,36 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
         popUpForm = note;
         PopUpOpen = true;
         note->show();
-        SetStatus(shell::LoadText(113));
+        SetStatus(shell::LoadText(kTextPressKeyToClose));
     }
 }
 
-// --- history panel ----------------------------------------------------------------------------
-
-void TForm1::navBtnMouseUp(Qt::KeyboardModifiers Shift) {
-    const bool ctrlAlone = (Shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    if (!ctrlAlone) {
-        Viewer->SetHistoryIndex(Viewer->HistoryIndex() + 1);
-        return;
+void TForm1::StartLinkedProgram(const std::string& program, const std::vector<std::string>& args) {
+    // The question names exactly what the launcher starts for this link: the program file found
+    // (links resolved) and the arguments it receives. A link that may start nothing starts
+    // nothing, as before.
+    const std::optional<platform::files::ProgramStart> start = platform::files::ResolveProgramStart(program, args);
+    if (!start) return;
+    if (!PageFrame().ProgramAlwaysAllowed(start->program)) {
+        std::string text = shell::LoadText(kTextStartProgramText) + "\n\n" + start->program +
+                           "\n\n" + shell::LoadText(kTextArguments);
+        if (start->args.empty()) text += shell::LoadText(kTextNoArguments);
+        for (std::size_t i = 0; i < start->args.size(); ++i) text += (i ? " " : "") + start->args[i];
+        const platform::ProgramQuestion question{shell::LoadText(kTextStartProgramCaption), text,
+                                                 shell::LoadText(kTextAlwaysAllow), shell::LoadText(kTextStartProgram),
+                                                 shell::LoadText(kTextCancelProgram)};
+        bool always = false;
+        if (!platform::services().AskStartProgram(question, always)) return;
+        if (always) PageFrame().AlwaysAllowProgram(start->program);
     }
-    ClosePopUp();
-    if (PageFrame().SearchWindowVisible()) PageFrame().CloseSearchWindow();
-    construyeHistoria();
-    if (LHist->count() > 0) LHist->setCurrentRow(LHist->count() - 1);
-    CentreHistory();
-    histWin->setVisible(histWin->isHidden());
-    if (!histWin->isHidden()) {
-        histWin->raise();
-        LHist->setFocus(Qt::OtherFocusReason);
-        navBtn->setStatusTip(Q(shell::LoadText(14)));
-    } else {
-        navBtn->setStatusTip(Q(shell::LoadText(11)));
-    }
+    // The services resolve the link's program and arguments the same way and start that.
+    platform::services().StartProgram(program, args);
 }
 
-void TForm1::AddHistoryLine(const std::string& entry) { LHist->addItem(Q(HistoryLine(entry, shell::Titles()))); }
-
-void TForm1::construyeHistoria() {
-    LHist->clear();
-    const auto& history = Viewer->History();
-    // Oldest first; a line that cannot be read leaves the list as far as it got.
-    for (int i = history.Count() - 1; i >= 0; --i) {
-        const std::string& name = history[i].FileName;
-        if (name.empty()) continue;
-        AddHistoryLine(name);
-    }
+void TForm1::ZoomChange(int percent) {
+    SetStatus(shell::LoadText(kTextZoom) + std::to_string(percent) + " %");
+    StatusHold = true;
 }
-
-void TForm1::saltoHistoria() {
-    QListWidgetItem* item = LHist->currentItem();
-    if (!item) return;
-    const std::optional<int> d = HistoryLineNumber(platform::qt::FromQString(item->text()));
-    if (!d) return;
-    CurrentPage = *d - 1;
-    movePage(this);
-    if (Viewer->History().Count() > 0 && !Viewer->History()[0].FileName.empty())
-        AddHistoryLine(Viewer->History()[0].FileName);
-}
-
-void TForm1::cLOSE2bTNClick() { histWin->hide(); }
-
-void TForm1::CentreHistory() {
-    histWin->move(CentreIn(width(), histWin->width()), CentreIn(height(), histWin->height()));
-}
-
-void TForm1::LhistoryMouseDown(int x, int y) {
-    dragging_ = true;
-    dragMaxTop_ = barra->y() - 2;
-    dragX_ = x;
-    dragY_ = y;
-}
-
-void TForm1::LhistoryMouseMove(int x, int y) {
-    if (!dragging_) return;
-    const Point wanted{histWin->x() + (x - dragX_), histWin->y() + (y - dragY_)};
-    const Point p = DragHistoryPanel(wanted, histWin->width(), histWin->height(), Frame()->width(), dragMaxTop_);
-    histWin->move(p.x, p.y);
-}
-
-void TForm1::LhistoryMouseUp() { dragging_ = false; }
 
 // --- bar layout, context menu, printing, colours ----------------------------------------------
 
@@ -677,6 +645,7 @@ void TForm1::PopupMenu1Popup() {
     const MenuVisibility v = ContextMenuItems(PageFrame().PageWindowCount(), IsAboutWindow());
     MDuplicate->setVisible(v.duplicate);
     for (QAction* a : {MCascade, MTile, Micons, MClose}) a->setVisible(v.windowCommands);
+    MCopy->setEnabled(Viewer->HasSelection());
 }
 
 void TForm1::MNewClick() {
@@ -754,6 +723,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
                 TabBetweenPageAndBar(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
                 return true;
             }
+            // Enter on a bar button presses it, as Space does (the history button acts on its own
+            // release of the mouse, so both keys are handled here for it).
+            if (auto* b = qobject_cast<QToolButton*>(watched); b && b->parent() == barra && b->isEnabled() &&
+                key->modifiers() == Qt::NoModifier &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                 (b == navBtn && key->key() == Qt::Key_Space))) {
+                if (b == navBtn) Guarded([&] { navBtnMouseUp(Qt::NoModifier); });
+                else b->click();
+                return true;
+            }
             // A key nobody takes travels up through the parents; the window acts on it once.
             const auto stamp = std::make_tuple(key->timestamp(), key->key(), key->modifiers().toInt());
             if (key != lastKey_ || stamp != lastKeyStamp_) {
@@ -806,6 +785,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm1::closeEvent(QCloseEvent* e) {
     if (PageFrame().SetupMode() || PageFrame().PageWindowCount() > 1) {
+        if (!PageFrame().SetupMode()) PageFrame().PageWindowClosing(this);
         e->accept();
         return;
     }

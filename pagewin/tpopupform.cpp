@@ -1,5 +1,9 @@
 #include "pagewin/tpopupform.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,8 +16,20 @@
 #include "pagewin/tform1.h"
 #include "platform/qt/qt_platform.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
+
+bool PopUpOpen = false;
+QPointer<TpopUpForm> popUpForm;
+
+void ClosePopUp() {
+    if (popUpForm) popUpForm->close();
+    popUpForm = nullptr;
+    PopUpOpen = false;
+}
 
 TpopUpForm::TpopUpForm(QWidget* owner, const std::string& text, int labelWidth)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -63,9 +79,13 @@ TpopUpForm::~TpopUpForm() {
 }
 
 void TpopUpForm::FormCreate() {
-    const QString hint = platform::qt::ToQString(shell::LoadText(112));
+    const QString hint = platform::qt::ToQString(shell::LoadText(kTextClickToClose));
     setToolTip(hint);
     Label1->setToolTip(hint);
+    // A screen reader says "Pop-up window", the note, and how to close it.
+    setAccessibleName(platform::qt::ToQString(shell::LoadText(kTextPopUpWindow)));
+    setAccessibleDescription(Label1->text() + "\n" + platform::qt::ToQString(shell::LoadText(kTextPressKeyToClose)));
+    setWindowTitle(accessibleName());
 }
 
 void TpopUpForm::LabelClicl() { close(); }
@@ -73,6 +93,11 @@ void TpopUpForm::LabelClicl() { close(); }
 void TpopUpForm::mousePressEvent(QMouseEvent* e) {
     e->accept();
     LabelClicl();
+}
+
+void TpopUpForm::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Copy)) QGuiApplication::clipboard()->setText(Label1->text());
+    e->accept();
 }
 
 void TpopUpForm::keyReleaseEvent(QKeyEvent* e) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -138,6 +139,30 @@ std::optional<std::string> ResolveWith(const std::string& nativePath, Match&& ma
 
 std::optional<std::string> Resolve(const std::string& nativePath) { return ResolveWith(nativePath, MatchInFolder); }
 
+std::optional<std::optional<std::string>> FolderCache::FromListing(const std::string& nativePath) const {
+    // Only "FOLDER/NAME" with FOLDER spelled exactly as the walk spells a folder it listed.
+    const std::size_t slash = nativePath.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == nativePath.size()) return std::nullopt;
+    const std::string_view name = std::string_view(nativePath).substr(slash + 1);
+    if (name == "." || name == ".." || name.find('\\') != std::string_view::npos) return std::nullopt;
+    const auto folder = folders_.find(nativePath.substr(0, slash));
+    if (folder == folders_.end()) return std::nullopt;
+    const Listing& listing = folder->second;
+    if (const auto exact = listing.exact.find(std::string(name)); exact != listing.exact.end()) {
+        if (exact->second) return std::nullopt;
+        return std::optional<std::string>(nativePath);
+    }
+    const auto found = listing.folded.find(Folded(std::string(name)));
+    if (found == listing.folded.end()) return std::optional<std::string>();
+    if (listing.exact.at(found->second)) return std::nullopt;
+    return std::optional<std::string>(nativePath.substr(0, slash + 1) + found->second);
+}
+
+std::optional<std::string> FolderCache::ResolveListed(const std::string& nativePath) {
+    if (auto answer = FromListing(nativePath)) return *answer;
+    return Resolve(nativePath);
+}
+
 std::optional<std::string> FolderCache::Resolve(const std::string& nativePath) {
     return ResolveWith(nativePath, [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {
         std::string key = folder.empty() ? "." : folder;
@@ -148,12 +173,15 @@ std::optional<std::string> FolderCache::Resolve(const std::string& nativePath) {
             fs::directory_iterator entries(fs::path(key), ec);
             for (const fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
                 const std::string entry = entries->path().filename().string();
-                auto [slot, fresh] = it->second.try_emplace(Folded(entry), entry);
+                std::error_code typeError;
+                const bool link = entries->is_symlink(typeError) || typeError;
+                it->second.exact.emplace(entry, link);
+                auto [slot, fresh] = it->second.folded.try_emplace(Folded(entry), entry);
                 if (!fresh && entry < slot->second) slot->second = entry;
             }
         }
-        const auto found = it->second.find(Folded(name));
-        if (found == it->second.end()) return std::nullopt;
+        const auto found = it->second.folded.find(Folded(name));
+        if (found == it->second.folded.end()) return std::nullopt;
         return found->second;
     });
 }
@@ -252,27 +280,24 @@ bool EndsWithExe(const std::string& name) {
 }
 
 // The name as given, then without ".exe": a book's link to "VIEWER.EXE" finds "viewer" here.
-std::vector<std::string> ProgramNames(const std::string& name) {
+std::vector<std::string> BookProgramNames(const std::string& name) {
     std::vector<std::string> names{name};
     if (EndsWithExe(name)) names.push_back(name.substr(0, name.size() - 4));
     return names;
 }
 
-// A program is started with the book folder as its working folder, so one found through a
-// relative PATH folder must be named from the root or another file would be run.
-std::string Absolute(const std::string& path) {
+// The path with every link and "." or ".." worked out; none when that fails.
+std::optional<std::string> RealPath(const std::string& path) {
     std::error_code ec;
-    const fs::path full = fs::absolute(fs::path(path), ec);
-    return ec ? path : full.lexically_normal().string();
+    const fs::path real = fs::canonical(fs::path(path), ec);
+    if (ec) return std::nullopt;
+    return real.string();
 }
 
-// True when `path`, with "." and ".." worked out, lies within ProgramDir.
-bool InsideProgramDir(const std::string& path) {
-    std::error_code ec;
-    const std::string full = fs::absolute(fs::path(path), ec).lexically_normal().string();
-    if (ec) return false;
-    const std::string& dir = ProgramDir();
-    return full.size() > dir.size() && full.compare(0, dir.size(), dir) == 0;
+// True when the real path `real` lies within the book folder `book` (itself resolved).
+bool InsideBook(const std::string& real, const std::string& book) {
+    const std::string dir = WithSlash(RealPath(book).value_or(book));
+    return real.size() > dir.size() && real.compare(0, dir.size(), dir) == 0;
 }
 
 std::vector<std::string> SearchPath() {
@@ -292,37 +317,81 @@ std::vector<std::string> SearchPath() {
     return dirs;
 }
 
+// A candidate found in the book folder: its real path when it is a runnable file that stays
+// inside the book; a link leading out of it is noted and refused.
+std::optional<std::string> BookCandidate(const std::optional<std::string>& found, const std::string& book,
+                                         ProgramLookup& lookup) {
+    if (!found || !IsRunnable(*found)) return std::nullopt;
+    // Written outside the book ("..", an absolute path elsewhere): not the book's at all.
+    std::error_code ec;
+    const std::string written = fs::absolute(fs::path(*found), ec).lexically_normal().string();
+    if (ec || written.compare(0, book.size(), book) != 0) return std::nullopt;
+    auto real = RealPath(*found);
+    if (!real) return std::nullopt;
+    if (!InsideBook(*real, book)) {
+        lookup.linkLeavesBook = true;
+        return std::nullopt;
+    }
+    return real;
+}
+
 }  // namespace
 
-std::optional<std::string> FindProgram(const std::string& name) {
+ProgramLookup LookUpProgram(const std::string& name) { return LookUpProgram(name, ProgramDir()); }
+
+ProgramLookup LookUpProgram(const std::string& name, const std::string& bookFolder) {
+    const std::string book = WithSlash(bookFolder);
+    ProgramLookup lookup;
     std::string native = NativePath(name);
     while (!native.empty() && native.back() == '/') native.pop_back();
-    if (native.empty()) return std::nullopt;
+    if (native.empty()) return lookup;
 
     const auto slash = native.rfind('/');
     if (slash != std::string::npos) {
         // A path with folders is taken only inside the book folder: a relative one from there
         // (never from whatever the current folder happens to be), an absolute one only when it
         // lies within it. Anything else falls back to its last component below.
-        const std::string base = native.front() == '/' ? std::string() : ProgramDir();
-        for (const auto& candidate : ProgramNames(native))
-            if (auto found = Resolve(Join(base, candidate)); found && IsRunnable(*found) && InsideProgramDir(*found))
-                return found;
+        const std::string base = native.front() == '/' ? std::string() : book;
+        for (const auto& candidate : BookProgramNames(native)) {
+            if (auto real = BookCandidate(Resolve(Join(base, candidate)), book, lookup)) {
+                lookup.path = real;
+                return lookup;
+            }
+        }
         // A path that names nothing here (a drive path, another machine's folder) still names
         // the program by its last component.
         native = native.substr(slash + 1);
     }
-    const auto names = ProgramNames(native);
-    for (const auto& candidate : names)
-        if (auto found = FindInFolder(ProgramDir(), candidate); found && IsRunnable(*found)) return found;
+    for (const auto& candidate : BookProgramNames(native))
+        if (auto real = BookCandidate(FindInFolder(book, candidate), book, lookup)) {
+            lookup.path = real;
+            return lookup;
+        }
+    // On PATH the name is taken as written: dropping ".exe" there would let a link name any
+    // program of the system ("sh.exe -c …").
     const auto dirs = SearchPath();
-    for (const auto& candidate : names)
-        for (const auto& dir : dirs)
-            if (const std::string p = Join(dir, candidate); IsRunnable(p)) return Absolute(p);
-    for (const auto& candidate : names)
-        for (const auto& dir : dirs)
-            if (auto found = FindInFolder(dir, candidate); found && IsRunnable(*found)) return Absolute(*found);
-    return std::nullopt;
+    for (const auto& dir : dirs)
+        if (const std::string p = Join(dir, native); IsRunnable(p)) {
+            lookup.path = RealPath(p);
+            if (lookup.path) return lookup;
+        }
+    for (const auto& dir : dirs)
+        if (auto found = FindInFolder(dir, native); found && IsRunnable(*found)) {
+            lookup.path = RealPath(*found);
+            if (lookup.path) return lookup;
+        }
+    lookup.path.reset();
+    return lookup;
+}
+
+std::optional<std::string> FindProgram(const std::string& name) { return LookUpProgram(name).path; }
+
+std::optional<ProgramStart> ResolveProgramStart(const std::string& name, const std::vector<std::string>& args) {
+    auto path = FindProgram(name);
+    if (!path) return std::nullopt;
+    ProgramStart start{std::move(*path), {}};
+    for (const std::string& a : args) start.args.push_back(a);
+    return start;
 }
 
 const std::string& ProgramDir() { return ProgramDirStore(); }

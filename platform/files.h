@@ -19,10 +19,25 @@ std::optional<std::string> Resolve(const std::string& nativePath);
 class FolderCache {
 public:
     std::optional<std::string> Resolve(const std::string& nativePath);
+    // Resolve, but a name in a folder already listed is answered from the listing alone, also
+    // when spelled exactly: no call to the system, so a program that looks up a million names,
+    // most of them missing, in one folder (the checker with a long descriptor) takes no stat
+    // for each. A file made in that folder after its listing is not found.
+    std::optional<std::string> ResolveListed(const std::string& nativePath);
 
 private:
-    // Folded name to the entry's name (the first in byte order), per folder listed.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;
+    struct Listing {
+        // Folded name to the entry's name (the first in byte order).
+        std::unordered_map<std::string, std::string> folded;
+        // Every entry as spelled; true for a symbolic link, which only a look-up by name can
+        // tell to exist or not.
+        std::unordered_map<std::string, bool> exact;
+    };
+    // Per folder listed, as Resolve's walk spells it (no trailing "/", "." for the current one).
+    std::unordered_map<std::string, Listing> folders_;
+    // The answer for a name in a folder already listed, from the listing alone; none when it
+    // takes the walk (a link, a name the listing cannot settle).
+    std::optional<std::optional<std::string>> FromListing(const std::string& nativePath) const;
 };
 // `name` looked up in `folder` (native, ending in "/" or not), letter case ignored.
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name);
@@ -43,9 +58,35 @@ bool ReadBookFile(const std::string& nativePath, std::string& buffer);
 std::string ReadFile(const std::string& nativePath);
 std::optional<std::string> TryReadFile(const std::string& nativePath);
 
-// The program a link names (UTF-8, "\" or "/" separators) as a native path: a path
-// that resolves to a runnable file, else the bare name looked up in ProgramDir and then on PATH,
-// each also without a trailing ".exe"; letter case ignored. None when nothing runnable is found.
+// What a program link starts: the program file itself, every symbolic link resolved, and the
+// arguments exactly as the program receives them (UTF-8). The question before a program starts
+// shows these two, and QtServices::StartProgram runs exactly them.
+struct ProgramStart {
+    std::string program;            // absolute native path
+    std::vector<std::string> args;  // argv[1] … of the program
+};
+// The program of a link (its name as the link gives it, "\" or "/" separators)
+// and the link's parameters; none when no program may be started for it, which
+// the reader treats as a missing program.
+std::optional<ProgramStart> ResolveProgramStart(const std::string& name, const std::vector<std::string>& args);
+
+// How a program name is looked up (letter case ignored everywhere):
+// - a name with folders is taken only from inside the book folder (relative to it, or an
+//   absolute path within it); otherwise its last component is looked up as a bare name;
+// - a bare name in ProgramDir, as written and also without a trailing ".exe" (a book's link to
+//   "VIEWER.EXE" finds its own program "viewer");
+// - then on PATH, only as written: ".exe" is never dropped there, so a link cannot name any
+//   program of the system ("sh.exe -c …" finds no "sh");
+// - a file of the book folder that is a symbolic link (or lies in a linked folder) leading out
+//   of the book folder is never started: it counts as missing, and `linkLeavesBook` says why.
+struct ProgramLookup {
+    std::optional<std::string> path;  // the program's real path (links resolved)
+    bool linkLeavesBook = false;      // a candidate in the book was refused for leading outside it
+};
+ProgramLookup LookUpProgram(const std::string& name);
+// The same with another folder in ProgramDir's place (the checker's book).
+ProgramLookup LookUpProgram(const std::string& name, const std::string& bookFolder);
+// LookUpProgram(name).path.
 std::optional<std::string> FindProgram(const std::string& name);
 
 // The folder every publication file is looked up in; always ends in "/".

@@ -82,10 +82,10 @@ std::optional<std::pair<int, int>> HitBand(htmlengine::TPageViewer& viewer, cons
 QPoint PlaceAwayFromHit(const QRect& window, const QRect& hit, const QRect& screen) {
     if (!window.intersects(hit)) return window.topLeft();
     const std::array<QRect, 4> places = {
-        window.translated(0, hit.top() - kGap - window.bottom() - 1),   // above
-        window.translated(0, hit.bottom() + kGap + 1 - window.top()),   // below
-        window.translated(hit.left() - kGap - window.right() - 1, 0),   // left
-        window.translated(hit.right() + kGap + 1 - window.left(), 0),   // right
+        window.translated(0, hit.top() - kGap - window.bottom() - 1),  // above
+        window.translated(0, hit.bottom() + kGap + 1 - window.top()),  // below
+        window.translated(hit.left() - kGap - window.right() - 1, 0),  // left
+        window.translated(hit.right() + kGap + 1 - window.left(), 0),  // right
     };
     QRect best = KeptIn(window, screen);
     long long bestOverlap = Overlap(best, hit);

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace htmlengine {
 class TPageViewer;

@@ -3,8 +3,10 @@
 #include <optional>
 #include <QCheckBox>
 #include <QFrame>
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,38 +17,32 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QTreeView>
 #include <exception>
 
 #include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "platform/files.h"
+#include "platform/qt/accessible_names.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "search/core/word_search.h"
+#include "search/hit_list_model.h"
 #include "search/hit_placement.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::search {
 
+using platform::qt::Guarded;
+
 namespace {
 
-constexpr int kTextFindText = 250;
-constexpr int kTextMatchCase = 251;
-constexpr int kTextWholeWords = 252;
-constexpr int kTextPages = 253;
-constexpr int kTextFrom = 254;
-constexpr int kTextTo = 255;
-constexpr int kTextAll = 256;
-constexpr int kTextFind = 257;
-constexpr int kTextClose = 258;
-constexpr int kTextNotFound = 261;
-constexpr int kTextShortWord = 262;
-constexpr int kTextMaximize = 263;
-constexpr int kTextMinimize = 264;
-constexpr int kTextPageAndWord = 271;
-constexpr int kTextFindAgain = 272;
 
 // The window's fixed geometry (pixels inside the parent).
 constexpr int kWindowWidth = 380;
@@ -54,6 +50,35 @@ constexpr int kFullWindowHeight = 164;
 constexpr int kFullBodyHeight = 144;
 constexpr int kBodyTop = 17;
 constexpr int kCompactButtonTop = 5;
+// The results list and the row under it, shown in the full layout once a search has run.
+constexpr int kResultsTop = 144;
+constexpr int kResultsHeight = 220;
+constexpr int kResultsRowTop = kResultsTop + kResultsHeight + 6;
+constexpr int kResultsBodyHeight = kResultsRowTop + 24 + 8;
+
+// Walks up from a widget to the page window it is part of.
+pagewin::TForm1* PageWindowOf(QObject* o) {
+    for (; o; o = o->parent())
+        if (auto* w = qobject_cast<pagewin::TForm1*>(o)) return w;
+    return nullptr;
+}
+
+// Sees the keys of every window of the program, for the keys of the search that work in page
+// windows too.
+class KeyWatch : public QObject {
+public:
+    KeyWatch(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> onKey)
+        : QObject(parent), onKey_(std::move(onKey)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && watched->isWidgetType()) return onKey_(watched, static_cast<QKeyEvent*>(e));
+        return false;
+    }
+
+private:
+    std::function<bool(QObject*, QKeyEvent*)> onKey_;
+};
 
 QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
 QString Text(int n) { return Q(shell::LoadText(n)); }
@@ -103,16 +128,6 @@ QToolButton* BarButton(QWidget* parent, const char* name, BarGlyph glyph, int le
     return b;
 }
 
-// An error no handler of the window takes is shown as the application shows every uncaught
-// error: its message in a warning box, the window left as it was.
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
-    }
-}
 
 }  // namespace
 
@@ -236,6 +251,55 @@ void Thallazgos::FormCreate() {
     LFounds->setGeometry(9, kFullBodyHeight + 10, 357, 40);
     LFounds->hide();
 
+    PrevBtn = new QPushButton(Panel2);
+    PrevBtn->setObjectName("PrevBtn");
+    PrevBtn->setFont(MsSansSerif(8, true));
+    PrevBtn->setGeometry(132, 108, 72, 26);
+    PrevBtn->setEnabled(false);
+    connect(PrevBtn, &QPushButton::clicked, this, [this] { Guarded([&] { PrevHitClick(); }); });
+
+    ResultsModel = new HitListModel(this);
+    Results = new QTreeView(Panel2);
+    Results->setObjectName("Results");
+    Results->setModel(ResultsModel);
+    Results->setItemDelegate(new HitListDelegate(Results));
+    Results->setHeaderHidden(true);
+    Results->setUniformRowHeights(true);
+    Results->setRootIsDecorated(true);
+    Results->setItemsExpandable(true);
+    Results->setExpandsOnDoubleClick(false);
+    Results->setSelectionMode(QAbstractItemView::SingleSelection);
+    Results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Results->setGeometry(9, kResultsTop, 357, kResultsHeight);
+    Results->hide();
+    // Every page's rows are shown: a new page's group opens as it arrives.
+    connect(ResultsModel, &QAbstractItemModel::rowsInserted, Results, [this](const QModelIndex& parent, int first, int last) {
+        if (parent.isValid()) return;
+        for (int row = first; row <= last; ++row) Results->setExpanded(ResultsModel->index(row, 0), true);
+    });
+    connect(Results, &QTreeView::clicked, this, [this](const QModelIndex& i) { Guarded([&] { ResultsActivated(i); }); });
+    connect(Results, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& i) { Guarded([&] { ResultsActivated(i); }); });
+
+    BackBtn = new QPushButton(Panel2);
+    BackBtn->setObjectName("BackBtn");
+    BackBtn->setGeometry(9, kResultsRowTop, 150, 24);
+    BackBtn->setEnabled(false);
+    BackBtn->hide();
+    connect(BackBtn, &QPushButton::clicked, this, [this] { Guarded([&] { BackClick(); }); });
+
+    Counter = new QLabel(Panel2);
+    Counter->setObjectName("Counter");
+    Counter->setTextFormat(Qt::PlainText);
+    Counter->setGeometry(165, kResultsRowTop + 4, 201, 16);
+    Counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Counter->hide();
+    // The window's first line says what the search did ("Not Found", the hit shown): a status bar.
+    platform::qt::SetAccessibleRole(VER, QAccessible::StatusBar);
+
+    qApp->installEventFilter(new KeyWatch(this, [this](QObject* w, QKeyEvent* e) { return PageWindowKey(w, e); }));
+
     // Key preview: the window sees the keys of every control first; moving the mouse over the
     // body or the bar's buttons ends a drag.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -255,17 +319,35 @@ void Thallazgos::SetTexts() {
     pall->setText(Text(kTextAll));
     FindBtn->setText(Text(kTextFind));
     FindAgainBtn->setText(Text(kTextFindAgain));
-    auto hint = [](QWidget* w, int n) {
-        w->setToolTip(Text(n));
-        w->setStatusTip(Text(n));
-    };
+    PrevBtn->setText(Text(kTextPrevious));
+    BackBtn->setText(Text(kTextBackToPlace));
+    auto hint = [](QWidget* w, int n) { platform::qt::SetControlHint(w, Text(n)); };
     hint(MinBtn, kTextMinimize);
     hint(MaxBtn, kTextMaximize);
     hint(cLOSE2bTN, kTextClose);
     hint(numPag, kTextPageAndWord);
+    // What a screen reader says for the boxes, which have labels beside them but no text.
+    const QString findText = Text(kTextFindText);
+    setWindowTitle(findText);
+    platform::qt::SetAccessibleName(this, findText);
+    platform::qt::SetAccessibleName(Efind, findText);
+    platform::qt::SetAccessibleName(Gpag, Text(kTextPages));
+    platform::qt::SetAccessibleName(p1, Text(kTextPages).trimmed() + " " + Label1->text());
+    platform::qt::SetAccessibleName(p2, Text(kTextPages).trimmed() + " " + Label2->text());
+    Label1->setBuddy(p1);
+    Label2->setBuddy(p2);
+    platform::qt::SetAccessibleName(Results, Text(kTextPageAndWord));
+    platform::qt::SetAccessibleName(LFounds, Text(kTextPageAndWord));
+    platform::qt::SetAccessibleName(VER, Text(kTextStatusPanel));
+    platform::qt::SetAccessibleName(Counter, Text(kTextFounds));
 }
 
-void Thallazgos::SetStatus(const std::string& text) { VER->setText(Q(text)); }
+void Thallazgos::SetStatus(const std::string& text) {
+    const QString shown = Q(text);
+    if (shown == VER->text()) return;
+    VER->setText(shown);
+    platform::qt::AnnounceTextChange(VER);
+}
 
 std::string Thallazgos::Status() const { return platform::qt::FromQString(VER->text()); }
 
@@ -303,6 +385,7 @@ bool Thallazgos::event(QEvent* e) {
 
 void Thallazgos::FormActivate() {
     FindAgainBtn->setEnabled(LFounds->count() > 0);
+    PrevBtn->setEnabled(LFounds->count() > 0);
     numPag->hide();
     if (!pall->isChecked()) pall->setChecked(true);  // runs pallClick
     if (Efind->isVisibleTo(this)) {
@@ -315,17 +398,31 @@ void Thallazgos::FormActivate() {
 
 void Thallazgos::MaxWinClick() {
     compact_ = false;
-    Panel2->resize(Panel2->width(), kFullBodyHeight);
     FindAgainBtn->move(213, FindBtn->y());
     Efind->show();
     numPag->move(Efind->x(), 113);
-    setFixedHeight(kFullWindowHeight);
-    v->setGeometry(0, 0, kWindowWidth, kFullWindowHeight);
+    LayOut();
+}
+
+void Thallazgos::LayOut() {
+    // The results list is part of the full layout once a search has filled it.
+    const bool results = searched_ && !compact_;
+    Results->setVisible(results);
+    BackBtn->setVisible(results);
+    Counter->setVisible(results);
+    PrevBtn->setVisible(!compact_);
+    if (compact_) return;
+    const int body = results ? kResultsBodyHeight : kFullBodyHeight;
+    const int height = body + kFullWindowHeight - kFullBodyHeight;
+    Panel2->resize(Panel2->width(), body);
+    setFixedHeight(height);
+    v->setGeometry(0, 0, kWindowWidth, height);
 }
 
 void Thallazgos::MinWinClick() {
     if (LFounds->count() == 0) return;
     compact_ = true;
+    LayOut();
     Efind->hide();
     FindAgainBtn->move(Efind->x(), kCompactButtonTop);
     numPag->move(Efind->x() + Efind->width() - numPag->width(), FindAgainBtn->y() + 5);
@@ -409,7 +506,7 @@ void Thallazgos::BuscarClick() {
         case SearchOutcome::Kind::FocusSecond: p2->setFocus(Qt::OtherFocusReason); return;
         case SearchOutcome::Kind::WordRefused:
             hourglass.reset();
-            platform::services().MessageDlg(shell::LoadText(kTextShortWord), platform::MsgType::Warning,
+            platform::services().MessageDlg(shell::LoadText(kTextWordTooShort), platform::MsgType::Warning,
                                             platform::mbOK);
             return;
         case SearchOutcome::Kind::Searched: break;
@@ -420,13 +517,21 @@ void Thallazgos::BuscarClick() {
     stepper_ = HitStepper(outcome.hits, searchWord_.size());
     LFounds->clear();
     for (const std::string& line : HitListLines(outcome.hits, shell::Titles())) LFounds->addItem(Q(line));
+    ResultsModel->Reset(platform::files::ProgramDir(), searchWord_.size(), shell::Titles());
+    ResultsModel->Append(outcome.hits);
+    searched_ = true;
+    LayOut();
+    Counter->clear();
     SetStatus(outcome.status);
     if (!outcome.hits.empty()) {
         LFounds->setCurrentRow(0);
         FindAgainBtn->setEnabled(true);
+        PrevBtn->setEnabled(true);
+        placePending_ = true;
         ButNextPagClick();
     } else {
         FindAgainBtn->setEnabled(false);
+        PrevBtn->setEnabled(false);
         numPag->hide();
     }
 }
@@ -453,15 +558,97 @@ void Thallazgos::LFoundsClick() {
     ShowHit(window, stepper_.LFoundsClick(platform::files::ProgramDir(), window->LoadedFile));
 }
 
+void Thallazgos::PrevHitClick() {
+    if (stepper_.Empty()) return;
+    pagewin::TForm1* window = ActivePageWindow();
+    if (!window) {
+        platform::services().Beep();
+        return;
+    }
+    ShowHit(window, stepper_.PreviousHit(platform::files::ProgramDir(), window->LoadedFile));
+}
+
+void Thallazgos::ResultsActivated(const QModelIndex& index) {
+    const int hit = ResultsModel->HitOfIndex(index);
+    if (hit < 0 || hit >= stepper_.HitCount()) return;
+    stepper_.SelectHit(hit);
+    LFoundsClick();
+}
+
+std::string Thallazgos::HitCounter() const {
+    const int hit = stepper_.SelectedHit();
+    if (hit < 0) return {};
+    return shell::LoadText(kTextHit) + std::to_string(hit + 1) + shell::LoadText(kTextOf) +
+           std::to_string(stepper_.HitCount());
+}
+
+bool Thallazgos::CanGoBack() const { return before_.set && before_.window && !before_.file.empty(); }
+
+void Thallazgos::BackClick() {
+    if (!CanGoBack()) {
+        platform::services().Beep();
+        return;
+    }
+    pagewin::TForm1* window = before_.window;
+    if (window->ButPrevPag->isHidden() && before_.page >= 0) pagewin::PageFrame().cambiaBotones(window, true);
+    QWidget* place = window->Frame();
+    place->show();
+    place->raise();
+    // The page comes back as the reader left it; the next hit shown builds its marked copy again.
+    window->Viewer->LoadFromFile(before_.file);
+    window->LoadedFile.clear();
+    window->actualizaNFile(before_.page);
+    window->Viewer->SetPosition(before_.position);
+    shownPage_.clear();
+}
+
+bool Thallazgos::PageWindowKey(QObject* watched, QKeyEvent* e) {
+    const bool f3 = e->key() == Qt::Key_F3 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool altLeft = e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier);
+    if (!f3 && !altLeft) return false;
+    pagewin::TForm1* window = PageWindowOf(watched);
+    const bool here = watched == this || isAncestorOf(static_cast<QWidget*>(watched));
+    if (!window && !here) return false;
+    if (f3) {
+        if (stepper_.Empty()) return false;
+        if (e->modifiers() & Qt::ShiftModifier) Guarded([&] { PrevHitClick(); });
+        else Guarded([&] { ButNextPagClick(); });
+        return true;
+    }
+    // Alt+Left goes back to where the reader was while a hit is the page shown; on any other
+    // page it is the page window's own key.
+    if (!window || window != before_.window || !CanGoBack() || shownPage_.empty() || window->LoadedFile != shownPage_)
+        return false;
+    Guarded([&] { BackClick(); });
+    return true;
+}
+
 void Thallazgos::ShowHit(pagewin::TForm1* window, const std::optional<HitStepper::Show>& shown) {
     LFounds->setCurrentRow(stepper_.Selected());
     if (!shown) return;
     if (shown->beep) platform::services().Beep();
     // A page that cannot be read now leaves the page window as it was.
     if (shown->pageMissing) return;
+    if (placePending_) {
+        // The place to come back to: what the window showed before this search's first hit.
+        placePending_ = false;
+        before_ = {window, window->Viewer->CurrentFile(), window->LoadedFile, window->CurrentPage,
+                   window->Viewer->Position(), true};
+    }
     if (shown->markedCopy) {
-        // A parse error still shows the part read; it is reported like any other error.
-        Guarded([&] { window->Viewer->LoadFromBuffer(*shown->markedCopy, shown->encoding); });
+        // A parse error still shows the part read; it is reported like any other error. The
+        // marked copy enters the history as its page.
+        Guarded([&] { window->Viewer->LoadAsPage(*shown->markedCopy, shown->pagePath, shown->encoding); });
+    }
+    shownPage_ = window->LoadedFile;
+    BackBtn->setEnabled(CanGoBack());
+    Counter->setText(Q(HitCounter()));
+    const int hit = stepper_.SelectedHit();
+    const QModelIndex row = ResultsModel->IndexOfHit(hit);
+    if (row.isValid()) {
+        const QSignalBlocker block(Results->selectionModel());
+        Results->setCurrentIndex(row);
+        Results->scrollTo(row);
     }
     if (window->ButPrevPag->isHidden()) pagewin::PageFrame().cambiaBotones(window, true);
     QWidget* place = window->Frame();
@@ -496,6 +683,10 @@ bool Thallazgos::PreviewKey(QObject* watched, QKeyEvent* e) {
     const int key = e->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (e->type() == QEvent::KeyPress) {
+        if (enter && (watched == Results || watched == Results->viewport())) {
+            Guarded([&] { ResultsActivated(Results->currentIndex()); });
+            return true;
+        }
         if (enter) {
             // Enter works the default button, or the focused push button itself.
             if (watched == FindAgainBtn && FindAgainBtn->hasFocus()) FindAgainBtn->click();

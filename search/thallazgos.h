@@ -9,11 +9,13 @@
 // LFounds and the stepper beside it) and the layout survive hiding.
 #include <QChar>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <string>
 
 #include "search/core/marked_page.h"
+#include "viewer/viewerhistory.h"
 
 class QCheckBox;
 class QFrame;
@@ -23,13 +25,17 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QModelIndex;
 class QToolButton;
+class QTreeView;
 
 namespace pagivox::pagewin {
 class TForm1;
 }
 
 namespace pagivox::search {
+
+class HitListModel;
 
 class Thallazgos : public QWidget {
     Q_OBJECT
@@ -66,11 +72,22 @@ public:
     void FormActivate();
     void MaxWinClick();  // full layout
     void MinWinClick();  // compact layout, only with hits
-    void CLoseBtnClick();
+    void CLoseBtnClick();  // hides the window
     // "Find again": the next hit (after the last one the first, with a beep), then shown.
     void ButNextPagClick();
     // Shows the selected hit in the active page window.
     void LFoundsClick();
+    // The previous hit (Shift+F3, PrevBtn): before the first hit the last one, with a beep.
+    void PrevHitClick();
+    // A row of the results list clicked, double-clicked or entered: its hit, shown as stepping
+    // shows it (a page row: the page's first hit).
+    void ResultsActivated(const QModelIndex& index);
+    // Back to where I was: the page window returns to the page and place it showed before the
+    // first hit of the last search was shown.
+    void BackClick();
+    bool CanGoBack() const;
+    // The counter: "Hit k of n" for the hit shown.
+    std::string HitCounter() const;
 
     // --- state ---
     // The word the last accepted search looked for, after conversion and trimming.
@@ -82,23 +99,28 @@ public:
     // --- controls (objectName = member name) ---
     QFrame* v = nullptr;  // title bar and background
     QLabel* VER = nullptr;  // status line on the title bar
-    QToolButton* MinBtn = nullptr;
-    QToolButton* MaxBtn = nullptr;
-    QToolButton* cLOSE2bTN = nullptr;
+    QToolButton* MinBtn = nullptr;  // compact size
+    QToolButton* MaxBtn = nullptr;  // full size
+    QToolButton* cLOSE2bTN = nullptr;  // close
     QFrame* Panel2 = nullptr;  // the body
-    QLineEdit* Efind = nullptr;
-    QCheckBox* MayMin = nullptr;
-    QCheckBox* PalCom = nullptr;
-    QGroupBox* Gpag = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* p1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* p2 = nullptr;
-    QCheckBox* pall = nullptr;
-    QLabel* numPag = nullptr;
+    QLineEdit* Efind = nullptr;  // the search word
+    QCheckBox* MayMin = nullptr;  // "mayúsculas/minúsculas": match case
+    QCheckBox* PalCom = nullptr;  // "palabra completa": whole words
+    QGroupBox* Gpag = nullptr;  // the page range
+    QLabel* Label1 = nullptr;  // "From:"
+    QLineEdit* p1 = nullptr;  // first page of the range
+    QLabel* Label2 = nullptr;  // "to"
+    QLineEdit* p2 = nullptr;  // last page of the range
+    QCheckBox* pall = nullptr;  // all pages
+    QLabel* numPag = nullptr;  // a label of the range box
     QPushButton* FindAgainBtn = nullptr;  // the cancel button (Esc)
     QPushButton* FindBtn = nullptr;       // the default button (Enter)
     QListWidget* LFounds = nullptr;       // the hit list, never shown
+    QPushButton* PrevBtn = nullptr;       // the previous hit
+    QTreeView* Results = nullptr;         // the results list, below the options
+    QPushButton* BackBtn = nullptr;       // back to where I was
+    QLabel* Counter = nullptr;            // "Hit k of n", or the pages searched while searching
+    HitListModel* ResultsModel = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -118,7 +140,24 @@ private:
     // Moves this window off the hit of `anchor` shown in `window`, when it covers it.
     void KeepOffTheHit(pagewin::TForm1* window, const std::string& anchor);
 
+    // F3, Shift+F3 and Alt+Left in every page window.
+    bool PageWindowKey(QObject* watched, QKeyEvent* e);
+    void LayOut();
+    // The place a page window showed before a search's first hit.
+    struct Place {
+        QPointer<pagewin::TForm1> window;
+        std::string file;        // the viewer's CurrentFile
+        std::string loadedFile;  // the window's LoadedFile
+        int page = 0;
+        htmlengine::TPosition position;
+        bool set = false;
+    };
+
     PageWindowSource activePageWindow_;
+    Place before_;
+    bool placePending_ = false;  // the next hit shown is a search's first
+    std::string shownPage_;      // LoadedFile of the page the last hit was shown in
+    bool searched_ = false;      // the results list has been filled once
     HitStepper stepper_;
     std::string searchWord_;
     bool compact_ = false;

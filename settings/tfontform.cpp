@@ -11,14 +11,23 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QToolButton>
+#include <utility>
+#include <vector>
 
 #include "viewer/pageviewer.h"
+#include "platform/qt/accessible_names.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "settings/tcolorgrid.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::settings {
+
+using platform::qt::Guarded;
 namespace {
 
 using platform::qt::FromQString;
@@ -103,7 +112,7 @@ void TFontForm::FormCreate(int colorDepth) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(387, 337);
-    setWindowTitle(Text(208));
+    setWindowTitle(Text(kTextFontDialogCaption));
 
     FontViewer = new htmlengine::TPageViewer(this);
     FontViewer->setObjectName("FontViewer");
@@ -144,17 +153,17 @@ void TFontForm::FormCreate(int colorDepth) {
     BackListBox = new QListWidget(this);
     BackListBox->setObjectName("BackListBox");
     BackListBox->setGeometry(157, 219, 143, 115);
-    BackListBox->setToolTip(Text(209));
+    BackListBox->setToolTip(Text(kTextBackColorHidden));
 
-    OKButton = new QPushButton(Text(206), this);
+    OKButton = new QPushButton(Text(kTextOk), this);
     OKButton->setObjectName("OKButton");
     OKButton->setGeometry(312, 241, 69, 25);
     OKButton->setDefault(true);
-    ResetButton = new QPushButton(Text(205), this);
+    ResetButton = new QPushButton(Text(kTextReset), this);
     ResetButton->setObjectName("ResetButton");
     ResetButton->setGeometry(312, 274, 69, 25);
     ResetButton->setAutoDefault(false);
-    Cancel = new QPushButton(Text(207), this);
+    Cancel = new QPushButton(Text(kTextCancel), this);
     Cancel->setObjectName("Cancel");
     Cancel->setGeometry(312, 307, 69, 25);
     Cancel->setAutoDefault(false);
@@ -172,20 +181,32 @@ void TFontForm::FormCreate(int colorDepth) {
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ResetButton, &QPushButton::clicked, this, [this] { ResetButtonClick(); });
+    connect(ResetButton, &QPushButton::clicked, this, [this] { Guarded([&] { ResetButtonClick(); }); });
     FontColorGrid->OnChange = [this](TColorGrid*) { FontColorGridChange(); };
     HotSpotColorGrid->OnChange = [this](TColorGrid*) { HotSpotColorGridChange(); };
     for (QToolButton* button : {FC, LC, BC})
-        connect(button, &QToolButton::clicked, this, [this, button] { FCClick(button); });
+        connect(button, &QToolButton::clicked, this, [this, button] { Guarded([&] { FCClick(button); }); });
     // A change of the current row covers clicks and the arrow keys; a click on the entry that is
     // already current still counts, since the sample may show a name the list lacks.
     for (QListWidget* list : {FontListBox, BackListBox}) {
-        connect(list, &QListWidget::currentRowChanged, this, [this, list] { ListBoxClicks(list); });
-        connect(list, &QListWidget::itemClicked, this, [this, list] { ListBoxClicks(list); });
+        connect(list, &QListWidget::currentRowChanged, this, [this, list] { Guarded([&] { ListBoxClicks(list); }); });
+        connect(list, &QListWidget::itemClicked, this, [this, list] { Guarded([&] { ListBoxClicks(list); }); });
     }
-    connect(FontSizeEdit, &QSpinBox::valueChanged, this, [this] { ListBoxClicks(FontSizeEdit); });
+    connect(FontSizeEdit, &QSpinBox::valueChanged, this, [this] { Guarded([&] { ListBoxClicks(FontSizeEdit); }); });
 
-    FontViewer->LoadFromBuffer(SamplePage(shell::LoadText(99)));
+    // Each box is named by the label above it, the colour buttons and grids too.
+    const std::pair<QLabel*, std::vector<QWidget*>> named[] = {
+        {Label1, {FC, FontColorGrid}}, {Label2, {LC, HotSpotColorGrid}}, {Label3, {FontSizeEdit}},
+        {Label4, {FontListBox}},       {Label5, {BC, BackListBox}},
+    };
+    for (const auto& [label, controls] : named) {
+        label->setBuddy(controls.back());
+        for (QWidget* w : controls) platform::qt::SetAccessibleName(w, label->text());
+    }
+    BackListBox->setAccessibleDescription(Text(kTextBackColorHidden));
+    platform::qt::SetAccessibleName(FontViewer, Text(kTextFontDialogCaption));
+
+    FontViewer->LoadFromBuffer(SamplePage(shell::LoadText(kTextLanguageName)));
     // The controls show the starting state of the rules until the setters run.
     ShowFontSelection();
     ShowBackSelection();

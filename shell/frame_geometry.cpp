@@ -7,9 +7,7 @@ namespace pagivox::shell {
 
 namespace {
 
-int CentredStart(int start, int room, int size) {
-    return start + static_cast<int>(std::lround((room - size) / 2.0));
-}
+int CentredStart(int start, int room, int size) { return start + static_cast<int>(std::lround((room - size) / 2.0)); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/command_line.h"
 #include "book/book_location.h"
 
 namespace pagivox::shell {
@@ -21,11 +22,27 @@ struct ReaderArguments {
     std::optional<std::string> book;  // as given
 };
 
-// The arguments after the program name. Throws std::invalid_argument with a one-line reason for
-// an unknown option, a missing or bad value, or a second book.
+// The reader's command line as a table: its usage, help and complaints are made from it.
+const cli::Command& ReaderCommand();
+
+// The arguments after the program name, without Qt's options (SplitQtOptions). Throws
+// cli::BadArguments (a std::invalid_argument) with a one-line reason for an unknown option, a
+// missing or bad value, or a second book.
 ReaderArguments ParseReaderArguments(const std::vector<std::string>& args);
+
+// Qt's own options, which QApplication takes from the command line (-platform NAME,
+// -style=NAME, -reverse …), set apart from the reader's, so the reader's can be read before any
+// window system is touched. "--" ends the options: what follows is the reader's. Throws
+// cli::BadArguments for a Qt option that lacks its value.
+struct QtOptionSplit {
+    std::vector<std::string> reader;
+    std::vector<std::string> qt;
+};
+QtOptionSplit SplitQtOptions(const std::vector<std::string>& args);
 
 // The usage text (several lines, ending in a line end).
 std::string ReaderUsage();
+// The help text: the usage, every option, and Qt's options.
+std::string ReaderHelp();
 
 }  // namespace pagivox::shell

@@ -1,14 +1,10 @@
 #pragma once
-// The application object of the reader. Every exception that leaves an event handler ends here:
-// its message is shown in a warning box and the program goes on, the window as it was.
+// The application object of the reader. Every exception that leaves the delivery of an event
+// ends here, under the one policy of platform/qt/event_errors.h: its message is shown in a
+// warning box and the program goes on, the window as it was.
 #include <QApplication>
-#include <functional>
 
 namespace pagivox::shell {
-
-// Runs `deliver` (the delivery of one event); an exception it lets out is shown with the
-// services' warning box and answers false (the event counts as not handled).
-bool DeliverShowingErrors(const std::function<bool()>& deliver);
 
 class TApplication : public QApplication {
     Q_OBJECT

@@ -28,19 +28,25 @@
 #include "viewer/pageviewer.h"
 #include "installer/run_installer.h"
 #include "pagewin/tform1.h"
+#include "platform/qt/event_errors.h"
 #include "platform/color.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
+#include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/entities.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
 #include "shell/frame_geometry.h"
-#include "shell/search_window.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::shell {
+
+using platform::qt::Guarded;
 
 namespace {
 
@@ -136,7 +142,7 @@ TMain::TMain(Options options) : options_(std::move(options)) {
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
     Timer1->setInterval(std::max(0, options_.splashMs));
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([&] { Timer1Timer(); }); });
 
     // --- FormCreate ---
     qApp->installEventFilter(this);  // HintToStatus: the hint of the control under the mouse
@@ -150,6 +156,7 @@ TMain::TMain(Options options) : options_(std::move(options)) {
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         setGeometry(NormalFrameGeometry(kDesignedSize, primary->availableGeometry(), QMargins()));
     setWindowState(windowState() | Qt::WindowMaximized);
+    InstallReaderCommands();
     Timer1->start();
 }
 
@@ -160,7 +167,7 @@ TMain::~TMain() {
     pagewin::SetPageFrame(nullptr);
     delete ClientArea;
     ClientArea = nullptr;
-    DestroySearchWindow(hallazgos);
+    delete hallazgos;
     hallazgos = nullptr;
 }
 
@@ -168,26 +175,42 @@ void TMain::inicializa() {
     bookOpened_ = shell::LoadTitles();
     if (!bookOpened_) {
         // The program ends: main() sees BookOpened() false and starts no main loop.
-        Warn(LoadText(291));
+        Warn(LoadText(kTextNoDescriptor));
     }
     shell::EntityTable();  // built once, now
 }
 
 void TMain::Start(std::optional<int> page) {
     if (!bookOpened_) return;
-    hallazgos = CreateSearchWindow(this);
-    // A page named on the command line is shown the way a duplicate window shows its page.
-    loadFirstPage_ = !page;
+    // The search window is a window of its own on top of the frame, working on whichever page
+    // window is active; it is made once, hidden.
+    hallazgos = new search::Thallazgos(this, [this] { return ActivePageWindow(); });
+    // A page named on the command line is shown the way a duplicate window shows its page; so is
+    // the page last read when the book was closed.
+    const bool remembered = !page && RememberedPage();
+    if (remembered) page = RememberedPage();
+    // The window is made without its page, which is read once the window is shown at its size:
+    // a large page is laid out once, not once for the size it is made with and again for each
+    // size it takes on the way.
+    loadFirstPage_ = false;
     try {
         pagewin::TForm1* first = CreatePageWindow("Form1");
-        if (page) {
+        if (!page) {
+            loadFirstPage_ = true;
+            Guarded([&] { first->cargaInicial(); });
+        } else {
             first->actualizaNFile(*page);
             first->movePage(first);
+            if (remembered) RestorePlace(first, *page);
         }
     } catch (const std::exception& e) {
         Warn(e.what());
     }
     loadFirstPage_ = true;
+}
+
+void TMain::StartFromEventLoop(std::optional<int> page) {
+    QTimer::singleShot(0, this, [this, page] { QTimer::singleShot(0, this, [this, page] { Start(page); }); });
 }
 
 const std::vector<std::string>& TMain::Titles() const { return shell::Titles(); }
@@ -234,6 +257,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
                 auto* w = static_cast<QWidget*>(watched);
                 SetCurrentHint(w->isWindow() ? std::string() : HintOf(w->parentWidget()));
             }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            // The splash ends at the first click or key.
+            if (!options_.installerMode && SplashVisible() && Timer1->isActive()) Timer1Timer();
             break;
         case QEvent::StatusTip:
             // Menu items tell their hints this way.
@@ -322,7 +350,7 @@ void TMain::RunInstallerMode() {
 }
 
 bool TMain::FormCloseQuery() {
-    return platform::services().MessageDlg(LoadText(101), platform::MsgType::Warning,
+    return platform::services().MessageDlg(LoadText(kTextConfirmClose), platform::MsgType::Warning,
                                            platform::mbYes | platform::mbCancel) == platform::mbYes;
 }
 
@@ -393,7 +421,8 @@ void TMain::closeEvent(QCloseEvent* e) {
     }
     closeAnswered_ = false;
     e->accept();
-    HideSearchWindow(hallazgos);
+    RememberOnClose();
+    if (hallazgos) hallazgos->hide();
     QCoreApplication::quit();
 }
 
@@ -467,7 +496,7 @@ void TMain::OpenClick() {
         CreatePageWindow("form" + QString::number(WindowCounter));
         ++WindowCounter;
     } catch (const std::exception&) {
-        Warn(LoadText(115));
+        Warn(LoadText(kTextNoCaption));
     }
 }
 
@@ -479,7 +508,7 @@ void TMain::Duplica(int n) {
         window->actualizaNFile(n);
         window->movePage(window);
     } catch (const std::exception&) {
-        Warn(LoadText(115));
+        Warn(LoadText(kTextNoCaption));
     }
     loadFirstPage_ = true;
 }
@@ -490,11 +519,11 @@ void TMain::Acercade1Click() {
     loadFirstPage_ = false;
     try {
         window = CreatePageWindow("form" + QString::number(WindowCounter));
-        window->setWindowTitle(Q(LoadText(110) + LoadText(434)));
+        window->setWindowTitle(Q(LoadText(kTextAboutThe) + LoadText(kTextProductName)));
         ++WindowCounter;
     } catch (const std::exception&) {
         loadFirstPage_ = true;
-        Warn(LoadText(115));
+        Warn(LoadText(kTextNoCaption));
         return;
     }
     loadFirstPage_ = true;
@@ -583,12 +612,16 @@ void TMain::Cerratodas1Click() {
 
 // --- the search window --------------------------------------------------------------------------
 
-bool TMain::SearchWindowVisible() { return SearchWindowShown(hallazgos); }
+bool TMain::SearchWindowVisible() { return hallazgos && hallazgos->isVisible(); }
 
-void TMain::CloseSearchWindow() { shell::CloseSearchWindow(hallazgos); }
+void TMain::CloseSearchWindow() {
+    if (hallazgos) hallazgos->close();
+}
 
-void TMain::OpenSearchWindow(pagewin::TForm1* window, const std::string& fromPage, int toPage) {
-    ShowSearchWindow(hallazgos, window, fromPage, toPage);
+// Page boxes enabled, from := fromPage, to := toPage, "all pages" unticked, caption "Find Text",
+// full layout, shown.
+void TMain::OpenSearchWindow(pagewin::TForm1*, const std::string& fromPage, int toPage) {
+    if (hallazgos) hallazgos->OpenFor(fromPage, toPage);
 }
 
 }  // namespace pagivox::shell

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QWidget>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <string_view>
 
 #include "htmlengine/document.h"
+#include "htmlengine/page_text.h"
+#include "htmlengine/selection.h"
 #include "viewer/viewerhistory.h"
 #include "platform/encoding.h"
 #include "platform/color.h"
@@ -54,6 +57,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -99,6 +105,11 @@ public:
     void LoadFromBuffer(std::string_view Text, std::optional<platform::Encoding> Encoding = std::nullopt) {
         LoadFromBuffer(Text.data(), Text.size(), Encoding);
     }
+    // Shows a text held in memory that stands for the page file PageFile (a marked copy of it):
+    // the page enters the history as PageFile, which becomes CurrentFile, so links and pictures
+    // resolve as from the page and going back and forth in the history works as for any page.
+    void LoadAsPage(std::string_view Text, const std::string& PageFile,
+                    std::optional<platform::Encoding> Encoding = std::nullopt);
 
     // Name with or without a leading "#"; letter case is ignored. False (and no scrolling) for
     // an empty name or one that is not in the page.
@@ -179,6 +190,71 @@ public:
     // Follows HotSpotURL: the OnHotSpotClick handler first, then anchors and page files.
     virtual void FollowHotSpot();
 
+    // --- reading from the keyboard and by assistive technology ---
+    // The shown page's text in reading order, with its links and headings (rebuilt after every
+    // layout). Generation() changes whenever it is rebuilt.
+    const TPageText& PageText();
+    unsigned Generation() const { return generation_; }
+    // The link with the keyboard focus (an index into PageText().Links()), or -1.
+    int FocusedLink() const { return focusedLink_; }
+    // Gives link Index the focus rectangle and scrolls it into view; -1 takes the focus away.
+    void FocusLink(int Index);
+    // Tab and Shift+Tab inside the page: the next or previous link gets the focus (Shift+Tab
+    // from the first link goes back to the page itself). False when there is none in that
+    // direction, so the key can leave the page.
+    bool TabToLink(bool Forward);
+    // Follows link Index as a click on it would.
+    void FollowLink(int Index);
+    // Caret mode: the arrows move a text caret instead of scrolling, Shift with them selects.
+    bool CaretMode() const { return caretMode_; }
+    void SetCaretMode(bool On);
+    int CaretOffset() const { return caret_; }
+    // Moves the caret to Offset (kept inside the text) and into view; Extend keeps the selection
+    // anchor, else the selection is emptied.
+    void SetCaretOffset(int Offset, bool Extend = false);
+    // The page's selection (the one copied) as [Start, End) of PageText(); without one, both
+    // are the caret.
+    int SelectionStart();
+    int SelectionEnd();
+    void SetSelection(int Start, int End);
+    // The box of characters [Start, End) of one line, in the scroll box's viewport coordinates.
+    bool RangeRect(int Start, int End, QRect& Rect);
+    // The offset nearest to a point of the viewport, or -1.
+    int OffsetAtViewport(const QPoint& Point);
+    // Scrolls so that the characters [Start, End) are in view.
+    void ScrollRangeIntoView(int Start, int End);
+    // --- selecting and copying (document coordinates, as DocMouseDown) ---
+    // The left button went down: a selection starts there. Over a link the link is followed
+    // when the button comes up again without a drag; a drag that starts on a link selects.
+    void DocSelectPress(int X, int Y);
+    void DocSelectDrag(int X, int Y);
+    void DocSelectRelease(int X, int Y);
+    // A double click selects the word there.
+    void DocSelectWord(int X, int Y);
+    void SelectAll();
+    void ClearSelection();
+    bool HasSelection() const { return selFrom_ != selTo_; }
+    // The selected text, UTF-8 (pictures as their ALT text).
+    std::string SelectedText() const;
+    // Puts the selection on the clipboard as plain text; nothing when none is selected.
+    void CopyToClipboard();
+    // The text boxes of the laid-out document, and the selection's ends in them.
+    const std::vector<TTextBox>& TextBoxes() const { return textBoxes_; }
+    std::pair<TTextPos, TTextPos> Selection() const { return {selFrom_, selTo_}; }
+
+    // --- zoom: the page drawn larger or smaller; layout, links and scroll places stay in
+    // document pixels, and printing is never zoomed ---
+    int Zoom() const { return zoom_; }
+    // Percent, 50 … 300; the place being read stays at the top of the view.
+    void SetZoom(int Percent);
+    // One step of ZoomSteps up (+1) or down (−1).
+    void ZoomStep(int Direction);
+    // Told after every change of the zoom.
+    std::function<void(TPageViewer* Sender, int Percent)> OnZoomChange;
+    // A point of the scroll box's client area in document pixels.
+    int DocX(int ClientX) const;
+    int DocY(int ClientY) const;
+
     // The vertical and horizontal scroll positions of the paint box.
     int VertPosition() const;
     void SetVertPosition(int Y);
@@ -193,6 +269,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     friend class TThumbScrollBox;
@@ -203,8 +281,27 @@ private:
     void Relayout(TPosition P);
     platform::Canvas& MeasureCanvas();
     int PrintPages(int FromPage, int ToPage, QPagedPaintDevice& device, const QRectF& page);
+    // The new page's text is announced; link focus, caret and selection start again at the top.
+    void PageChanged();
+    bool CaretKey(QKeyEvent* event);
+    void PaintFocus(QPainter& painter);
+    void NotifyCaret();
+
+    void PaintSelection(QPainter& painter, platform::Canvas& canvas);
+    TTextPos TextPosAtPoint(int X, int Y);
+    void SelectionChanged();
+    double Scale() const { return zoom_ / 100.0; }
 
     std::unique_ptr<TSectionList> sectionList_;
+    std::vector<TTextBox> textBoxes_;
+    TTextPos selFrom_;  // where the selection was started
+    TTextPos selTo_;    // where it ends now
+    bool pressed_ = false;
+    bool dragging_ = false;
+    bool pressedOnLink_ = false;
+    int pressX_ = 0;
+    int pressY_ = 0;
+    int zoom_ = 100;
     TNameList nameList_;
     TViewerHistory history_;
     TThumbScrollBox* scrollBox_ = nullptr;
@@ -228,6 +325,14 @@ private:
     platform::TColor defBackground_ = platform::clBtnFace;
     int defFontSize_ = 12;
     TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+
+    std::unique_ptr<TPageText> pageText_;
+    bool pageTextStale_ = false;  // laid out again since pageText_ was read
+    unsigned generation_ = 0;
+    int focusedLink_ = -1;
+    bool caretMode_ = false;
+    int caret_ = 0;
+    int anchor_ = 0;
 };
 
 // The printer that Print(FromPage, ToPage) prints on; the print dialog sets it up.

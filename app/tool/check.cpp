@@ -14,36 +14,14 @@
 namespace pagivox::tool {
 namespace {
 
-constexpr const char* CheckUsage = "check BOOK [--json]";
-
-int BadArguments() {
-    std::fprintf(stderr, "usage: pagivox-tool %s\n", CheckUsage);
-    return 2;
-}
-
-int RunCheck(const Args& args) {
-    std::optional<std::string> book;
-    bool json = false;
-    for (const std::string& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return BadArguments();
-        } else if (!book) {
-            book = a;
-        } else {
-            return BadArguments();
-        }
-    }
-    if (!book) return BadArguments();
+int RunCheck(const cli::Arguments& args) {
+    const std::string book = args.Operand(0);
+    const bool json = args.Has("--json");
     std::string error;
-    const auto where = ReadBookArgument(*book, error);
+    const auto where = ReadBookArgument(book, error);
+    if (!where) throw cli::BadArguments(error);
     std::error_code ec;
-    if (!where || !std::filesystem::is_directory(where->folder, ec)) {
-        std::fprintf(stderr, "pagivox-tool check: %s\n",
-                     where ? (*book + " is not a folder").c_str() : error.c_str());
-        return BadArguments();
-    }
+    if (!std::filesystem::is_directory(where->folder, ec)) throw cli::BadArguments(book + " is not a folder");
     // Pictures are loaded as the reader loads them.
     platform::qt::InstallImageDecoder();
     const shell::CheckReport report = shell::CheckBook(where->folder);
@@ -52,7 +30,13 @@ int RunCheck(const Args& args) {
     return report.errors > 0 ? 1 : 0;
 }
 
-const Registration reg{"check", CheckUsage, &RunCheck};
+const Registration reg{{.name = "check",
+                        .summary = "what a reader of the book would run into",
+                        .synopsis = "check BOOK [--json]",
+                        .operands = {{"BOOK"}},
+                        .options = {{"--json", "", "the findings as one JSON object"}},
+                        .details = kBookDetails},
+                       &RunCheck};
 
 }  // namespace
 }  // namespace pagivox::tool

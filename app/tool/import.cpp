@@ -1,7 +1,6 @@
 // pagivox-tool import SOURCE --out BOOKDIR [--start FILE] [--force]: an EPUB file or a folder of
 // HTML pages made into a book; a summary of what was made and what was left out.
 #include <cstdio>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,55 +12,17 @@
 namespace pagivox::tool {
 namespace {
 
-constexpr const char* ImportUsage = "import SOURCE --out BOOKDIR [--start FILE] [--force]";
-
-struct ImportArguments {
-    std::string source;
-    std::string out;
-    std::string start;
-    bool force = false;
-};
-
-// The options alone, apart from the work, so they can move onto a shared parser as they are.
-// Throws std::invalid_argument with the reason.
-ImportArguments ParseImportArguments(const Args& args) {
-    ImportArguments parsed;
-    std::optional<std::string> source, out, start;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const std::string& name, std::optional<std::string>& into) {
-            if (into) throw std::invalid_argument(name + " given twice");
-            if (a.size() > name.size() && a[name.size()] == '=') {
-                into = a.substr(name.size() + 1);
-            } else {
-                if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
-                into = args[++i];
-            }
-            if (into->empty()) throw std::invalid_argument(name + " needs a value");
-        };
-        if (a == "--out" || a.rfind("--out=", 0) == 0) value("--out", out);
-        else if (a == "--start" || a.rfind("--start=", 0) == 0) value("--start", start);
-        else if (a == "--force") parsed.force = true;
-        else if (a.size() > 1 && a[0] == '-') throw std::invalid_argument("unknown option " + a);
-        else if (source) throw std::invalid_argument("one SOURCE only");
-        else source = a;
-    }
-    if (!source) throw std::invalid_argument("SOURCE is missing");
-    if (!out) throw std::invalid_argument("--out BOOKDIR is missing");
-    parsed.source = *source;
-    parsed.out = *out;
-    parsed.start = start.value_or("");
-    return parsed;
-}
-
-int RunImport(const Args& args) {
-    ImportArguments parsed;
-    try {
-        parsed = ParseImportArguments(args);
-    } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "pagivox-tool import: %s\nusage: pagivox-tool %s\n", e.what(), ImportUsage);
-        return 2;
-    }
+int RunImport(const cli::Arguments& args) {
+    const std::string source = args.Operand(0);
+    if (!args.Has("--out")) throw cli::BadArguments("--out BOOKDIR is missing");
+    const std::string out = args.Value("--out", "");
+    const std::string start = args.Value("--start", "");
+    for (const char* option : {"--out", "--start"})
+        if (args.Has(option) && args.Value(option, "").empty()) throw cli::BadArguments(std::string(option) + " needs a value");
+    struct {
+        std::string source, out, start;
+        bool force;
+    } parsed{source, out, start, args.Has("--force")};
     importer::ImportOptions options;
     options.start = parsed.start;
     options.replace = parsed.force;
@@ -80,7 +41,14 @@ int RunImport(const Args& args) {
     return 0;
 }
 
-const Registration reg{"import", ImportUsage, &RunImport};
+const Registration reg{{.name = "import",
+                        .summary = "an EPUB file or a folder of HTML pages made into a book",
+                        .synopsis = "import SOURCE --out BOOKDIR [--start FILE] [--force]",
+                        .operands = {{"SOURCE"}},
+                        .options = {{"--out", "BOOKDIR", "the book folder made (required)"},
+                                    {"--start", "FILE", "the page the book starts with (default the first)"},
+                                    {"--force", "", "replace what BOOKDIR holds"}}},
+                       &RunImport};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -11,51 +11,25 @@
 #include "search/core/word_search.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::tool {
 namespace {
 
-constexpr int kTextNoDescriptor = 291;
-constexpr int kTextWordTooShort = 262;
-constexpr int kTextNotFound = 261;
-
-int Usage() {
-    std::fprintf(stderr, "usage: pagivox-tool mark BOOK WORD --page N [--case] [--whole]\n");
-    return 2;
-}
-
-bool ParsePage(const std::string& s, int& page) {
-    if (s.empty() || s.size() > 9) return false;
-    page = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        page = page * 10 + (c - '0');
-    }
-    return true;
-}
 
 void Fail(int text) { std::fprintf(stderr, "%s\n", shell::LoadText(text).c_str()); }
 
-int RunMark(const Args& args) {
-    std::vector<std::string> positional;
+int RunMark(const cli::Arguments& args) {
     search::SearchInput input;
-    int page = -1;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--case") input.options.matchCase = true;
-        else if (a == "--whole") input.options.wholeWord = true;
-        else if (a == "--page" && i + 1 < args.size()) {
-            if (!ParsePage(args[++i], page)) return Usage();
-        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') return Usage();
-        else positional.push_back(a);
-    }
-    if (positional.size() != 2 || page < 0) return Usage();
+    input.options.matchCase = args.Has("--case");
+    input.options.wholeWord = args.Has("--whole");
+    if (!args.Has("--page")) throw cli::BadArguments("--page N is missing");
+    const int page = args.Number("--page", 1, 0, 999999999);
     std::string error;
-    const auto book = ReadBookArgument(positional[0], error);
-    if (!book) {
-        std::fprintf(stderr, "pagivox-tool mark: %s\n", error.c_str());
-        return Usage();
-    }
+    const auto book = ReadBookArgument(args.Operand(0), error);
+    if (!book) throw cli::BadArguments(error);
     // An empty BOOK names no folder: the descriptor is then not found, as for a missing one.
     const std::string folder = book->folder;
 
@@ -66,7 +40,7 @@ int RunMark(const Args& args) {
     }
     input.p1 = "1";
     input.p2 = std::to_string(shell::LastPageNumber(*titles) + 1);
-    input.word = positional[1];
+    input.word = args.Operand(1);
     search::SearchOutcome outcome = search::BuscarClick(input, folder);
     if (outcome.kind == search::SearchOutcome::Kind::WordRefused) {
         Fail(kTextWordTooShort);
@@ -88,7 +62,15 @@ int RunMark(const Args& args) {
     return 0;
 }
 
-const Registration reg{"mark", "mark BOOK WORD --page N [--case] [--whole]", &RunMark, Runs::WithoutApplication};
+const Registration reg{{.name = "mark",
+                        .summary = "the marked copy of a page after a search of the whole book",
+                        .synopsis = "mark BOOK WORD --page N [--case] [--whole]",
+                        .operands = {{"BOOK"}, {"WORD"}},
+                        .options = {{"--page", "N", "the page whose marked copy is written (required)"},
+                                    {"--case", "", "letter case must match"},
+                                    {"--whole", "", "whole words only"}},
+                        .details = kBookDetails},
+                       &RunMark, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -1,9 +1,11 @@
 #pragma once
-// What the commands write, every write and the final close checked: a command that could not
-// write all it meant to fails (exit 1, the file named with the system's reason), and leaves no
-// cut output behind.
+// What the commands write, every write and the final close checked (files they make as a whole
+// through platform::WriteOutputFile): a command that could not write all it meant to fails
+// (exit 1, the file named with the system's reason), and leaves no cut output behind.
 #include <string>
 #include <string_view>
+
+#include "platform/output_file.h"
 
 namespace pagivox::tool {
 
@@ -20,9 +22,5 @@ void WriteOut(std::string_view bytes);
 // stood at StartOutput (so earlier contents stay and nothing of this command's is left), and 1.
 // Otherwise `status`.
 int FinishOutput(int status);
-
-// Writes `bytes` as the whole file `path`. On failure answers false with "Can't write file:
-// PATH: REASON" in `error`; a regular file that was written in part is removed.
-bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& error);
 
 }  // namespace pagivox::tool

@@ -10,19 +10,18 @@
 namespace pagivox::tool {
 namespace {
 
-int RunPath(const Args& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: pagivox-tool path NAME\n");
-        return 2;
-    }
-    // The engine works on Windows-1252 names; the terminal speaks UTF-8.
-    const std::string converted = htmlengine::ConvertDosPath(args[0]);
+int RunPath(const cli::Arguments& args) {
+    const std::string converted = htmlengine::ConvertDosPath(args.Operand(0));
     const std::string out = converted + "\n";
     WriteOut(out);
     return 0;
 }
 
-const Registration reg{"path", "path NAME", &RunPath, Runs::WithoutApplication};
+const Registration reg{{.name = "path",
+                        .summary = "a link name converted to a path",
+                        .synopsis = "path NAME",
+                        .operands = {{"NAME"}}},
+                       &RunPath, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "app/tool/command.h"
@@ -17,47 +18,27 @@
 namespace pagivox::tool {
 namespace {
 
-constexpr const char* kUsage =
-    "print (BOOK [--page N] | --file FILE) --pdf OUT [--from A] [--to B] [--paper a4|letter] "
-    "[--font-size N] [--font NAME] [--images on|off]";
-
-int BadArguments(const std::string& why) { return htmlengine::ToolUsageError("print", kUsage, why); }
-
-int RunPrint(const Args& args) {
-    std::string error;
-    const auto options =
-        htmlengine::ReadViewerToolOptions(args, {"--pdf", "--from", "--to", "--paper"}, {}, false, error);
-    if (!options) return BadArguments(error);
-    std::string pdf;
-    int from = 1;
-    int to = 9999;
-    QPageSize paper(QPageSize::A4);
-    for (const auto& [name, value] : options->extra) {
-        if (name == "--pdf") {
-            pdf = value;
-        } else if (name == "--paper") {
-            if (value == "a4")
-                paper = QPageSize(QPageSize::A4);
-            else if (value == "letter")
-                paper = QPageSize(QPageSize::Letter);
-            else
-                return BadArguments("--paper takes a4 or letter");
-        } else {
-            const auto n = htmlengine::ToolNumber(value);
-            if (!n) return BadArguments(name + " needs a number");
-            (name == "--from" ? from : to) = *n;
-        }
-    }
-    if (pdf.empty()) return BadArguments("--pdf OUT is missing");
+int RunPrint(const cli::Arguments& args) {
+    const htmlengine::TViewerToolOptions options = htmlengine::ReadViewerToolOptions(args);
+    if (!args.Has("--pdf")) throw cli::BadArguments("--pdf OUT is missing");
+    const std::string pdf = args.Value("--pdf", "");
+    if (pdf.empty()) throw cli::BadArguments("--pdf needs a file name, or - for standard output");
+    constexpr int kLimit = std::numeric_limits<int>::max();
+    const int from = args.Number("--from", 1, -kLimit, kLimit);
+    const int to = args.Number("--to", 9999, -kLimit, kLimit);
+    const std::string paperName = args.Value("--paper", "a4");
+    if (paperName != "a4" && paperName != "letter")
+        throw cli::BadArguments("--paper takes a4 or letter, not '" + paperName + "'");
+    const QPageSize paper(paperName == "a4" ? QPageSize::A4 : QPageSize::Letter);
 
     // The page's title as the reader's caption shows it; the viewer falls back on the TITLE.
     QString title;
-    if (!options->book.empty())
-        if (const auto titles = shell::ReadDescriptorFile(options->book);
-            titles && static_cast<std::size_t>(options->page) < titles->size())
-            title = platform::qt::ToQString((*titles)[static_cast<std::size_t>(options->page)]);
+    if (!options.book.empty())
+        if (const auto titles = shell::ReadDescriptorFile(options.book);
+            titles && static_cast<std::size_t>(options.page) < titles->size())
+            title = platform::qt::ToQString((*titles)[static_cast<std::size_t>(options.page)]);
 
-    return htmlengine::RunOnToolPage(*options, 800, 600, [&](htmlengine::TPageViewer& viewer) {
+    return htmlengine::RunOnToolPage(options, 800, 600, [&](htmlengine::TPageViewer& viewer) {
         // The PDF is made in memory and written out with every write checked: Qt's own file
         // writing would end a full disk's cut file as if it were whole.
         QBuffer buffer;
@@ -73,7 +54,7 @@ int RunPrint(const Args& args) {
         }
         // A job that printed nothing gives no document: Qt would have left one blank sheet.
         if (printed == 0) {
-            std::remove(pdf.c_str());
+            if (pdf != "-") std::remove(pdf.c_str());
             if (from > to)
                 std::fprintf(stderr, "No page printed: the range %d to %d is empty\n", from, to);
             else
@@ -81,8 +62,13 @@ int RunPrint(const Args& args) {
             return 0;
         }
         const QByteArray& bytes = buffer.data();
+        const std::string_view written(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (pdf == "-") {
+            WriteOut(written);  // checked when the command ends
+            return 0;
+        }
         std::string error;
-        if (!WriteOutputFile(pdf, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error)) {
+        if (!platform::WriteOutputFile(pdf, written, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
@@ -90,7 +76,26 @@ int RunPrint(const Args& args) {
     });
 }
 
-const Registration reg{"print", kUsage, &RunPrint};
+std::vector<cli::Option> PrintOptions() {
+    std::vector<cli::Option> rows = htmlengine::ViewerToolOptionRows(false);
+    rows.insert(rows.begin() + 2, {
+        {"--pdf", "OUT", "the PDF file written; - writes it to standard output"},
+        {"--from", "A", "the first printed page (default 1)"},
+        {"--to", "B", "the last printed page (default 9999)"},
+        {"--paper", "a4|letter", "the paper size (default a4)"},
+    });
+    return rows;
+}
+
+const Registration reg{{.name = "print",
+                        .summary = "a page printed black on white into a PDF file",
+                        .synopsis = "print (BOOK [--page N] | --file FILE) --pdf OUT [--from A] [--to B] "
+                                    "[--paper a4|letter]\n"
+                                    " [--font-size N] [--font NAME] [--images on|off]",
+                        .operands = {{"BOOK", false}},
+                        .options = PrintOptions(),
+                        .details = kBookDetails},
+                       &RunPrint};
 
 }  // namespace
 }  // namespace pagivox::tool

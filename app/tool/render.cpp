@@ -1,10 +1,12 @@
 // pagivox-tool render: a page drawn as a viewer of the given client size shows it, into a PNG.
 #include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "app/tool/command.h"
@@ -15,40 +17,21 @@
 namespace pagivox::tool {
 namespace {
 
-constexpr const char* kUsage =
-    "render (BOOK [--page N] | --file FILE) --png OUT [--width W] [--height H] [--scroll Y] [--full] "
-    "[--font-size N] [--font NAME] [--images on|off] [--fixed-metrics]";
-
 // The largest picture written: beyond it the memory for the pixels would not be reasonable.
 constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
+constexpr int kMaxSide = 16384;
 
-int BadArguments(const std::string& why) { return htmlengine::ToolUsageError("render", kUsage, why); }
+int RunRender(const cli::Arguments& args) {
+    const htmlengine::TViewerToolOptions options = htmlengine::ReadViewerToolOptions(args);
+    if (!args.Has("--png")) throw cli::BadArguments("--png OUT is missing");
+    const std::string png = args.Value("--png", "");
+    if (png.empty()) throw cli::BadArguments("--png needs a file name, or - for standard output");
+    const int width = args.Number("--width", 800, 1, kMaxSide);
+    const int height = args.Number("--height", 600, 1, kMaxSide);
+    const int scroll = args.Number("--scroll", 0, 0, std::numeric_limits<int>::max());
+    const bool full = args.Has("--full");
 
-int RunRender(const Args& args) {
-    std::string error;
-    const auto options = htmlengine::ReadViewerToolOptions(args, {"--png", "--width", "--height", "--scroll"},
-                                                           {"--full"}, true, error);
-    if (!options) return BadArguments(error);
-    std::string png;
-    int width = 800;
-    int height = 600;
-    int scroll = 0;
-    bool full = false;
-    for (const auto& [name, value] : options->extra) {
-        if (name == "--png") {
-            png = value;
-        } else if (name == "--full") {
-            full = true;
-        } else {
-            const auto n = htmlengine::ToolNumber(value);
-            if (!n || *n < (name == "--scroll" ? 0 : 1)) return BadArguments(name + " needs a number");
-            (name == "--width" ? width : name == "--height" ? height : scroll) = *n;
-        }
-    }
-    if (png.empty()) return BadArguments("--png OUT is missing");
-    if (width > 16384 || height > 16384) return BadArguments("--width and --height go up to 16384");
-
-    return htmlengine::RunOnToolPage(*options, width, height, [&](htmlengine::TPageViewer& viewer) {
+    return htmlengine::RunOnToolPage(options, width, height, [&](htmlengine::TPageViewer& viewer) {
         // The viewer may have been laid out before the options were in force; the width of the
         // surface is what counts.
         htmlengine::SetViewerClientSize(viewer, width, height);
@@ -79,8 +62,13 @@ int RunRender(const Args& args) {
             std::fprintf(stderr, "Can't write file: %s\n", png.c_str());
             return 1;
         }
+        const std::string_view written(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (png == "-") {
+            WriteOut(written);  // checked when the command ends
+            return 0;
+        }
         std::string error;
-        if (!WriteOutputFile(png, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error)) {
+        if (!platform::WriteOutputFile(png, written, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
@@ -88,7 +76,27 @@ int RunRender(const Args& args) {
     });
 }
 
-const Registration reg{"render", kUsage, &RunRender};
+std::vector<cli::Option> RenderOptions() {
+    std::vector<cli::Option> rows = htmlengine::ViewerToolOptionRows(true);
+    rows.insert(rows.begin() + 2, {
+        {"--png", "OUT", "the PNG file written; - writes it to standard output"},
+        {"--width", "W", "the page window's width in pixels (default 800)"},
+        {"--height", "H", "the page window's height in pixels (default 600)"},
+        {"--scroll", "Y", "the document position shown at the top (default 0)"},
+        {"--full", "", "the picture is as tall as the whole document"},
+    });
+    return rows;
+}
+
+const Registration reg{{.name = "render",
+                        .summary = "a page drawn as a page window shows it, into a PNG file",
+                        .synopsis = "render (BOOK [--page N] | --file FILE) --png OUT [--width W] [--height H] "
+                                    "[--scroll Y] [--full]\n"
+                                    " [--font-size N] [--font NAME] [--images on|off] [--fixed-metrics]",
+                        .operands = {{"BOOK", false}},
+                        .options = RenderOptions(),
+                        .details = kBookDetails},
+                       &RunRender};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -10,12 +10,13 @@
 #include "search/core/word_search.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::tool {
 namespace {
 
-constexpr int kTextNoDescriptor = 291;
-constexpr int kTextWordTooShort = 262;
 
 bool IsNumber(const std::string& s) {
     std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
@@ -25,32 +26,24 @@ bool IsNumber(const std::string& s) {
     return true;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: pagivox-tool search BOOK WORD [--case] [--whole] [--from N] [--to N]\n");
-    return 2;
+// A page number as the range boxes take it: any run of digits, signed; CorrectRange brings it
+// into the book.
+std::string PageNumber(const cli::Arguments& args, const char* option) {
+    const std::string value = args.Value(option, "");
+    if (args.Has(option) && !IsNumber(value))
+        throw cli::BadArguments(std::string(option) + " needs a page number, not '" + value + "'");
+    return value;
 }
 
-
-int RunSearch(const Args& args) {
-    std::vector<std::string> positional;
+int RunSearch(const cli::Arguments& args) {
     search::SearchInput input;
-    std::string from, to;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--case") input.options.matchCase = true;
-        else if (a == "--whole") input.options.wholeWord = true;
-        else if ((a == "--from" || a == "--to") && i + 1 < args.size() && IsNumber(args[i + 1]))
-            (a == "--from" ? from : to) = args[++i];
-        else if (a.size() > 1 && a[0] == '-' && a[1] == '-') return Usage();
-        else positional.push_back(a);
-    }
-    if (positional.size() != 2) return Usage();
+    input.options.matchCase = args.Has("--case");
+    input.options.wholeWord = args.Has("--whole");
+    const std::string from = PageNumber(args, "--from");
+    const std::string to = PageNumber(args, "--to");
     std::string error;
-    const auto book = ReadBookArgument(positional[0], error);
-    if (!book) {
-        std::fprintf(stderr, "pagivox-tool search: %s\n", error.c_str());
-        return Usage();
-    }
+    const auto book = ReadBookArgument(args.Operand(0), error);
+    if (!book) throw cli::BadArguments(error);
     // An empty BOOK names no folder: the descriptor is then not found, as for a missing one.
     const std::string folder = book->folder;
 
@@ -64,7 +57,7 @@ int RunSearch(const Args& args) {
     range = search::CorrectRange(range, last);
     input.p1 = range.p1;
     input.p2 = range.p2;
-    input.word = positional[1];
+    input.word = args.Operand(1);
 
     search::SearchOutcome outcome = search::BuscarClick(input, folder);
     if (outcome.kind == search::SearchOutcome::Kind::WordRefused) {
@@ -82,7 +75,17 @@ int RunSearch(const Args& args) {
     return 0;
 }
 
-const Registration reg{"search", "search BOOK WORD [--case] [--whole] [--from N] [--to N]", &RunSearch, Runs::WithoutApplication};
+const Registration reg{{.name = "search",
+                        .summary = "the places where a word is found, as the search window lists them",
+                        .synopsis = "search BOOK WORD [--case] [--whole] [--from N] [--to N]",
+                        .operands = {{"BOOK"}, {"WORD"}},
+                        .options = {{"--case", "", "letter case must match"},
+                                    {"--whole", "", "whole words only"},
+                                    {"--from", "N", "the first page searched (default 1)"},
+                                    {"--to", "N", "the last page searched (default the last page)"}},
+                        .details = std::string(kBookDetails) +
+                                   "\nA WORD that starts with '-' follows '--': search BOOK -- --help"},
+                       &RunSearch, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

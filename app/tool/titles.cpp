@@ -9,23 +9,18 @@
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::tool {
 namespace {
 
-constexpr int kTextNoDescriptor = 291;
 
-int RunTitles(const Args& args) {
-    if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) {
-        std::fprintf(stderr, "usage: pagivox-tool titles BOOK\n");
-        return 2;
-    }
+int RunTitles(const cli::Arguments& args) {
     std::string error;
-    const auto book = ReadBookArgument(args[0], error);
-    if (!book) {
-        std::fprintf(stderr, "pagivox-tool titles: %s\nusage: pagivox-tool titles BOOK\n", error.c_str());
-        return 2;
-    }
+    const auto book = ReadBookArgument(args.Operand(0), error);
+    if (!book) throw cli::BadArguments(error);
     auto titles = shell::ReadDescriptorFile(book->folder);
     if (!titles) {
         std::fprintf(stderr, "%s\n", shell::LoadText(kTextNoDescriptor).c_str());
@@ -43,7 +38,12 @@ int RunTitles(const Args& args) {
     return 0;
 }
 
-const Registration reg{"titles", "titles BOOK", &RunTitles, Runs::WithoutApplication};
+const Registration reg{{.name = "titles",
+                        .summary = "the book's titles as JSON",
+                        .synopsis = "titles BOOK",
+                        .operands = {{"BOOK"}},
+                        .details = kBookDetails},
+                       &RunTitles, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -46,14 +46,10 @@ void Flush(std::string& out) {
     out.clear();
 }
 
-int RunTokens(const Args& args) {
-    if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) {
-        std::fprintf(stderr, "usage: pagivox-tool tokens FILE\n");
-        return 2;
-    }
+int RunTokens(const cli::Arguments& args) {
     std::string out;
     try {
-        htmlengine::THtmlTokenizer tok(args[0]);
+        htmlengine::THtmlTokenizer tok(args.Operand(0));
         tok.NextChar();
         do {
             tok.NextSymbol();
@@ -76,7 +72,11 @@ int RunTokens(const Args& args) {
     return 0;
 }
 
-const Registration reg{"tokens", "tokens FILE", &RunTokens, Runs::WithoutApplication};
+const Registration reg{{.name = "tokens",
+                        .summary = "the tokenizer's symbols, one JSON object per line",
+                        .synopsis = "tokens FILE",
+                        .operands = {{"FILE"}}},
+                       &RunTokens, Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

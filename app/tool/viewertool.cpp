@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "app/tool/book_argument.h"
+#include "app/tool/command.h"
 #include "viewer/pageviewer.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -15,101 +17,39 @@
 
 namespace htmlengine {
 
-std::optional<int> ToolNumber(const std::string& text) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
-    std::size_t i = text[0] == '-' ? 1 : 0;
-    if (i == text.size()) return std::nullopt;
-    long long v = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        v = v * 10 + (text[i] - '0');
-    }
-    if (text[0] == '-') v = -v;
-    if (v > 2147483647LL || v < -2147483647LL) return std::nullopt;
-    return static_cast<int>(v);
+std::vector<pagivox::cli::Option> ViewerToolOptionRows(bool fixedMetrics) {
+    std::vector<pagivox::cli::Option> rows = {
+        {"--page", "N", "the page of BOOK shown (default 1, the presentation page)"},
+        {"--file", "FILE", "an HTML file shown instead of a page of a book"},
+        pagivox::tool::FontSizeOption(),
+        pagivox::tool::FontOption(),
+        pagivox::tool::ImagesOption(),
+    };
+    if (fixedMetrics) rows.push_back(pagivox::tool::FixedMetricsOption());
+    return rows;
 }
 
-std::optional<TViewerToolOptions> ReadViewerToolOptions(const std::vector<std::string>& args,
-                                                        const std::vector<std::string>& valued,
-                                                        const std::vector<std::string>& flags,
-                                                        bool allowFixedMetrics, std::string& error) {
+TViewerToolOptions ReadViewerToolOptions(const pagivox::cli::Arguments& args) {
+    using pagivox::cli::BadArguments;
     TViewerToolOptions o;
-    bool pageGiven = false;
-    auto has = [](const std::vector<std::string>& list, const std::string& a) {
-        return std::find(list.begin(), list.end(), a) != list.end();
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--page" || a == "--font-size") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            const auto n = ToolNumber(*v);
-            if (!n || *n < 1) {
-                error = a + " needs a number of at least 1";
-                return std::nullopt;
-            }
-            if (a == "--font-size" && *n > MaxFontSize) {
-                error = a + " can be at most " + std::to_string(MaxFontSize);
-                return std::nullopt;
-            }
-            if (a == "--page") {
-                o.page = *n;
-                pageGiven = true;
-            } else {
-                o.fontSize = *n;
-            }
-        } else if (a == "--file" || a == "--font") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            (a == "--file" ? o.file : o.font) = *v;
-        } else if (a == "--images") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (*v != "on" && *v != "off") {
-                error = "--images takes on or off";
-                return std::nullopt;
-            }
-            o.images = *v == "on";
-        } else if (a == "--fixed-metrics" && allowFixedMetrics) {
-            o.fixedMetrics = true;
-        } else if (has(valued, a)) {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            o.extra.emplace_back(a, *v);
-        } else if (has(flags, a)) {
-            o.extra.emplace_back(a, "");
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-            return std::nullopt;
-        } else if (o.book.empty()) {
-            o.book = a;
-        } else {
-            error = "more than one BOOK";
-            return std::nullopt;
-        }
-    }
-    if (o.book.empty() == o.file.empty()) {
-        error = "give either BOOK or --file FILE";
-        return std::nullopt;
-    }
-    if (pageGiven && !o.file.empty()) {
-        error = "--page goes with BOOK, not with --file";
-        return std::nullopt;
-    }
+    o.book = args.Operand(0);
+    o.file = args.Value("--file", "");
+    o.page = args.Number("--page", 1, 1, std::numeric_limits<int>::max());
+    const pagivox::tool::PageLook look = pagivox::tool::ReadPageLook(args);
+    o.fontSize = look.fontSize;
+    o.font = look.font;
+    o.images = look.images;
+    o.fixedMetrics = args.Has("--fixed-metrics");
+    if (o.book.empty() == o.file.empty()) throw BadArguments("give either BOOK or --file FILE");
+    if (args.Has("--page") && !o.file.empty()) throw BadArguments("--page goes with BOOK, not with --file");
     if (!o.book.empty()) {
+        std::string error;
         const auto book = pagivox::tool::ReadBookArgument(o.book, error);
-        if (!book) return std::nullopt;
+        if (!book) throw BadArguments(error);
         o.book = book->folder;
         // A BOOK that names a page file opens at that page, as the reader does; --page still says
         // which page is meant.
-        if (book->page && !pageGiven) o.page = *book->page;
+        if (book->page && !args.Has("--page")) o.page = *book->page;
     }
     return o;
 }
@@ -128,11 +68,6 @@ void ApplyViewerToolOptions(TPageViewer& viewer, const TViewerToolOptions& optio
     viewer.SetDefFontName(options.font);
     viewer.SetDefFontSize(options.fontSize);
     viewer.SetViewImages(options.images);
-}
-
-int ToolUsageError(const char* command, const char* usage, const std::string& why) {
-    std::fprintf(stderr, "pagivox-tool %s: %s\nusage: pagivox-tool %s\n", command, why.c_str(), usage);
-    return 2;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/command_line.h"
 #include "platform/services.h"
 
 namespace htmlengine {
@@ -17,21 +18,18 @@ struct TViewerToolOptions {
     std::string file;       // --file FILE
     int page = 1;           // --page N: the number the user sees (page 1 is P0.HTM)
     int fontSize = 12;      // --font-size
-    std::string font = "Times New Roman";
+    std::string font = "Times New Roman";  // Windows-1252
     bool images = true;     // --images on|off
     bool fixedMetrics = false;
-    // The options only one command knows, as NAME → value ("" for a flag).
-    std::vector<std::pair<std::string, std::string>> extra;
 };
 
-// Reads the arguments; `valued` and `flags` name the command's own options. Answers none (with
-// the reason in `error`) for bad arguments.
-std::optional<TViewerToolOptions> ReadViewerToolOptions(const std::vector<std::string>& args,
-                                                        const std::vector<std::string>& valued,
-                                                        const std::vector<std::string>& flags,
-                                                        bool allowFixedMetrics, std::string& error);
-// A whole decimal number (an optional "-" and digits), or none.
-std::optional<int> ToolNumber(const std::string& text);
+// The rows of the options above for a command's table (--fixed-metrics only when it is taken).
+std::vector<pagivox::cli::Option> ViewerToolOptionRows(bool fixedMetrics);
+
+// Reads the options above from the command's arguments: BOOK as the first operand, or --file.
+// Throws cli::BadArguments for a bad value, for both BOOK and --file or neither, and for --page
+// with --file.
+TViewerToolOptions ReadViewerToolOptions(const pagivox::cli::Arguments& args);
 
 // The file to show: --file as given, or "P<N-1>.HTM" in BOOK looked up letter case ignored.
 // Throws EInOutError ("Can't locate file: " + name) when it is not there.
@@ -39,10 +37,6 @@ std::string ToolPageFile(const TViewerToolOptions& options);
 
 // Font, size, images and metrics as the options say.
 void ApplyViewerToolOptions(TPageViewer& viewer, const TViewerToolOptions& options);
-
-// The complaint about bad arguments: "pagivox-tool COMMAND: WHY" and the usage line, on stderr.
-// Answers the exit status for it, 2.
-int ToolUsageError(const char* command, const char* usage, const std::string& why);
 
 // Shows the options' page in a viewer whose drawing surface is width × height, with messages
 // going to stderr, and hands the viewer to `use`. A page that stops with a parse error is still

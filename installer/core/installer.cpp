@@ -13,7 +13,11 @@
 #include "platform/errors.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
+#include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
 
@@ -103,7 +107,7 @@ Installer::Installer(InstallSource source, std::vector<std::string> fileList, Pr
     if (!source_.folder.empty() && source_.folder.back() != '/') source_.folder += '/';
 }
 
-std::string Installer::ProductName() const { return LoadText(434); }
+std::string Installer::ProductName() const { return LoadText(kTextProductName); }
 
 void Installer::Warn(const std::string& text1252) {
     platform::services().MessageDlg(text1252, platform::MsgType::Warning, platform::mbOK);
@@ -116,7 +120,7 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
     lastError_.clear();
     if (target_.empty() || IntoTheBook(target_) || !createPath(target_)) {
         // A folder that could not be made says why; one the user declined needs no reason.
-        Warn(LoadText(422) + ProductName() + (lastError_.empty() ? "" : "\n" + lastError_));
+        Warn(LoadText(kTextChooseOtherFolder) + ProductName() + (lastError_.empty() ? "" : "\n" + lastError_));
         cancel_ = false;
         return Result::FolderRefused;
     }
@@ -127,12 +131,12 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
     TargetClosed closed(io_);
     if (OnCopyStart) OnCopyStart();
     if (!CopiaArchivos()) {
-        if (!failureShown_) Warn(LoadText(419));
+        if (!failureShown_) Warn(LoadText(kTextInstallFailed));
         cancel_ = false;
         return Result::CopyFailed;
     }
     if (!createGroup()) {
-        Warn(LoadText(419));
+        Warn(LoadText(kTextInstallFailed));
         cancel_ = false;
         return Result::GroupFailed;
     }
@@ -144,7 +148,7 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
 bool Installer::IntoTheBook(const std::string& folder) {
     const std::string book = BookFolder(source_.folder).Resolved();
     if (!IsSameOrInside(ResolvedAsFarAsItExists(folder), book)) return false;
-    Warn(LoadText(446) + folder);
+    Warn(LoadText(kTextIntoOwnFolder) + folder);
     return true;
 }
 
@@ -153,17 +157,17 @@ bool Installer::OpenTarget() {
     try {
         io_.Open(target_);
     } catch (const ETargetBusy&) {
-        Warn(LoadText(445) + target_);
+        Warn(LoadText(kTextInstallUnderWay) + target_);
         return false;
     } catch (const std::exception& e) {
         lastError_ = e.what();
-        Warn(LoadText(422) + ProductName() + "\n" + e.what());
+        Warn(LoadText(kTextChooseOtherFolder) + ProductName() + "\n" + e.what());
         return false;
     }
     // The name typed may have changed since it was looked at (a link put in its place).
     if (IsSameOrInside(io_.ResolvedFolder(), BookFolder(source_.folder).Resolved())) {
         io_.Close();
-        Warn(LoadText(446) + target_);
+        Warn(LoadText(kTextIntoOwnFolder) + target_);
         return false;
     }
     return true;
@@ -174,7 +178,7 @@ bool Installer::createPath(const std::string& folder) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (io_.FolderExists(path)) {
         platform::MsgResult answer = platform::services().MessageDlg(
-            LoadText(412) + "\n" + LoadText(413), platform::MsgType::Warning, platform::mbYes | platform::mbCancel);
+            LoadText(kTextFolderExists) + "\n" + LoadText(kTextOverwriteFiles), platform::MsgType::Warning, platform::mbYes | platform::mbCancel);
         if (answer != platform::mbYes) return false;
     } else {
         MakePath(path);
@@ -193,14 +197,16 @@ void Installer::MakePath(const std::string& folder) {
 }
 
 void Installer::faltaArchivo(const std::string& sourcePath) {
-    platform::services().MessageDlg(LoadText(427) + sourcePath + LoadText(406),
+    platform::services().MessageDlg(LoadText(kTextFile) + sourcePath + LoadText(kTextIsMissing),
                                     platform::MsgType::Error, platform::mbOK);
 }
 
 void Installer::Refuse(const std::string& sourcePath, Refusal why) {
-    int reason = why == Refusal::LeavesFolder ? 441 : why == Refusal::LinkOutside ? 442 : 443;
+    int reason = why == Refusal::LeavesFolder  ? kTextRefusedLeavesFolder
+                 : why == Refusal::LinkOutside ? kTextRefusedLinkOutside
+                                               : kTextRefusedNotRegular;
     platform::services().MessageDlg(
-        LoadText(427) + sourcePath + LoadText(440) + LoadText(reason),
+        LoadText(kTextFile) + sourcePath + LoadText(kTextIsRefused) + LoadText(reason),
         platform::MsgType::Error, platform::mbOK);
 }
 
@@ -237,11 +243,11 @@ bool Installer::CopiaArchivos() {
         GiveReaderName();
         return true;
     } catch (const CopyCancelled&) {
-        Warn(LoadText(411));
+        Warn(LoadText(kTextCancelledByUser));
         return false;
     } catch (const std::exception& e) {
         lastError_ = e.what();
-        Warn(LoadText(435) + "\n" + e.what());
+        Warn(LoadText(kTextInstallError) + "\n" + e.what());
         failureShown_ = true;
         return false;
     }
@@ -283,7 +289,7 @@ void Installer::CopyFile(const SourceFile& source, const std::string& sourcePath
 
     const std::uintmax_t atStart = static_cast<std::uintmax_t>(source.Status().st_size);
     auto changed = [&](std::uintmax_t seen) {
-        return platform::EInOutError(Utf8Text(427) + sourcePath + Utf8Text(444) + " (" + std::to_string(atStart) +
+        return platform::EInOutError(Utf8Text(kTextFile) + sourcePath + Utf8Text(kTextChangedWhileCopied) + " (" + std::to_string(atStart) +
                                      " / " + std::to_string(seen) + ")");
     };
     std::unique_ptr<TargetFile> target = io_.Create(targetName, executable);
@@ -319,7 +325,7 @@ bool Installer::EnoughSpace() {
     std::uintmax_t needed = total + total / 10;
     std::optional<std::uintmax_t> available = io_.FreeSpace(target_);
     if (available && *available < needed) {
-        Warn(LoadText(414) + target_ + LoadText(415));
+        Warn(LoadText(kTextDisk) + target_ + LoadText(kTextNoFreeSpace));
         return false;
     }
     return true;
@@ -331,7 +337,10 @@ void Installer::GiveReaderName() {
 }
 
 bool Installer::createGroup() {
-    return SendGroupCommands(manager_, ProductName(), target_, kReaderFileName);
+    const std::string group = ProductName();
+    const auto lines = shell::ReadDescriptorFile(source_.folder);
+    const std::string bookTitle = lines && !lines->empty() ? lines->front() : std::string();
+    return SendGroupCommands(manager_, group, MenuItemTitle(bookTitle, group), target_, kReaderFileName);
 }
 
 }  // namespace pagivox::installer

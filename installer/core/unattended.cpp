@@ -9,6 +9,9 @@
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
 
@@ -42,7 +45,7 @@ int RunUnattendedInstall(const std::string& sourceDir, const std::string& progra
     // The cause of a failure is in the lines printed on the way.
     Installer::Result result = installer.Install(target);
     if (result != Installer::Result::Installed) return 1;
-    out << pagivox::shell::LoadText(403) << '\n' << std::flush;
+    out << pagivox::shell::LoadText(kTextInstalled) << '\n' << std::flush;
     return 0;
 }
 

@@ -1,12 +1,16 @@
 #include "pagewin/core/page_rules.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "htmlengine/links.h"
 #include "platform/errors.h"
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::pagewin {
 
@@ -41,6 +45,8 @@ std::optional<int> PageFromBox(std::string_view boxText, int lastPageNumber) {
 WindowKeyCommand KeyCommand(int key, const WindowKeyState& s) {
     if (key == kKeyBack) return WindowKeyCommand::HistoryBack;
     if (key == kKeyEscape) return WindowKeyCommand::HideHistory;
+    // Alt+Left goes back as browsers do, like the history button's plain click.
+    if (key == kKeyLeft && s.alt && !s.ctrl && !s.shift) return WindowKeyCommand::HistoryBack;
     if (!s.ctrl || s.shift || s.alt) return WindowKeyCommand::None;
     if ((key == 'F' || key == kKeyDelete) && s.pageBoxVisible) return WindowKeyCommand::Search;
     if (key == 'P' || key == '2') return WindowKeyCommand::Print;
@@ -52,18 +58,35 @@ WindowKeyCommand KeyCommand(int key, const WindowKeyState& s) {
 
 StatusTick StatusTimerRule(const std::string& caption, bool statusHold) {
     if (statusHold) return StatusTick::ReleaseHold;
-    if (caption == shell::LoadText(113)) return StatusTick::Keep;
-    for (int n = 1; n <= 14; ++n)
+    if (caption == shell::LoadText(kTextPressKeyToClose)) return StatusTick::Keep;
+    for (int n = kTextFirstPageHint; n <= kTextHistoryHideHint; ++n)
         if (caption == shell::LoadText(n)) return StatusTick::Keep;
-    for (int n = 258; n <= 270; ++n)
+    // The search window's texts from kTextClose on, and the numbers after them up to 270 that
+    // have no text (so an empty caption is kept too).
+    for (int n = kTextClose; n <= 270; ++n)
         if (caption == shell::LoadText(n)) return StatusTick::Keep;
     return StatusTick::Clear;
 }
 
+std::optional<std::string> WebAddress(std::string_view src) {
+    const auto colon = src.find(':');
+    // A scheme is a letter followed by letters, digits, "+", "-" or "."; one letter alone is a
+    // drive. A note (".pop") may hold a colon and stays a note.
+    const bool note = src.size() >= 4 && platform::AsciiUpperCase(src.substr(src.size() - 4)) == ".POP";
+    if (!htmlengine::links::IsWebAddress(src) || colon == std::string_view::npos || note) return std::nullopt;
+    const std::string scheme = platform::AsciiUpperCase(src.substr(0, colon));
+    if (scheme == "FILE" || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return std::nullopt;
+    for (const char c : scheme)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return std::nullopt;
+    return std::string(src);
+}
+
 HoverStatus HotSpotStatus(std::string_view src) {
+    // A web or mail address is shown as it stands; a click copies it.
+    if (auto address = WebAddress(src)) return {std::move(address), std::nullopt};
     const std::string e = src.size() >= 3 ? platform::AsciiUpperCase(src.substr(src.size() - 3)) : std::string();
-    if (ContainsNoCase(src, ".EXE") || e == "HLP") return {shell::LoadText(107) + FileNamePart(src), std::nullopt};
-    if (e == "POP") return {shell::LoadText(111), std::nullopt};
+    if (ContainsNoCase(src, ".EXE") || e == "HLP") return {shell::LoadText(kTextStart) + FileNamePart(src), std::nullopt};
+    if (e == "POP") return {shell::LoadText(kTextPopUpWindow), std::nullopt};
     if (ContainsNoCase(src, ".HTM")) {
         shell::PageLinkStatus status = shell::ExtraePNUM(src);
         return {std::move(status.text), std::move(status.warning)};

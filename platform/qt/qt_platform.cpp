@@ -80,7 +80,7 @@ bool BmpComplete(std::string_view b) {
     }
 }
 
-std::optional<Bitmap> DecodeWithQt(std::string_view bytes) noexcept {
+std::optional<Bitmap> DecodeWithQt(std::string_view bytes, std::int64_t maxBytes, bool* tooLarge) noexcept {
     try {
         if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && !BmpComplete(bytes)) return std::nullopt;
         // The data is only read, never written, so it need not be copied.
@@ -93,9 +93,17 @@ std::optional<Bitmap> DecodeWithQt(std::string_view bytes) noexcept {
         // cannot make the reader allocate gigabytes.
         const QSize announced = reader.size();
         if (announced.isValid() && !SideOk(announced)) return std::nullopt;
+        const auto overBudget = [&](const QSize& size) {
+            if (PixelBytes(size.width(), size.height()) <= maxBytes) return false;
+            if (tooLarge) *tooLarge = true;
+            return true;
+        };
+        if (announced.isValid() && overBudget(announced)) return std::nullopt;
         QImage image = reader.read();
         if (image.isNull() || image.width() <= 0 || image.height() <= 0 || !SideOk(image.size()))
             return std::nullopt;
+        // A reader that could not tell the size beforehand is held to the limit all the same.
+        if (overBudget(image.size())) return std::nullopt;
         if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
         if (image.isNull()) return std::nullopt;
         const int w = image.width();

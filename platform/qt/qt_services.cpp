@@ -1,6 +1,9 @@
 #include "platform/qt/qt_services.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -54,6 +57,8 @@ QMessageBox* MakeMessageBox(const std::string& text, MsgType type, unsigned butt
     // Texts from a publication must never be read as markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(ToQString(text));
+    // A screen reader reads a dialog's description when it opens: the message itself.
+    box->setAccessibleDescription(box->text());
     QMessageBox::StandardButtons qtButtons;
     QMessageBox::StandardButton first = QMessageBox::NoButton;
     for (const auto& b : kButtons) {
@@ -100,11 +105,33 @@ bool QtServices::ChooseColor(TColor& color) {
 }
 
 void QtServices::StartProgram(const std::string& program, const std::vector<std::string>& args) {
-    const auto path = files::FindProgram(program);
-    if (!path) return;
+    // Exactly what the question before the start names: the real program file and these
+    // arguments, with no shell between.
+    const auto start = files::ResolveProgramStart(program, args);
+    if (!start) return;
     QStringList arguments;
-    for (const auto& a : args) arguments << ToQString(a);
-    QProcess::startDetached(QString::fromStdString(*path), arguments, QString::fromStdString(files::ProgramDir()));
+    for (const auto& a : start->args) arguments << QString::fromStdString(a);
+    QProcess::startDetached(QString::fromStdString(start->program), arguments,
+                            QString::fromStdString(files::ProgramDir()));
+}
+
+bool QtServices::AskStartProgram(const ProgramQuestion& question, bool& always) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(ToQString(question.title));
+    box.setTextFormat(Qt::PlainText);  // the path and arguments come from the page
+    box.setText(ToQString(question.text));
+    auto* check = new QCheckBox(ToQString(question.always), &box);
+    box.setCheckBox(check);
+    QPushButton* start = box.addButton(ToQString(question.start), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(ToQString(question.cancel), QMessageBox::RejectRole);
+    start->setObjectName("Start");
+    cancel->setObjectName("Cancel");
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    always = check->isChecked();
+    return box.clickedButton() == start;
 }
 
 void QtServices::OpenDocument(const std::string& nativePath) {

@@ -4,12 +4,13 @@
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::search {
 namespace {
 
-constexpr int kTextPag = 273;
-constexpr int kTextSlash = 274;
 
 constexpr std::string_view kMarkerOpen = "<a name=Found";
 constexpr std::string_view kMarkerPicture = "><IMG SRC=\"wf_.BMP\"><B>";
@@ -96,8 +97,29 @@ HitStepper::HitStepper(std::vector<Hit> hits, std::size_t wordLength)
     : hits_(std::move(hits)), wordLength_(wordLength) {
     for (std::size_t i = 0; i < hits_.size(); ++i) {
         if (i == 0 || hits_[i].page != hits_[i - 1].page) lines_.push_back({-1, hits_[i].page});
+        lineOfHit_.push_back(static_cast<int>(lines_.size()));
         lines_.push_back({static_cast<int>(i), hits_[i].page});
     }
+}
+
+void HitStepper::SelectHit(int index) {
+    if (index >= 0 && index < HitCount()) selected_ = lineOfHit_[static_cast<std::size_t>(index)];
+}
+
+int HitStepper::SelectedHit() const {
+    if (lines_.empty() || selected_ < 0 || selected_ >= LineCount()) return -1;
+    const int sel = IsHeaderLine(selected_) ? selected_ + 1 : selected_;
+    return lines_[static_cast<std::size_t>(sel)].hit;
+}
+
+std::optional<HitStepper::Show> HitStepper::PreviousHit(const std::string& folder, std::string& loadedFile) {
+    if (lines_.empty()) return std::nullopt;
+    const int hit = SelectedHit();
+    const bool wrapped = hit <= 0;
+    SelectHit(wrapped ? HitCount() - 1 : hit - 1);
+    auto shown = LFoundsClick(folder, loadedFile);
+    if (shown && wrapped) shown->beep = true;
+    return shown;
 }
 
 const Hit& HitStepper::HitOfLine(int line) const {

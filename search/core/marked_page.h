@@ -54,6 +54,16 @@ public:
     // becomes that page. Nothing happens without hits.
     std::optional<Show> LFoundsClick(const std::string& folder, std::string& loadedFile);
 
+    // Previous hit (Shift+F3): up one line, past a header line; from the first hit to the last one
+    // with a beep. Then the hit is shown as by ShowSelected.
+    std::optional<Show> PreviousHit(const std::string& folder, std::string& loadedFile);
+    // Selects the line of hit `index` (its place among all hits).
+    void SelectHit(int index);
+    // The hit the selected line stands for (a header line: its page's first hit); -1 without hits.
+    int SelectedHit() const;
+    int HitCount() const { return static_cast<int>(hits_.size()); }
+    const std::vector<Hit>& AllHits() const { return hits_; }
+
     bool Empty() const { return hits_.empty(); }
     // The hit list's lines: a header per page, then its hits, line for line as HitListLines
     // writes them, so a selection here is a line of the window's list.
@@ -71,6 +81,7 @@ private:
     };
     std::vector<Hit> hits_;
     std::vector<Line> lines_;
+    std::vector<int> lineOfHit_;
     std::size_t wordLength_ = 0;
     int selected_ = 0;
 };

@@ -13,18 +13,17 @@
 #include "book/descriptor.h"
 #include "book/entities.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+using namespace pagivox::texts;
+
 namespace pagivox::search {
 namespace {
 
-constexpr int kTextFindText = 250;
-constexpr int kTextPageNo = 259;
-constexpr int kTextFounds = 260;
-constexpr int kTextNotFound = 261;
 
 std::array<bool, 256> BuildDelimiters() {
     std::array<bool, 256> d{};

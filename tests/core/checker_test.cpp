@@ -2,8 +2,11 @@
 // finding on the fixture book, the demo book checking clean, and small books made on the spot
 // for the cases that need a particular folder.
 #include "checker/checker.h"
+#include "checker/source_scan.h"
+#include "support/huge_bitmap.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -278,6 +281,65 @@ TEST_F(CheckerTest, UnreadablePageAndLinksIntoSubfolders) {
                                               {"P0.HTM", 2, "missing-link-target"},
                                               {"P1.HTM", 0, "unreadable-page"},
                                               {"sub/inner.htm", 1, "missing-picture"},
+                                              {"wf_.bmp", 0, "missing-marker"}}))
+        << FormatCheckText(report);
+}
+
+// Program links as the reader resolves them: the book's own programs (".exe" dropped there
+// only), never the system's through a dropped ".exe", never a link out of the book.
+TEST_F(CheckerTest, ProgramLinksAreCheckedAsTheReaderStartsThem) {
+    TempBook book;
+    const std::string outside = book.Folder("outside");
+    const std::string folder = book.Folder("book");
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+        ::chmod((folder + "/" + name).c_str(), 0755);
+    };
+    write("PUB1.PUB", "Book\nCover\n");
+    write("wf_.bmp", "");
+    write("tool", "#!/bin/sh\n");
+    std::ofstream(outside + "/evil") << "#!/bin/sh\n";
+    ::chmod((outside + "/evil").c_str(), 0755);
+    fs::create_symlink(outside + "/evil", folder + "/lnk.exe");
+    fs::create_symlink("tool", folder + "/same.exe");
+    write("P0.HTM",
+          "<A HREF=\"tool.exe go\">the book's own</A>\n"    // 1: found without ".exe"
+          "<A HREF=\"same.exe\">a link inside</A>\n"        // 2: found
+          "<A HREF=\"sh.exe -c date\">the shell</A>\n"      // 3: not on PATH as written
+          "<A HREF=\"lnk.exe\">a link out</A>\n");          // 4: refused
+    const CheckReport report = CheckBook(folder);
+    // The programs found are noted with the file they start (links resolved) and its arguments.
+    EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 1, "program-link"},
+                                              {"P0.HTM", 2, "program-link"},
+                                              {"P0.HTM", 3, "missing-program"},
+                                              {"P0.HTM", 4, "program-leaves-book"},
+                                              {"wf_.bmp", 0, "missing-marker"}}))
+        << FormatCheckText(report);
+    const std::string tool = fs::canonical(folder + "/tool").string();
+    EXPECT_NE(FormatCheckText(report).find("P0.HTM:1: note: link to tool.exe go: starts \"" + tool + "\" with \"go\"\n"
+                                           "P0.HTM:2: note: link to same.exe: starts \"" + tool + "\"\n"),
+              std::string::npos)
+        << FormatCheckText(report);
+}
+
+// Each page's document holds at most 256 MB of decoded pictures (5600 × 5600 pixels take
+// 125,440,000 bytes): the pictures past it are reported where the page shows them crossed out,
+// a name used again counts once, and every page has its own budget.
+TEST_F(CheckerTest, PicturesPastAPagesMemoryBudgetAreReported) {
+    TempBook book;
+    book.Write("PUB1.PUB", "Book\nPictures\nMore\n");
+    book.Write("wf_.bmp", "");
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) book.Write(name, pagivox::test::HugeRle8Bitmap(5600, 5600));
+    book.Write("P0.HTM",
+               "<IMG SRC=\"a.bmp\">\n"    // 1
+               "<IMG SRC=\"A.BMP\">\n"    // 2: the same picture
+               "<IMG SRC=\"b.bmp\">\n"    // 3: 250,880,000 bytes
+               "<IMG SRC=\"c.bmp\">\n"    // 4: past 268,435,456
+               "<IMG SRC=\"c.bmp\">\n");  // 5: still crossed out
+    book.Write("P1.HTM", "<IMG SRC=\"c.bmp\">\n");  // a new page, a new budget
+    const CheckReport report = CheckBook(book.Path());
+    EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 4, "picture-memory"},
+                                              {"P0.HTM", 5, "picture-memory"},
                                               {"wf_.bmp", 0, "missing-marker"}}))
         << FormatCheckText(report);
 }

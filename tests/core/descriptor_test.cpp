@@ -11,6 +11,9 @@
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace {
 
@@ -191,22 +194,22 @@ TEST(PageNumbers, PageFileNames) {
 TEST(StringTable, LooksUpByNumberInTheCurrentLanguage) {
     using pagivox::shell::Language;
     pagivox::shell::SetLanguage(Language::English);
-    EXPECT_EQ(pagivox::shell::LoadText(291), "File PUB1.PUB not found. Closing application");
-    EXPECT_EQ(pagivox::shell::LoadText(12), " History of pages");  // leading space kept
-    EXPECT_EQ(pagivox::shell::LoadText(260), "Founds: ");          // trailing space kept
-    EXPECT_EQ(pagivox::shell::LoadText(259), "Page N\xC2\xBA ");  // UTF-8 º
-    EXPECT_EQ(pagivox::shell::LoadText(430), "To begin the setup process, clic the \"Setup\" button.");
-    EXPECT_EQ(pagivox::shell::LoadText(99), "english");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextNoDescriptor), "File PUB1.PUB not found. Closing application");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextHistoryCaption), " History of pages");  // leading space kept
+    EXPECT_EQ(pagivox::shell::LoadText(kTextFounds), "Founds: ");          // trailing space kept
+    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "Page N\xC2\xBA ");  // UTF-8 º
+    EXPECT_EQ(pagivox::shell::LoadText(kTextSetupPrompt), "To begin the setup process, clic the \"Setup\" button.");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextLanguageName), "english");
     EXPECT_EQ(pagivox::shell::LoadText(265), "");  // a gap in the numbers
     EXPECT_EQ(pagivox::shell::LoadText(0), "");
     EXPECT_EQ(pagivox::shell::LoadResource(3001), "Go to first page");
 
     pagivox::shell::SetLanguage(Language::Spanish);
     EXPECT_EQ(pagivox::shell::CurrentLanguage(), Language::Spanish);
-    EXPECT_EQ(pagivox::shell::LoadText(1), "Ir a la primer p\xC3\xA1gina");  // UTF-8 á
-    EXPECT_EQ(pagivox::shell::LoadText(101), "\xC2\xBFQuiere cerrar este digilibro?");
-    EXPECT_EQ(pagivox::shell::LoadText(259), "P\xC3\xA1g. N\xC2\xBA ");
-    EXPECT_EQ(pagivox::shell::LoadText(99), "espa\xC3\xB1ol");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextFirstPageHint), "Ir a la primer p\xC3\xA1gina");  // UTF-8 á
+    EXPECT_EQ(pagivox::shell::LoadText(kTextConfirmClose), "\xC2\xBFQuiere cerrar este digilibro?");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "P\xC3\xA1g. N\xC2\xBA ");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextLanguageName), "espa\xC3\xB1ol");
     pagivox::shell::SetLanguage(Language::English);
 }
 

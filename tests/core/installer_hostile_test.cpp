@@ -305,6 +305,77 @@ TEST_F(HostileInstallTest, ASecondInstallationIsRefusedUntilTheFirstEnds) {
     EXPECT_FALSE(fs::exists(Target() / TargetIo::LockFileName()));  // the lock goes with its installation
 }
 
+// What another program does to a finished copy before it gets its name is found out: the name
+// must then stand for the very file written, whole.
+TEST_F(HostileInstallTest, WhatIsRenamedIntoPlaceIsChecked) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& temporary)> meddle;
+        bool installed;
+    } cases[] = {
+        {"nothing", [](const fs::path&) {}, true},
+        {"replaced by another file",
+         [](const fs::path& temporary) {
+             fs::remove(temporary);
+             Spit(temporary, "someone else's");
+         },
+         false},
+        {"grown", [](const fs::path& temporary) { std::ofstream(temporary, std::ios::app) << "more"; }, false},
+        {"cut", [](const fs::path& temporary) { fs::resize_file(temporary, 2); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Target());
+        fs::create_directories(Target());
+        TargetIo io;
+        io.Open(Target().string());
+        std::unique_ptr<TargetFile> file = io.Create("page.htm", false);
+        std::unique_ptr<TargetFile> other = io.Create("page.htm", false);  // a name of its own each time
+        file->Write("hello", 5);
+        file->Commit();
+        std::vector<fs::path> temporaries;
+        for (const auto& e : fs::directory_iterator(Target()))
+            if (e.path().filename() != TargetIo::LockFileName()) temporaries.push_back(e.path());
+        ASSERT_EQ(temporaries.size(), 2u);
+        for (const fs::path& t : temporaries) EXPECT_TRUE(TargetIo::IsInstallerFileName(t.filename().string())) << t;
+        other.reset();  // an unfinished file removes itself
+        const fs::path temporary = fs::exists(temporaries[0]) ? temporaries[0] : temporaries[1];
+        c.meddle(temporary);
+        if (c.installed) {
+            file->PutInPlace();
+            EXPECT_EQ(Slurp(Target() / "page.htm"), "hello");
+        } else {
+            try {
+                file->PutInPlace();
+                ADD_FAILURE() << "not noticed";
+            } catch (const platform::EInOutError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Cannot write file " + (Target() / "page.htm").string() + ": it was changed by another program");
+            }
+        }
+        file.reset();
+        io.Close();
+        EXPECT_FALSE(fs::exists(Target() / TargetIo::LockFileName()));
+    }
+}
+
+TEST(InstallerFileNames, TheInstallersOwnNamesAreKnown) {
+    struct Case {
+        const char* name;
+        bool own;
+    } cases[] = {
+        {".pagivox-install.lock", true},
+        {".~p1.htm.1234-aB3dE9.part", true},
+        {".~images.x.7-zzzzzz.part", true},
+        {".~p1.htm.part", false},          // an older kind of name, or a user's: left alone
+        {".~p1.htm.12-abc.part", false},   // the tag is six characters
+        {".~.12-abcdef.part", false},      // no file name
+        {"p1.htm", false},
+        {".~p1.htm.x1-abcdef.part", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TargetIo::IsInstallerFileName(c.name), c.own) << c.name;
+}
+
 // Two real installations: the second starts while the first is in the middle of a long file and
 // is refused before it writes anything (were it let in, it would be killed as soon as it copies);
 // the first then completes with a whole copy.

@@ -5,6 +5,9 @@
 #include "pagewin/core/page_rules.h"
 #include "platform/errors.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pw = pagivox::pagewin;
 using pagivox::shell::LoadText;
@@ -87,10 +90,10 @@ TEST(PageRules, StatusTimer) {
     using T = pw::StatusTick;
     EXPECT_EQ(pw::StatusTimerRule("Go to page 5", true), T::ReleaseHold);
     EXPECT_EQ(pw::StatusTimerRule("Go to page 5", false), T::Clear);
-    EXPECT_EQ(pw::StatusTimerRule(LoadText(113), false), T::Keep);
-    EXPECT_EQ(pw::StatusTimerRule(LoadText(1), false), T::Keep);
-    EXPECT_EQ(pw::StatusTimerRule(LoadText(14), false), T::Keep);
-    EXPECT_EQ(pw::StatusTimerRule(LoadText(258), false), T::Keep);
+    EXPECT_EQ(pw::StatusTimerRule(LoadText(kTextPressKeyToClose), false), T::Keep);
+    EXPECT_EQ(pw::StatusTimerRule(LoadText(kTextFirstPageHint), false), T::Keep);
+    EXPECT_EQ(pw::StatusTimerRule(LoadText(kTextHistoryHideHint), false), T::Keep);
+    EXPECT_EQ(pw::StatusTimerRule(LoadText(kTextClose), false), T::Keep);
     EXPECT_EQ(pw::StatusTimerRule("New window", false), T::Clear);  // a menu hint is not kept
 }
 
@@ -103,7 +106,9 @@ TEST(PageRules, HoverTexts) {
         {"p4.htm", "Go to page 5", false},
         {"p4.htm#notes", "Go to page 5", false},  // the anchor changes nothing
         {"#notes", std::nullopt, false},           // same page: panel unchanged
-        {"http://example.org/", std::nullopt, false},
+        {"http://example.org/", "http://example.org/", false},  // an address is shown as it stands
+        {"mailto:ann@example.org", "mailto:ann@example.org", false},
+        {"A note: see this.pop", "Pop-up window", false},  // a colon in a note
         {"", std::nullopt, false},
         {"index.htm", "", true},  // no number after the first character
         {".htm", "Go to .htm", false},

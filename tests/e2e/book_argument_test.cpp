@@ -60,8 +60,10 @@ TEST(BookArgument, FolderDescriptorOrPageFileAlike) {
             EXPECT_EQ(other.exitCode, folder.exitCode);
             EXPECT_EQ(other.out, folder.out);
             // PDF files carry the time they were made.
-            if (command[0] != "print") EXPECT_EQ(other.file, folder.file);
-            else EXPECT_EQ(other.file.empty(), folder.file.empty());
+            if (command[0] != "print")
+                EXPECT_EQ(other.file, folder.file);
+            else
+                EXPECT_EQ(other.file.empty(), folder.file.empty());
         }
     }
 }

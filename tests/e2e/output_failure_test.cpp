@@ -75,8 +75,10 @@ TEST(OutputFailure, EveryCommandFailsAndLeavesNoCutFile) {
         EXPECT_EQ(r.exitCode, 1);
         const std::string named = c.toStdout ? stdoutFile : out;
         EXPECT_NE(r.err.find("Can't write file: " + named + ": File too large\n"), std::string::npos) << r.err;
-        if (c.toStdout) EXPECT_EQ(ReadAll(stdoutFile), "");  // the shell's file stays, empty
-        else EXPECT_FALSE(Exists(out));
+        if (c.toStdout)
+            EXPECT_EQ(ReadAll(stdoutFile), "");  // the shell's file stays, empty
+        else
+            EXPECT_FALSE(Exists(out));
     }
 }
 
@@ -96,8 +98,8 @@ TEST(OutputFailure, AppendedOutputKeepsWhatWasThere) {
 TEST(OutputFailure, UnwritablePathsAreNamed) {
     for (const char* command : {"print", "render"}) {
         const std::string target = std::string("/nonexistent-folder/out.") + (command[0] == 'p' ? "pdf" : "png");
-        const auto r = pagivox::test::RunTool(pagivox::test::Arguments(
-            {command, kDemo, command[0] == 'p' ? "--pdf" : "--png", target}));
+        const auto r = pagivox::test::RunTool(
+            pagivox::test::Arguments({command, kDemo, command[0] == 'p' ? "--pdf" : "--png", target}));
         EXPECT_EQ(r.exitCode, 1) << command;
         EXPECT_EQ(r.err, "Can't write file: " + target + ": No such file or directory\n") << command;
     }

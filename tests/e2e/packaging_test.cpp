@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -44,6 +45,12 @@ std::string ReadAll(const fs::path& p) {
 
 using pagivox::test::ProgramRun;
 using pagivox::test::RunProgram;
+
+// The id that the desktop entry and the AppStream data share, and where they are installed
+// (literals, so the tables below can splice them).
+#define APP_ID "org.pagivox.pagivox"
+#define DESKTOP_FILE "share/applications/" APP_ID ".desktop"
+#define METAINFO_FILE "share/metainfo/" APP_ID ".metainfo.xml"
 
 QString Tool(const char* name) { return QStandardPaths::findExecutable(name); }
 
@@ -75,11 +82,47 @@ std::vector<std::string> DescriptorLines(const fs::path& descriptor) {
     return lines;
 }
 
-// The roff spelling of an option: every "-" escaped.
-std::string Roff(const std::string& option) {
-    std::string s;
-    for (char c : option) s += c == '-' ? std::string("\\-") : std::string(1, c);
-    return s;
+// The long options a help text lists: its rows "  --width W   …" and "  -h, --help   …".
+std::set<std::string> HelpOptions(const std::string& help) {
+    std::set<std::string> options;
+    for (const auto& m : QRegularExpression("^  (?:-[a-z], )?(--[a-z][a-z-]*[a-z])", QRegularExpression::MultilineOption)
+                             .globalMatch(QString::fromStdString(help)))
+        options.insert(m.captured(1).toStdString());
+    return options;
+}
+
+// The long options a piece of a manual page names (written "\-\-font\-size").
+std::set<std::string> RoffOptions(const std::string& roff) {
+    std::set<std::string> options;
+    for (const auto& m : QRegularExpression(R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))").globalMatch(QString::fromStdString(roff)))
+        options.insert("--" + m.captured(1).replace("\\-", "-").toStdString());
+    return options;
+}
+
+// The text of a manual page's section, up to the next one.
+std::string Section(const std::string& roff, const std::string& name) {
+    const std::string head = "\n.SH " + name + "\n";
+    const auto start = roff.find(head);
+    if (start == std::string::npos) return {};
+    const auto end = roff.find("\n.SH ", start + head.size());
+    return roff.substr(start + head.size(), end == std::string::npos ? std::string::npos : end - start - head.size());
+}
+
+// The tool page's COMMANDS section cut into its entries (".TP" then ".B" or ".BI" and the
+// command's name), by command.
+std::map<std::string, std::string> CommandEntries(const std::string& roff) {
+    std::map<std::string, std::string> entries;
+    const std::string commands = "\n" + Section(roff, "COMMANDS");
+    const QRegularExpression tag(R"(\n\.TP\n\.BI? "?([a-z]+)[ "])");
+    std::vector<std::pair<std::string, qsizetype>> starts;
+    for (const auto& m : tag.globalMatch(QString::fromStdString(commands)))
+        starts.emplace_back(m.captured(1).toStdString(), m.capturedStart());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const auto from = static_cast<std::size_t>(starts[i].second);
+        const auto to = i + 1 < starts.size() ? static_cast<std::size_t>(starts[i + 1].second) : commands.size();
+        entries[starts[i].first] = commands.substr(from, to - from);
+    }
+    return entries;
 }
 
 class PackagingTest : public ::testing::Test {
@@ -127,7 +170,13 @@ TEST_F(PackagingTest, InstallsEveryFileWhereTheDesktopLooksForIt) {
     const Expected files[] = {
         {"bin/pagivox", true},
         {"bin/pagivox-tool", true},
-        {"share/applications/pagivox.desktop", false},
+        {DESKTOP_FILE, false},
+        {METAINFO_FILE, false},
+        {"share/doc/pagivox/copyright", false},
+        {"share/doc/pagivox/changelog.gz", false},
+        {"share/bash-completion/completions/pagivox", false},
+        {"share/bash-completion/completions/pagivox-tool", false},
+        {"share/zsh/vendor-completions/_pagivox", false},
         {"share/mime/packages/pagivox.xml", false},
         {"share/icons/hicolor/scalable/apps/pagivox.svg", false},
         {"share/icons/hicolor/48x48/apps/pagivox.png", false},
@@ -156,18 +205,21 @@ TEST_F(PackagingTest, InstallsEveryFileWhereTheDesktopLooksForIt) {
 }
 
 TEST_F(PackagingTest, DesktopEntryStartsTheReaderOnABookFile) {
-    auto keys = DesktopKeys(ReadAll(Prefix() / "share/applications/pagivox.desktop"));
+    auto keys = DesktopKeys(ReadAll(Prefix() / DESKTOP_FILE));
     const std::pair<const char*, const char*> expected[] = {
         {"Type", "Application"},
         {"Name", "Pagivox"},
         {"GenericName", "E-book reader"},
         {"Exec", "pagivox %f"},
         {"Icon", "pagivox"},
-        {"Categories", "Education;Viewer;"},
+        {"TryExec", "pagivox"},
+        {"Categories", "Office;Viewer;"},
+        {"StartupNotify", "true"},
         {"MimeType", "application/x-pagivox-book;application/epub+zip;"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(keys[key], value) << key;
-    EXPECT_FALSE(keys["Comment"].empty());
+    for (const char* key : {"Comment", "Comment[es]", "GenericName[es]", "Keywords"})
+        EXPECT_FALSE(keys[key].empty()) << key;
     // What the entry names is installed: the program, the icon, the mime type.
     EXPECT_TRUE(fs::exists(Prefix() / "bin/pagivox"));
     EXPECT_TRUE(fs::exists(Prefix() / "share/icons/hicolor/scalable/apps" / (keys["Icon"] + ".svg")));
@@ -178,11 +230,65 @@ TEST_F(PackagingTest, DesktopEntryStartsTheReaderOnABookFile) {
 TEST_F(PackagingTest, DesktopEntryValidates) {
     const QString validator = Tool("desktop-file-validate");
     if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
-    const ProgramRun o = RunProgram(validator, {QString::fromStdString((Prefix() / "share/applications/pagivox.desktop").string())});
+    const ProgramRun o = RunProgram(validator, {QString::fromStdString((Prefix() / DESKTOP_FILE).string())});
     ASSERT_TRUE(o.finished);
     EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
-    // Hints are advice; a warning would be a fault of the entry.
-    EXPECT_EQ((o.out + o.err).find("warning:"), std::string::npos) << o.out << o.err;
+    // desktop-file-validate has nothing to say of the entry: no error, no warning, not even a hint.
+    EXPECT_EQ(o.out + o.err, "") << "not even a hint";
+}
+
+// What a software centre reads: the AppStream data names the installed desktop entry, the
+// programs and the mime type the entry opens, and its newest release is this build's version.
+TEST_F(PackagingTest, AppStreamDataDescribesTheInstalledEntry) {
+    QXmlStreamReader reader(QByteArray::fromStdString(ReadAll(Prefix() / METAINFO_FILE)));
+    std::map<std::string, std::vector<std::string>> found;  // element name -> texts (or version)
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+        const std::string name = reader.name().toString().toStdString();
+        if (name == "release") {
+            found[name].push_back(reader.attributes().value("version").toString().toStdString());
+        } else if (name == "id" || name == "launchable" || name == "binary" || name == "mediatype" ||
+                   name == "category" || name == "project_license") {
+            found[name].push_back(reader.readElementText().toStdString());
+        }
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"id", {APP_ID}},
+        {"launchable", {APP_ID ".desktop"}},
+        {"project_license", {"MIT"}},
+        {"binary", {"pagivox", "pagivox-tool"}},
+        {"mediatype", {"application/x-pagivox-book", "application/epub+zip"}},
+        {"category", {"Office", "Viewer"}},
+    };
+    for (const auto& [name, texts] : expected) EXPECT_EQ(found[name], texts) << name;
+    ASSERT_FALSE(found["release"].empty());
+    EXPECT_EQ(found["release"][0], PAGIVOX_VERSION);
+    for (const std::string& binary : found["binary"]) EXPECT_TRUE(fs::exists(Prefix() / "bin" / binary)) << binary;
+    EXPECT_TRUE(fs::exists(Prefix() / DESKTOP_FILE));
+
+    const QString validator = Tool("appstreamcli");
+    if (validator.isEmpty()) GTEST_SKIP() << "appstreamcli is not installed";
+    const ProgramRun o = RunProgram(validator, {"validate", "--no-net", QString::fromStdString((Prefix() / METAINFO_FILE).string())});
+    EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
+}
+
+// The licence as Debian's machine-readable copyright file states it: the text of LICENSE.
+TEST_F(PackagingTest, CopyrightFileCarriesTheLicence) {
+    const std::string copyright = ReadAll(Prefix() / "share/doc/pagivox/copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    EXPECT_NE(copyright.find("\nCopyright: 2026 The Pagivox developers\n"), std::string::npos);
+    // Every line of the licence's text, indented by one space (an empty line as " .").
+    std::istringstream licence(ReadAll(fs::path(PAGIVOX_SOURCE_DIR) / "LICENSE"));
+    std::string expected, line;
+    bool inText = false;
+    while (std::getline(licence, line)) {
+        inText = inText || line.rfind("Permission is hereby granted", 0) == 0;
+        if (inText) expected += line.empty() ? " .\n" : " " + line + "\n";
+    }
+    ASSERT_FALSE(expected.empty());
+    while (expected.size() > 3 && expected.compare(expected.size() - 3, 3, " .\n") == 0) expected.resize(expected.size() - 3);
+    EXPECT_NE(copyright.find("License: Expat\n" + expected), std::string::npos) << copyright;
 }
 
 TEST_F(PackagingTest, IconsAreDrawnAtTheirSizes) {
@@ -254,26 +360,38 @@ TEST_F(PackagingTest, ManualPagesDescribeTheProgramsAsBuilt) {
     for (const std::string* text : {&reader, &tool})
         EXPECT_NE(text->find("\"Pagivox " PAGIVOX_VERSION "\""), std::string::npos) << "the version is filled in";
 
-    // Every option of the reader's usage text has its entry.
-    const ProgramRun usage = RunProgram(Bin("pagivox"), {"--help"});
-    std::vector<std::string> options;
-    for (const auto& m : QRegularExpression("--[a-z-]+[a-z]").globalMatch(QString::fromStdString(usage.out)))
-        options.push_back(m.captured().toStdString());
-    ASSERT_FALSE(options.empty()) << usage.out;
-    for (const std::string& option : options) EXPECT_NE(reader.find(Roff(option)), std::string::npos) << option;
+    // The reader's page names exactly the options its help lists.
+    const ProgramRun help = RunProgram(Bin("pagivox"), {"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    EXPECT_EQ(RoffOptions(reader), HelpOptions(help.out)) << help.out;
 
-    // Every command the tool lists has its entry.
+    // The tool's page has an entry for every command its help lists, and no other; each entry
+    // names the options of the command's own help (the ones dump, render and print share may be
+    // named under OPTIONS instead), and none that the command does not take.
     const ProgramRun list = RunProgram(Bin("pagivox-tool"), {"--help"});
-    const QString listed = QString::fromStdString(list.out + list.err);
-    int commands = 0;
-    for (const auto& m : QRegularExpression("^  pagivox-tool ([a-z]+)", QRegularExpression::MultilineOption).globalMatch(listed)) {
-        ++commands;
-        const QString name = m.captured(1);
-        EXPECT_TRUE(QString::fromStdString(tool).contains(
-            QRegularExpression("^\\.BI? " + name + " ", QRegularExpression::MultilineOption)))
-            << name.toStdString();
+    ASSERT_EQ(list.exitCode, 0);
+    std::set<std::string> listed;
+    for (const auto& m : QRegularExpression("^  ([a-z]+)   ", QRegularExpression::MultilineOption)
+                             .globalMatch(QString::fromStdString(list.out)))
+        listed.insert(m.captured(1).toStdString());
+    const std::map<std::string, std::string> entries = CommandEntries(tool);
+    std::set<std::string> described;
+    for (const auto& [name, entry] : entries) described.insert(name);
+    EXPECT_EQ(described, listed) << list.out;
+    const std::string shared = Section(tool, "OPTIONS");
+    for (const auto& [name, entry] : entries) {
+        if (name == "help") continue;
+        const ProgramRun commandHelp = RunProgram(Bin("pagivox-tool"), {"help", QString::fromStdString(name)});
+        ASSERT_EQ(commandHelp.exitCode, 0) << name;
+        std::set<std::string> taken = HelpOptions(commandHelp.out);
+        taken.erase("--help");
+        const std::set<std::string> inEntry = RoffOptions(entry);
+        const std::set<std::string> inShared = RoffOptions(shared);
+        for (const std::string& option : taken)
+            EXPECT_TRUE(inEntry.count(option) || inShared.count(option)) << name << " " << option << " is not described";
+        for (const std::string& option : inEntry)
+            EXPECT_TRUE(taken.count(option)) << name << " " << option << " is described but not taken";
     }
-    EXPECT_GT(commands, 0) << listed.toStdString();
 }
 
 TEST_F(PackagingTest, InstalledProgramsAnswerHelpAndVersion) {
@@ -283,8 +401,8 @@ TEST_F(PackagingTest, InstalledProgramsAnswerHelpAndVersion) {
         std::string expected;  // the start of what is printed
     };
     const Case cases[] = {
-        {"pagivox", "--version", "pagivox " PAGIVOX_VERSION "\n"},
-        {"pagivox-tool", "--version", "pagivox-tool " PAGIVOX_VERSION "\n"},
+        {"pagivox", "--version", "pagivox " PAGIVOX_VERSION},
+        {"pagivox-tool", "--version", "pagivox-tool " PAGIVOX_VERSION},
         {"pagivox", "--help", "usage: pagivox "},
         {"pagivox", "-h", "usage: pagivox "},
         {"pagivox-tool", "--help", "usage: pagivox-tool "},
@@ -345,7 +463,7 @@ TEST_F(PackagingTest, DesktopEntryCommandShowsTheBookOnAnXServer) {
     env.remove("QT_QPA_PLATFORM");
     env.remove("WAYLAND_DISPLAY");
 
-    std::string exec = DesktopKeys(ReadAll(Prefix() / "share/applications/pagivox.desktop"))["Exec"];
+    std::string exec = DesktopKeys(ReadAll(Prefix() / DESKTOP_FILE))["Exec"];
     const auto field = exec.find("%f");
     ASSERT_NE(field, std::string::npos);
     exec.replace(field, 2, (Demo() / "PUB1.PUB").string());

@@ -2,11 +2,14 @@
 // unattended installation, and a real start on a book (offscreen) that keeps running.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -42,7 +45,12 @@ const QString kDemo = PAGIVOX_SOURCE_DIR "/samples/demo";
 TEST(ReaderStart, VersionAndHelpNeedNoBook) {
     const ProgramRun version = Reader({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "pagivox " PAGIVOX_VERSION "\n");
+    // The build's version, and the git revision it was built from when there is one.
+    EXPECT_TRUE(QRegularExpression("^pagivox " + QRegularExpression::escape(PAGIVOX_VERSION) +
+                                   "( \\(revision [0-9a-f]{7,}(-modified)?\\))?\n$")
+                    .match(QString::fromStdString(version.out))
+                    .hasMatch())
+        << version.out;
     const ProgramRun help = Reader({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: pagivox [BOOK]", 0), 0u) << help.out;

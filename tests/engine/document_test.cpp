@@ -221,7 +221,7 @@ public:
     int LayOut(platform::Canvas&, int, int, int&) override { throw platform::EProcessError("Table has too many Columns"); }
 };
 
-TEST(BlockList, LayoutErrorIsShownAndTheBlockDropped) {
+TEST(BlockList, LayoutErrorIsKeptByTheDocumentAndTheBlockDropped) {
     platform::RecordingServices rec;
     platform::ScopedServices scope(rec);
     Doc d;
@@ -229,15 +229,13 @@ TEST(BlockList, LayoutErrorIsShownAndTheBlockDropped) {
     d.Add(std::make_unique<FailingBlock>());
     TSection* after = d.Section("after");
     EXPECT_EQ(d.LayOut(600), 40);
-    ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_EQ(rec.messages[0].text, "Table has too many Columns");
-    EXPECT_EQ(rec.messages[0].type, platform::MsgType::Error);
-    EXPECT_EQ(rec.messages[0].buttons, platform::mbOK);
+    EXPECT_EQ(d.list.LayoutErrors, std::vector<std::string>{"Table has too many Columns"});
+    EXPECT_TRUE(rec.messages.empty());  // the engine shows nothing itself; the viewer does
     ASSERT_EQ(d.list.Count(), 2);
     EXPECT_EQ(d.list[1], after);
     EXPECT_EQ(after->DrawY, 20);  // the following block moved up
     d.LayOut(600);
-    EXPECT_EQ(rec.messages.size(), 1u);  // gone for good
+    EXPECT_TRUE(d.list.LayoutErrors.empty());  // gone for good, and the list is the last layout's
 }
 
 // A failing block that holds a section of its own, as a table holds the sections of its cells.

@@ -3,10 +3,16 @@
 // Fixed metrics: Times New Roman 12 is 20 high with descent 4, advance 8.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <QTemporaryDir>
+
 #include "support/text16.h"
 
 #include "document_helpers.h"
+#include "support/huge_bitmap.h"
 #include "htmlengine/tokenizer.h"
+#include "platform/image.h"
 #include "platform/qt/qt_platform.h"
 
 using namespace doctest_helpers;
@@ -287,6 +293,58 @@ TEST(Loading, PicturesComeFromFilesOnceForEveryLetterCase) {
     EXPECT_EQ(doc.BitmapCache.size(), 1u);
     EXPECT_TRUE(c->BitmapIsErrorBitmap);
     EXPECT_EQ(c->ImageWidth, 27);
+}
+
+class FolderOwner : public TDocumentOwner {
+public:
+    explicit FolderOwner(std::string folder) : folder_(std::move(folder)) {}
+    std::string ExpandLinkPath(const std::string& name) override { return folder_ + "/" + name; }
+
+private:
+    std::string folder_;
+};
+
+// Pictures that claim to be huge in a few bytes each: the document holds at most its budget of
+// pixel memory (256 MB); each picture past it is the crossed-out bulb, refused before its pixels
+// are allocated. 5600 × 5600 pixels take 125,440,000 bytes, so two fit and the third does not.
+TEST(Loading, PicturesBeyondTheDocumentsMemoryBudgetAreCrossedOut) {
+    platform::qt::InstallImageDecoder();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"})
+        std::ofstream(folder + "/" + name, std::ios::binary) << pagivox::test::HugeRle8Bitmap(5600, 5600);
+    ASSERT_EQ(pagivox::test::HugeRle8Bitmap(5600, 5600).size(), 1080u);
+    FolderOwner owner(folder);
+    TSectionList doc(&owner);
+    doc.ShowImages = true;
+    auto s = std::make_unique<TSection>(0, BaseFont(), "", jLeft);
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "A.BMP", "d.bmp"})
+        s->AddImage(std::make_unique<TImageObj>(0, std::string(name), std::nullopt, iaBottom, false));
+    TSection* sec = s.get();
+    doc.AddSection(std::move(s));
+    platform::FixedMetricsCanvas canvas;
+    int maxWidth = 0;
+    doc.DoLayOut(canvas, 0, 600, maxWidth);
+    struct Expect {
+        bool crossedOut;
+        int width;
+    } expected[] = {
+        {false, 5600},  // a: 125,440,000 bytes
+        {false, 5600},  // b: 250,880,000 of 268,435,456
+        {true, 27},     // c: would need 376,320,000
+        {false, 5600},  // A.BMP is a's picture, shared: nothing more
+        {true, 27},     // d: no more room either
+    };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const TImageObj* image = (*sec->Images)[i];
+        EXPECT_EQ(image->BitmapIsErrorBitmap, expected[i].crossedOut);
+        EXPECT_EQ(image->ImageWidth, expected[i].width);
+    }
+    EXPECT_EQ(doc.PictureBytes, 2 * platform::PixelBytes(5600, 5600));
+    doc.Clear();  // the next page starts with the whole budget
+    EXPECT_EQ(doc.PictureBytes, 0);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/tables.h"
 #include "platform/errors.h"
-#include "support/recording_services.h"
 
 using namespace doctest_helpers;
 using platform::DrawRecord;
@@ -200,8 +199,6 @@ TEST(TablePlaceholders, BuiltThroughTheConstructorsAsTheParserDoes) {
 // Too many columns
 
 TEST(TableColumnLimit, ThousandColumnsLayOutAndOneMoreIsAnError) {
-    platform::RecordingServices rec;
-    platform::ScopedServices scoped(rec);
     struct Case {
         const char* name;
         std::string html;
@@ -217,16 +214,14 @@ TEST(TableColumnLimit, ThousandColumnsLayOutAndOneMoreIsAnError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rec.ClearRecord();
         Page p(c.html + "<p>after");
         ASSERT_EQ(p.TableCount(), 1);
         p.LayOut(600);
         if (c.fails) {
-            ASSERT_EQ(rec.messages.size(), 1u);
-            EXPECT_EQ(rec.messages[0].text, "Table has too many Columns");
+            EXPECT_EQ(p.d.list.LayoutErrors, std::vector<std::string>{"Table has too many Columns"});
             EXPECT_EQ(p.TableCount(), 0);  // the table is dropped, the rest of the page stays
         } else {
-            EXPECT_TRUE(rec.messages.empty());
+            EXPECT_TRUE(p.d.list.LayoutErrors.empty());
             ASSERT_EQ(p.TableCount(), 1);
             EXPECT_EQ(p.Table()->NumCols, 1000);
         }
@@ -234,13 +229,11 @@ TEST(TableColumnLimit, ThousandColumnsLayOutAndOneMoreIsAnError) {
 }
 
 TEST(TableColumnLimit, NestedTableWithTooManyColumnsDropsTheOuterTable) {
-    platform::RecordingServices rec;
-    platform::ScopedServices scoped(rec);
     Page p("<table><tr><td>outer<td><table><tr>" + Repeat("<td>x", 1001) + "</table></table><p>after");
     ASSERT_EQ(p.TableCount(), 1);
     p.LayOut(600);
-    ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_EQ(rec.messages[0].text, "Table has too many Columns");
+    // One message: the outer table is dropped whole, the inner one with it.
+    EXPECT_EQ(p.d.list.LayoutErrors, std::vector<std::string>{"Table has too many Columns"});
     EXPECT_EQ(p.TableCount(), 0);
 }
 

@@ -38,12 +38,16 @@
 #include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+#include "platform/qt/event_errors.h"
 #include "platform/qt/qt_services.h"
 #include "settings/tfontform.h"
 #include "shell/frame_geometry.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"
+
+using namespace pagivox::texts;
 
 namespace pw = pagivox::pagewin;
 namespace sh = pagivox::shell;
@@ -184,7 +188,7 @@ TEST_F(FrameTest, MissingDescriptorWarnsAndOpensNothing) {
     Open(book);
     EXPECT_FALSE(frame->BookOpened());
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, LoadText(291));
+    EXPECT_EQ(services.messages[0].text, LoadText(kTextNoDescriptor));
     EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
     EXPECT_EQ(services.messages[0].buttons, unsigned{platform::mbOK});
     EXPECT_TRUE(frame->PageWindows().isEmpty());
@@ -202,7 +206,7 @@ TEST_F(FrameTest, CloseQuestion) {
         services.messageAnswers = {c.answer};
         frame->close();
         ASSERT_EQ(services.messages.size(), 1u) << c.answer;
-        EXPECT_EQ(services.messages[0].text, LoadText(101));
+        EXPECT_EQ(services.messages[0].text, LoadText(kTextConfirmClose));
         EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
         EXPECT_EQ(services.messages[0].buttons, unsigned{platform::mbYes | platform::mbCancel});
         EXPECT_EQ(frame->isVisible(), !c.closes) << c.answer;
@@ -219,7 +223,7 @@ TEST_F(FrameTest, QuitButtonAndClosingTheLastPageWindowAskTheFrame) {
     first->Frame()->close();
     QApplication::processEvents();
     ASSERT_EQ(services.messages.size(), 2u);
-    EXPECT_EQ(services.messages[1].text, LoadText(101));
+    EXPECT_EQ(services.messages[1].text, LoadText(kTextConfirmClose));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->PageWindows(), QList<pw::TForm1*>{first});
 }
@@ -257,7 +261,7 @@ TEST_F(FrameTest, MissingPagesOfNewAndDuplicateWindows) {
     QFile::remove(QString::fromStdString(book.Folder() + "p2.htm"));
     frame->Duplica(2);  // titled, but its file is gone
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, LoadText(115));
+    EXPECT_EQ(services.messages[0].text, LoadText(kTextNoCaption));
     EXPECT_EQ(Names(), (QStringList{"Form1", "form0", "form1"}));
     EXPECT_TRUE(frame->LoadFirstPage());
     EXPECT_EQ(frame->WindowCounter, 2);
@@ -324,7 +328,7 @@ TEST_F(FrameTest, AboutWindow) {
     frame->Acercade1Click();
     ASSERT_EQ(frame->PageWindows().size(), 2);
     pw::TForm1* about = frame->PageWindows()[1];
-    EXPECT_EQ(about->windowTitle().toStdString(), LoadText(110) + LoadText(434));
+    EXPECT_EQ(about->windowTitle().toStdString(), LoadText(kTextAboutThe) + LoadText(kTextProductName));
     for (QWidget* shown : {static_cast<QWidget*>(about->FirstPage), static_cast<QWidget*>(about->ColorBtn),
                            static_cast<QWidget*>(about->PrintBtn), static_cast<QWidget*>(about->salir),
                            static_cast<QWidget*>(about->Panel1)})
@@ -607,6 +611,38 @@ TEST_F(FrameTest, ArrangeIconsLinesMinimisedWindowsAlongTheBottom) {
     EXPECT_FALSE(subs[2]->isMinimized());
 }
 
+// What a page window shows inside the frame under a dark desktop palette: its own classic grey
+// behind the bar, the grey of the page beside it, black on white in the page box.
+TEST_F(FrameTest, PageWindowKeepsItsGreyUnderADarkDesktop) {
+    QPalette dark;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base, QPalette::AlternateBase})
+        dark.setColor(role, QColor(53, 53, 53));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(230, 230, 230));
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
+    TempBook book(2);
+    Open(book);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->SplashVisible(), 10000);
+    pw::TForm1* w = frame->PageWindows()[0];
+    QApplication::processEvents();
+    const QImage shot = qobject_cast<QMdiSubWindow*>(w->parentWidget())->grab().toImage();
+    const QImage box = w->gotoPage->grab().toImage();
+    QApplication::setPalette(before);
+
+    const QPoint inWindow = w->mapTo(w->parentWidget(), QPoint(0, 0));
+    const QColor face(192, 192, 192);
+    // Between the history and the about button, and in the status panel (empty).
+    for (const QPoint p : {QPoint(w->HelpBtn->x() - 1, 15), QPoint(w->Panel1->x() + 10, 15)}) {
+        const QPoint at = inWindow + w->barra->mapTo(w, p);
+        EXPECT_EQ(QColor(shot.pixel(at)), face) << p.x();
+    }
+    // The page without colours of its own.
+    EXPECT_EQ(QColor(shot.pixel(inWindow + QPoint(w->width() / 2, 5))), face);
+    // Inside the page box, away from its text.
+    EXPECT_EQ(QColor(box.pixel(3, box.height() / 2)), QColor(Qt::white));
+}
+
 TEST_F(FrameTest, CaptionStopsFollowingPaintsOnceTwoCommandWindowsExist) {
     TempBook book(3);
     Open(book);
@@ -665,12 +701,12 @@ TEST_F(FrameTest, HintsGoToTheActivePageWindowsStatusPanel) {
 
     // The page window's own buttons: their hints.
     QApplication::sendEvent(page->ButNextPag, &enter);
-    EXPECT_EQ(page->StatusText(), LoadText(4));
+    EXPECT_EQ(page->StatusText(), LoadText(kTextNextPageHint));
 
     frame->HintsOff = true;
     QApplication::sendEvent(inner, &enter);
     EXPECT_EQ(frame->CurrentHint(), "Close");
-    EXPECT_EQ(page->StatusText(), LoadText(4));  // hints are no longer copied
+    EXPECT_EQ(page->StatusText(), LoadText(kTextNextPageHint));  // hints are no longer copied
 }
 
 class ToolTipSeen : public QWidget {
@@ -794,7 +830,7 @@ TEST_F(FrameTest, InstallerModeTurnsTheFrameIntoTheBackdrop) {
         auto* banner = frame->setBack->findChild<QLabel*>("infoCopy");
         backdrop = frame->PRESpANEL->isHidden() && frame->SplashVisible() && !frame->Timer1->isActive() &&
                    frame->windowFlags().testFlag(Qt::FramelessWindowHint) && banner && banner->isVisible() &&
-                   banner->text().toStdString() == LoadText(436);
+                   banner->text().toStdString() == LoadText(kTextSetupCaption);
         modal->close();
     });
     poll.start(10);
@@ -877,7 +913,7 @@ TEST(ApplicationCatch, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
     QEvent failing(QEvent::User);
     bool answered = true;
     EXPECT_NO_THROW(answered =
-                        sh::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &failing); }));
+                        platform::qt::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &failing); }));
     EXPECT_FALSE(answered);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, "Can't locate file: p9.htm");
@@ -886,12 +922,12 @@ TEST(ApplicationCatch, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
 
     // An event delivered without trouble answers what its handler answered, and shows nothing.
     QEvent fine(QEvent::DynamicPropertyChange);
-    EXPECT_TRUE(sh::DeliverShowingErrors([&] { return true; }));
-    EXPECT_FALSE(sh::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &fine); }));
+    EXPECT_TRUE(platform::qt::DeliverShowingErrors([&] { return true; }));
+    EXPECT_FALSE(platform::qt::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &fine); }));
     EXPECT_EQ(services.messages.size(), 1u);
 
     // Not every error is a std::exception.
-    EXPECT_NO_THROW(sh::DeliverShowingErrors([]() -> bool { throw 42; }));
+    EXPECT_NO_THROW(platform::qt::DeliverShowingErrors([]() -> bool { throw 42; }));
     EXPECT_EQ(services.messages.size(), 2u);
 }
 

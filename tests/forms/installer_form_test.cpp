@@ -23,6 +23,9 @@
 #include "installer/tinstala.h"
 #include "support/recording_services.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pagivox::installer {
 namespace {
@@ -96,7 +99,7 @@ TEST_F(InstallerFormTest, CreatedWithItsTextsDefaultFolderAndList) {
     EXPECT_EQ(form_->size(), QSize(403, 183));
     EXPECT_TRUE(form_->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(Find<QLabel>("Label1")->text(), "Installation Path");
-    EXPECT_EQ(Find<QLabel>("informa")->text(), Text(430));
+    EXPECT_EQ(Find<QLabel>("informa")->text(), Text(kTextSetupPrompt));
     EXPECT_EQ(instala_->text(), "Setup");
     EXPECT_TRUE(instala_->isDefault());
     EXPECT_EQ(cerrar_->text(), "Exit");
@@ -212,7 +215,7 @@ TEST_F(InstallerFormTest, CancelDuringALongFileStopsWithinItAndNeverActsAsExit) 
     for (const auto& e : fs::directory_iterator(Target())) files.push_back(e.path().filename().string());
     EXPECT_THAT(files, ElementsAre("P0.HTM"));  // the unfinished copy of big.bin is gone
     QCoreApplication::processEvents();
-    ExpectWaiting(Text(423));
+    ExpectWaiting(Text(kTextExit));
     EXPECT_FALSE(form_->Installed());
 }
 
@@ -288,7 +291,7 @@ TEST_F(InstallerFormTest, AFailureShowsItsCauseInOneBox) {
         QTest::mouseClick(instala_, Qt::LeftButton);
         if (mounted) ::umount2(Target().c_str(), MNT_DETACH);
         EXPECT_EQ(Texts(), c.texts);
-        ExpectWaiting(Text(423));
+        ExpectWaiting(Text(kTextExit));
     }
 }
 
@@ -310,7 +313,7 @@ TEST_F(InstallerFormTest, MissingFileThenCorrectedAndStartedAgain) {
     std::string missing = (root_ / "disk" / "dis1.bmp").string();
     EXPECT_THAT(Texts(), ElementsAre("File " + missing + " is missing", "The installation failed"));
     EXPECT_EQ(services_.messages[0].type, platform::MsgType::Error);
-    ExpectWaiting(Text(423));
+    ExpectWaiting(Text(kTextExit));
     EXPECT_EQ(infoCopy_->text(), "");
     EXPECT_TRUE(fs::exists(Target() / "Web.bmp"));  // copied before the missing file
 
@@ -331,7 +334,7 @@ TEST_F(InstallerFormTest, ExistingFolderCancelledGoesBackToWaiting) {
     EXPECT_THAT(Texts(), ElementsAre("The directory already exists. \nYou want overwrite the files?",
                                      "Choose other directory for Pagivox"));
     EXPECT_EQ(services_.hourglassBegins, 0);
-    ExpectWaiting(Text(423));
+    ExpectWaiting(Text(kTextExit));
     EXPECT_TRUE(fs::is_empty(Target()));
 }
 

@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
+#include <fstream>
 #include <memory>
 
 #include "viewer/pageviewer.h"
@@ -29,10 +31,14 @@
 #include "platform/qt/qt_platform.h"
 #include "support/recording_services.h"
 #include "platform/text1252.h"
+#include "search/hit_list_model.h"
 #include "search/hit_placement.h"
 #include "search/thallazgos.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
+
+using namespace pagivox::texts;
 
 namespace pw = pagivox::pagewin;
 using pagivox::search::Thallazgos;
@@ -139,7 +145,7 @@ protected:
     std::string Label() const { return S(win->numPag->text()); }
     // numPag's text for hit `hit` of page number `page`.
     static std::string Pag(int page, int hit) {
-        return LoadText(273) + std::to_string(page) + LoadText(274) + std::to_string(hit);
+        return LoadText(kTextPag) + std::to_string(page) + LoadText(kTextSlash) + std::to_string(hit);
     }
     std::string PagePath(int j) const { return platform::AnsiUpperCase(folder + "p" + std::to_string(j) + ".htm"); }
 
@@ -164,19 +170,19 @@ TEST_F(SearchWindowTest, CreatedHiddenFramelessOnTopWithTheTableTexts) {
     EXPECT_FALSE(win->isVisible());
     EXPECT_TRUE(win->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(win->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(S(win->VER->text()), LoadText(250));
-    EXPECT_EQ(S(win->MayMin->text()), LoadText(251));
-    EXPECT_EQ(S(win->PalCom->text()), LoadText(252));
-    EXPECT_EQ(S(win->Gpag->title()), LoadText(253));
-    EXPECT_EQ(S(win->Label1->text()), LoadText(254));
-    EXPECT_EQ(S(win->Label2->text()), LoadText(255));
-    EXPECT_EQ(S(win->pall->text()), LoadText(256));
-    EXPECT_EQ(S(win->FindBtn->text()), LoadText(257));
-    EXPECT_EQ(S(win->FindAgainBtn->text()), LoadText(272));
-    EXPECT_EQ(S(win->cLOSE2bTN->toolTip()), LoadText(258));
-    EXPECT_EQ(S(win->MaxBtn->toolTip()), LoadText(263));
-    EXPECT_EQ(S(win->MinBtn->toolTip()), LoadText(264));
-    EXPECT_EQ(S(win->numPag->toolTip()), LoadText(271));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextFindText));
+    EXPECT_EQ(S(win->MayMin->text()), LoadText(kTextMatchCase));
+    EXPECT_EQ(S(win->PalCom->text()), LoadText(kTextWholeWords));
+    EXPECT_EQ(S(win->Gpag->title()), LoadText(kTextPages));
+    EXPECT_EQ(S(win->Label1->text()), LoadText(kTextFrom));
+    EXPECT_EQ(S(win->Label2->text()), LoadText(kTextTo));
+    EXPECT_EQ(S(win->pall->text()), LoadText(kTextAll));
+    EXPECT_EQ(S(win->FindBtn->text()), LoadText(kTextFind));
+    EXPECT_EQ(S(win->FindAgainBtn->text()), LoadText(kTextFindAgain));
+    EXPECT_EQ(S(win->cLOSE2bTN->toolTip()), LoadText(kTextClose));
+    EXPECT_EQ(S(win->MaxBtn->toolTip()), LoadText(kTextMaximize));
+    EXPECT_EQ(S(win->MinBtn->toolTip()), LoadText(kTextMinimize));
+    EXPECT_EQ(S(win->numPag->toolTip()), LoadText(kTextPageAndWord));
     EXPECT_EQ(win->Efind->maxLength(), 80);
     EXPECT_FALSE(win->FindAgainBtn->isEnabled());
     // Every control is found by its name.
@@ -222,6 +228,9 @@ TEST_F(SearchWindowTest, FullAndCompactLayouts) {
     // Compact: button at the word box's left, 5 from the top; counter right-aligned under the
     // word box (9 + 357 - 93 = 273) at 5 + 5; body 5 + 26 + 5 = 36; window 36 + 20 = 56.
     const Geometry compact{56, 36, {9, 5}, {273, 10}, false};
+    // Once a search has run the full layout holds the results list below the options (220 high),
+    // and under it the row of the back button and the counter: body 144 + 226 + 24 + 8 = 402.
+    const Geometry fullWithResults{422, 402, {213, 108}, {9, 113}, true};
 
     Open();
     expect(full, "opened");
@@ -231,15 +240,18 @@ TEST_F(SearchWindowTest, FullAndCompactLayouts) {
 
     Search("casa");
     ASSERT_GT(win->LFounds->count(), 0);
+    expect(fullWithResults, "after a search");
+    EXPECT_TRUE(win->Results->isVisible());
     QTest::mouseClick(win->MinBtn, Qt::LeftButton);
     expect(compact, "compact");
+    EXPECT_FALSE(win->Results->isVisible());
     EXPECT_TRUE(win->IsCompact());
     EXPECT_TRUE(win->FindAgainBtn->isVisible());
     EXPECT_TRUE(win->numPag->isVisible());
     EXPECT_GE(win->FindBtn->y(), win->Panel2->height());  // cut off by the compact body
 
     QTest::mouseClick(win->MaxBtn, Qt::LeftButton);
-    expect(full, "full again");
+    expect(fullWithResults, "full again");
 
     // Hiding keeps the layout and the list; the page window's button reopens in full layout.
     QTest::mouseClick(win->MinBtn, Qt::LeftButton);
@@ -248,7 +260,7 @@ TEST_F(SearchWindowTest, FullAndCompactLayouts) {
     EXPECT_TRUE(win->IsCompact());
     EXPECT_GT(win->LFounds->count(), 0);
     Open();
-    expect(full, "reopened");
+    expect(fullWithResults, "reopened");
 }
 
 // The search window stays on top, so it moves off a hit it would cover: to the nearest place
@@ -279,6 +291,32 @@ TEST(HitPlacement, NearestPlaceOffTheHitOnTheScreen) {
         EXPECT_EQ(got, c.expected) << c.what;
         EXPECT_TRUE(screen.contains(QRect(got, c.window.size()))) << c.what;
     }
+}
+
+// The band of a hit is the line of its own marker, also when several hits share one paragraph
+// (the markers of a block go in the order of their numbers); a name that is not a hit gives its
+// whole block.
+TEST_F(SearchWindowTest, HitBandIsTheLineOfTheHitsMarker) {
+    std::string filler;
+    for (int i = 0; i < 40; ++i) filler += "palabra" + std::to_string(i) + " ";
+    const std::string marker = "<IMG SRC=\"wf_.BMP\"><B>casa</B></A>";
+    form->Viewer->LoadFromBuffer("<p>Arriba.</p><p><a name=Found0>" + marker + " " + filler + "<a name=Found1>" + marker +
+                                 " " + filler + "<a name=Found2>" + marker + "</p><p><a name=otra>Otra</a> cosa.</p>");
+    using pagivox::search::HitBand;
+    const auto first = HitBand(*form->Viewer, "Found0");
+    const auto second = HitBand(*form->Viewer, "#Found1");
+    const auto third = HitBand(*form->Viewer, "found2");
+    const auto other = HitBand(*form->Viewer, "otra");
+    ASSERT_TRUE(first && second && third && other);
+    EXPECT_LT(first->second, second->first + 1);  // each on a line below the one before
+    EXPECT_LT(second->second, third->first + 1);
+    const int line = first->second - first->first;
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(second->second - second->first, line);
+    EXPECT_EQ(third->second - third->first, line);
+    EXPECT_GT(other->second, other->first);
+    EXPECT_GT(other->first, third->second - 1);
+    EXPECT_FALSE(HitBand(*form->Viewer, "Found3").has_value());
 }
 
 // A hit shown under the search window: the window moves off it and keeps its size.
@@ -345,9 +383,9 @@ TEST_F(SearchWindowTest, SearchShowsTheFirstHitAndStepsThroughTheBook) {
     const int before = documentsShown;
     Search("casa");
     // The occurrence inside the link tag (offset 60) is no hit; P4.HTM, in the range, is missing.
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Capitulo uno / " + LoadText(259) + "2", "    70", "    3930",
-                                                     "Capitulo tres / " + LoadText(259) + "4", "    53"}));
-    EXPECT_EQ(S(win->VER->text()), LoadText(260) + "3");
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Capitulo uno / " + LoadText(kTextPageNo) + "2", "    70", "    3930",
+                                                     "Capitulo tres / " + LoadText(kTextPageNo) + "4", "    53"}));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextFounds) + "3");
     EXPECT_EQ(win->SearchWord(), "casa");
     EXPECT_EQ(services.beeps, 1);  // the missing page
     EXPECT_EQ(services.hourglassDepth, 0);
@@ -359,7 +397,10 @@ TEST_F(SearchWindowTest, SearchShowsTheFirstHitAndStepsThroughTheBook) {
     EXPECT_TRUE(win->numPag->isVisible());
     EXPECT_EQ(win->LFounds->currentRow(), 1);
     EXPECT_EQ(documentsShown, before + 1);
-    EXPECT_EQ(form->Viewer->CurrentFile(), "");  // shown from memory
+    // Shown from memory, as its page: the page's file is the viewer's file and enters the history.
+    EXPECT_EQ(form->Viewer->CurrentFile(), folder + "P1.HTM");
+    ASSERT_GE(form->Viewer->History().Count(), 1);
+    EXPECT_EQ(form->Viewer->History()[0].FileName, folder + "P1.HTM");
     EXPECT_EQ(form->LoadedFile, PagePath(1));
     EXPECT_EQ(form->CurrentPage, 1);
     EXPECT_EQ(S(form->gotoPage->text()), "2");
@@ -432,7 +473,7 @@ TEST_F(SearchWindowTest, KeysEnterSearchesEscPressStepsEscReleaseCloses) {
     Open();
     win->Efind->setText("zzz");
     QTest::keyClick(win->Efind, Qt::Key_Enter);
-    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
     const int shown = documentsShown;
     QTest::keyPress(win->Efind, Qt::Key_Escape);
     EXPECT_EQ(documentsShown, shown);
@@ -460,16 +501,16 @@ TEST_F(SearchWindowTest, WordRefusedBelowTwoCharactersKeepsTheList) {
         Search(c.word);
         if (c.refused) {
             ASSERT_EQ(services.messages.size(), 1u);
-            EXPECT_EQ(services.messages[0].text, LoadText(262));
+            EXPECT_EQ(services.messages[0].text, LoadText(kTextWordTooShort));
             EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
             // The refusal is no long work: the box comes up with the normal cursor.
             EXPECT_EQ(services.hourglassAtMessage.back(), 0);
             EXPECT_EQ(ListLines(), lines);
             EXPECT_EQ(win->SearchWord(), "casa");
-            EXPECT_EQ(S(win->VER->text()), LoadText(250));
+            EXPECT_EQ(S(win->VER->text()), LoadText(kTextFindText));
         } else {
             EXPECT_TRUE(services.messages.empty());
-            EXPECT_EQ(S(win->VER->text()), LoadText(261));
+            EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
             EXPECT_EQ(win->LFounds->count(), 0);
             EXPECT_FALSE(win->FindAgainBtn->isEnabled());
             EXPECT_FALSE(win->numPag->isVisible());
@@ -548,7 +589,7 @@ TEST_F(SearchWindowTest, RangeBoxes) {
     win->p1->setText("4");
     win->p2->setText("2");
     Search("casa");
-    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
 
     // Ticking all pages writes the whole range; unticking leaves it.
     win->p1->setText("2");
@@ -576,7 +617,7 @@ TEST_F(SearchWindowTest, EditingTheWordRestoresTheStatusAndKeepsTheList) {
     Open();
     Search("casa");
     win->Efind->setText("cas");
-    EXPECT_EQ(S(win->VER->text()), LoadText(250));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextFindText));
     EXPECT_EQ(win->LFounds->count(), 5);
     QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
     EXPECT_EQ(Label(), Pag(2, 2));
@@ -605,9 +646,9 @@ TEST_F(SearchWindowTest, NewSearchBuildsItsFirstPageAfresh) {
     EXPECT_FALSE(form->Viewer->ScrollToAnchor("Found1")) << "same page: no copy built, the view stays";
     EXPECT_EQ(Label(), Pag(2, 2));
 
-    const int shown = documentsShown;
+    // The marked copy of the page shown plainly is built again (the history does not change: it is
+    // the same page).
     Search("casa");
-    EXPECT_EQ(documentsShown, shown + 1);
     EXPECT_TRUE(form->Viewer->ScrollToAnchor("Found1"));
 }
 
@@ -667,7 +708,7 @@ TEST_F(SearchWindowTest, ShowingAHitInAnAboutWindowMakesItAnOrdinaryOne) {
 TEST_F(SearchWindowTest, NotFoundStatusMakesAHitClickDoNothing) {
     Open();
     Search("zzzz");
-    EXPECT_EQ(S(win->VER->text()), LoadText(261));
+    EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
     EXPECT_FALSE(win->FindAgainBtn->isEnabled());
     const int shown = documentsShown;
     win->LFoundsClick();
@@ -692,4 +733,158 @@ TEST_F(SearchWindowTest, ReopeningSelectsTheLastWordSoTypingReplacesIt) {
     EXPECT_EQ(S(win->Efind->selectedText()), "casa");
     QTest::keyClicks(win->Efind, "luz");
     EXPECT_EQ(S(win->Efind->text()), "luz");
+}
+
+// --- the results list, previous and next, back to where the reader was ---
+
+namespace {
+struct RowText {
+    std::string text, hit;  // the snippet, and the part of it the hit takes
+};
+RowText RowOf(const QAbstractItemModel& model, const QModelIndex& i) {
+    using pagivox::search::HitListModel;
+    const std::u32string text = model.data(i).toString().toStdU32String();
+    const auto at = static_cast<std::size_t>(model.data(i, HitListModel::SnippetAtRole).toInt());
+    const auto length = static_cast<std::size_t>(model.data(i, HitListModel::SnippetLengthRole).toInt());
+    auto utf8 = [](const std::u32string& t) { return QString::fromStdU32String(t).toStdString(); };
+    return {utf8(text), utf8(text.substr(at, length))};
+}
+}  // namespace
+
+TEST_F(SearchWindowTest, ResultsListGroupsHitsUnderPagesAndShowsTheRowChosen) {
+    Open();
+    Search("casa");
+    const QAbstractItemModel& model = *win->ResultsModel;
+    ASSERT_EQ(model.rowCount(), 2);
+    const QModelIndex page2 = model.index(0, 0), page4 = model.index(1, 0);
+    EXPECT_EQ(S(model.data(page2).toString()), "Capitulo uno / " + LoadText(kTextPageNo) + "2  (2)");
+    EXPECT_EQ(S(model.data(page4).toString()), "Capitulo tres / " + LoadText(kTextPageNo) + "4  (1)");
+    ASSERT_EQ(model.rowCount(page2), 2);
+    ASSERT_EQ(model.rowCount(page4), 1);
+    // The text around each hit as the page shows it: no tags, no title, the hit where it is.
+    const RowText first = RowOf(model, model.index(0, 0, page2));
+    EXPECT_EQ(first.hit, "casa");
+    EXPECT_EQ(first.text.rfind("La casa grande. Linea de relleno numero 0", 0), 0u) << first.text;
+    const RowText second = RowOf(model, model.index(1, 0, page2));
+    EXPECT_EQ(second.hit, "CASA");
+    EXPECT_NE(second.text.find("alta. Otra CASA al final."), std::string::npos) << second.text;
+    EXPECT_EQ(RowOf(model, model.index(0, 0, page4)).text, "Una Casa chica.");
+    EXPECT_TRUE(win->Results->isExpanded(page2));
+
+    // A click on a row shows its hit exactly as stepping does.
+    QTreeView* view = win->Results;
+    const QModelIndex last = model.index(0, 0, page4);
+    view->scrollTo(last);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(last).center());
+    EXPECT_EQ(Label(), Pag(4, 1));
+    EXPECT_EQ(form->LoadedFile, PagePath(3));
+    EXPECT_EQ(form->CurrentPage, 3);
+    EXPECT_TRUE(form->Viewer->ScrollToAnchor("Found0"));
+    EXPECT_EQ(S(win->Counter->text()), LoadText(kTextHit) + "3" + LoadText(kTextOf) + "3");
+
+    // Enter on a row: page 2's second hit, its marked copy scrolled to that hit.
+    view->setCurrentIndex(model.index(1, 0, page2));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(Label(), Pag(2, 2));
+    EXPECT_EQ(form->LoadedFile, PagePath(1));
+    EXPECT_GT(form->Viewer->VertPosition(), 0);
+    EXPECT_EQ(win->Hits().SelectedHit(), 1);
+
+    // A click on a page's row: that page's first hit.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(page4).center());
+    EXPECT_EQ(Label(), Pag(4, 1));
+    // Stepping moves the list's selection along.
+    QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
+    EXPECT_EQ(Label(), Pag(2, 1));
+    EXPECT_EQ(view->currentIndex(), model.index(0, 0, page2));
+}
+
+TEST_F(SearchWindowTest, F3AndShiftF3StepAcrossPagesFromThePageWindowAndWrap) {
+    Open();
+    Search("casa");
+    ASSERT_EQ(Label(), Pag(2, 1));
+    const int beeps = services.beeps;
+    auto counter = [&] { return S(win->Counter->text()); };
+    auto hitOf = [](int k) { return LoadText(kTextHit) + std::to_string(k) + LoadText(kTextOf) + "3"; };
+    EXPECT_EQ(counter(), hitOf(1));
+
+    struct Step {
+        QWidget* where;
+        Qt::KeyboardModifiers shift;
+        std::string label;
+        int hit;
+        int beeps;
+    };
+    const std::vector<Step> steps{
+        {form->Viewer, Qt::NoModifier, Pag(2, 2), 2, 0},
+        {form->Viewer, Qt::NoModifier, Pag(4, 1), 3, 0},
+        {form->Viewer, Qt::NoModifier, Pag(2, 1), 1, 1},     // past the last: the first, a beep
+        {form->Viewer, Qt::ShiftModifier, Pag(4, 1), 3, 2},  // before the first: the last, a beep
+        {form->gotoPage, Qt::ShiftModifier, Pag(2, 2), 2, 2},
+        {win->Efind, Qt::NoModifier, Pag(4, 1), 3, 2},       // the search window's own F3
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(step.where, Qt::Key_F3, step.shift);
+        EXPECT_EQ(Label(), step.label) << step.where->objectName().toStdString();
+        EXPECT_EQ(counter(), hitOf(step.hit));
+        EXPECT_EQ(services.beeps - beeps, step.beeps);
+    }
+    EXPECT_EQ(form->LoadedFile, PagePath(3));
+    // The Previous button steps back like Shift+F3.
+    QTest::mouseClick(win->PrevBtn, Qt::LeftButton);
+    EXPECT_EQ(Label(), Pag(2, 2));
+    EXPECT_EQ(form->LoadedFile, PagePath(1));
+    EXPECT_TRUE(form->Viewer->ScrollToAnchor("Found1"));
+}
+
+TEST_F(SearchWindowTest, BackReturnsToThePlaceBeforeTheFirstHitAndKeepsTheHistory) {
+    // The reader is on a long page of no hits, scrolled down.
+    {
+        std::ofstream page(folder + "long.htm");
+        page << "<html><body>";
+        for (int i = 0; i < 80; ++i) page << "<p>Linea " << i << " sin la palabra buscada.</p>\n";
+        page << "</body></html>";
+    }
+    form->cargarFileHTML(folder + "long.htm");
+    form->actualizaNFile(0);
+    form->Viewer->SetVertPosition(600);
+    const auto where = form->Viewer->Position();
+    ASSERT_GT(form->Viewer->VertPosition(), 0);
+
+    Open();
+    EXPECT_FALSE(win->BackBtn->isEnabled());
+    Search("casa");
+    QTest::keyClick(form->Viewer, Qt::Key_F3);
+    QTest::keyClick(form->Viewer, Qt::Key_F3);
+    ASSERT_EQ(Label(), Pag(4, 1));
+    // Every marked page entered the history as its page, after the page the reader was on.
+    const auto& history = form->Viewer->History();
+    ASSERT_GE(history.Count(), 3);
+    EXPECT_EQ(history[0].FileName, folder + "P3.HTM");
+    EXPECT_EQ(history[1].FileName, folder + "P1.HTM");
+    EXPECT_EQ(history[2].FileName, folder + "long.htm");
+    EXPECT_EQ(history[2].Position, where);
+
+    ASSERT_TRUE(win->BackBtn->isEnabled());
+    QTest::mouseClick(win->BackBtn, Qt::LeftButton);
+    EXPECT_EQ(form->Viewer->CurrentFile(), folder + "long.htm");
+    EXPECT_EQ(form->Viewer->Position(), where);
+    EXPECT_EQ(form->CurrentPage, 0);
+    EXPECT_FALSE(form->Viewer->ScrollToAnchor("Found0"));
+
+    // The next hit is built afresh; Alt+Left in the page window, with a hit on show, returns too.
+    QTest::keyClick(form->Viewer, Qt::Key_F3);
+    EXPECT_EQ(Label(), Pag(2, 1));
+    EXPECT_TRUE(form->Viewer->ScrollToAnchor("Found0"));
+    QTest::keyClick(form->Viewer, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(form->Viewer->CurrentFile(), folder + "long.htm");
+    EXPECT_EQ(form->Viewer->Position(), where);
+
+    // A new search remembers the place anew: now page 3, where the reader is.
+    form->cargarFileHTML(folder + "P2.HTM");
+    form->actualizaNFile(2);
+    Search("casa");
+    QTest::mouseClick(win->BackBtn, Qt::LeftButton);
+    EXPECT_EQ(form->Viewer->CurrentFile(), folder + "P2.HTM");
+    EXPECT_EQ(form->CurrentPage, 2);
 }

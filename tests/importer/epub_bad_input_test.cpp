@@ -169,6 +169,7 @@ TEST(EpubBadInput, ExistingDestinationIsRefusedUnlessReplaced) {
 
     options.replace = true;
     ImportBook(epub, (tmp / "out").string(), options);
+    EXPECT_EQ(fs::status(tmp / "out").permissions() & fs::perms::others_read, fs::perms::others_read);
     EXPECT_FALSE(fs::exists(tmp / "out/keep.txt"));
     EXPECT_TRUE(fs::exists(tmp / "out/PUB1.PUB"));
 

@@ -39,7 +39,7 @@ test::Files Epub3() {
     const std::string ch1 = test::Xhtml(
         "Chapter one",
         "<h1 id=\"c1\">One</h1><p>Text<a epub:type=\"noteref\" href=\"#n1\" id=\"r1\">1</a> and "
-        "<a href=\"ch2.xhtml#s3\">see two</a>, <a href=\"#c1\">top</a>, <a href=\"http://example.org/\">web</a>.</p>"
+        "<a href=\"ch2.xhtml#s3\"><span id=\"inner\">see two</span></a>, <a href=\"#c1\">top</a>, <a href=\"http://example.org/\">web</a>.</p>"
         "<div id=\"box\"><img src=\"../images/pic.png\" alt=\"A pic\"/><img src=\"../images/draw.svg\"/></div>"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\" fill=\"blue\"/></svg>"
         "<script>alert(1)</script><style>p{}</style>"
@@ -91,7 +91,8 @@ TEST(EpubImport, Epub3ReadingOrderTitlesLinksNotesAndPictures) {
     const std::string p1 = test::ReadAll(book / "P1.HTM");
     EXPECT_NE(p1.find("<META charset=utf-8>"), std::string::npos);
     EXPECT_NE(p1.find("<TITLE>The First</TITLE>"), std::string::npos);
-    EXPECT_NE(p1.find("<A HREF=\"P2.HTM#s3\">see two</A>"), std::string::npos) << p1;
+    // An id inside a link gets its anchor before the link, which an anchor would end.
+    EXPECT_NE(p1.find("<A NAME=\"inner\"></A><A HREF=\"P2.HTM#s3\">see two</A>"), std::string::npos) << p1;
     EXPECT_NE(p1.find("<A HREF=\"#c1\">top</A>"), std::string::npos);
     EXPECT_NE(p1.find("<A HREF=\"http://example.org/\">web</A>"), std::string::npos);
     EXPECT_NE(p1.find("<A NAME=\"c1\"></A>"), std::string::npos);
@@ -130,12 +131,12 @@ TEST(EpubImport, Epub2NcxTitlesAndFootnoteSections) {
         "<navPoint id=\"a2\"><navLabel><text>Inner</text></navLabel><content src=\"a.html#in\"/></navPoint></navPoint>"
         "</navMap></ncx>";
     const std::string a = test::Xhtml("ignored", "<p id=\"in\">Hello<a href=\"notes.html#fn2\" id=\"r2\">2</a> "
-                                                 "<a href=\"b.html\">b</a> <a href=\"notes.html\">all notes</a></p>");
+                                                 "<a href=\"b.html\">b</a> <a href=\"notes.html\">all notes</a> <a href=\"notes.html#nh\">notes title</a></p>");
     const std::string b = test::Xhtml("Bee title", "<h2>Bee heading</h2>");
     const std::string c = test::Xhtml("", "<h3>Sea <i>heading</i></h3>");
     const std::string d = test::Xhtml("", "<p>nothing</p>");
     const std::string notes = test::Xhtml(
-        "Notes", "<div class=\"footnotes\"><p id=\"fn2\"><a href=\"a.html#r2\">2.</a> setup.exe is <b>where</b> it starts.</p></div>");
+        "Notes", "<div class=\"footnotes\"><h2 id=\"nh\">The notes</h2><p id=\"fn2\"><a href=\"a.html#r2\">2.</a> setup.exe is <b>where</b> it starts.</p></div>");
     test::TempFolder tmp;
     test::WriteZip(tmp / "two.epub",
                    {{"mimetype", "application/epub+zip"},
@@ -163,8 +164,44 @@ TEST(EpubImport, Epub2NcxTitlesAndFootnoteSections) {
     EXPECT_NE(p1.find("<A HREF=\" setup.exe is where it starts..pop\">2</A>"), std::string::npos) << p1;
     // A link to the notes page itself is an ordinary page link.
     EXPECT_NE(p1.find("<A HREF=\"P5.HTM\">all notes</A>"), std::string::npos) << p1;
+    // So is a link to the heading of the notes.
+    EXPECT_NE(p1.find("<A HREF=\"P5.HTM#nh\">notes title</A>"), std::string::npos) << p1;
     EXPECT_NE(test::ReadAll(tmp / "out/P0.HTM").find("<LI><A HREF=\"P1.HTM#in\">Inner</A>"), std::string::npos);
     EXPECT_EQ(Errors(tmp / "out"), "");
+}
+
+// What cannot come along is left out and listed: a link to a document outside the reading
+// order keeps its text, pictures missing from the file or on the web are dropped; a picture in
+// the reading order is a page that shows it; EPUB 2 names its cover in a meta element.
+TEST(EpubImport, LeftOutAndListed) {
+    test::TempFolder tmp;
+    test::WriteZip(tmp / "l.epub",
+                   {{"mimetype", "application/epub+zip"},
+                    {"META-INF/container.xml", test::Container("p.opf")},
+                    {"p.opf", test::Package("2.0", "L",
+                                            {{"a", "a.xhtml", "application/xhtml+xml", ""},
+                                             {"x", "extra.xhtml", "application/xhtml+xml", ""},
+                                             {"img", "plate.png", "image/png", ""}},
+                                            {"a", "img"}, "<meta name=\"cover\" content=\"img\"/>")},
+                    {"a.xhtml", test::Xhtml("A", "<p><a href=\"extra.xhtml#z\">extra</a> <img src=\"gone.png\"/>"
+                                                 "<img src=\"https://example.org/p.png\"/> <a href=\"nowhere.xhtml\">broken</a></p>")},
+                    {"extra.xhtml", test::Xhtml("X", "<p id=\"z\">z</p>")},
+                    {"plate.png", test::PngBytes(3, 3)}});
+    const ImportSummary s = ImportBook((tmp / "l.epub").string(), (tmp / "out").string(), ImportOptions{});
+    EXPECT_EQ(s.pages, 3);
+    const std::string p1 = test::ReadAll(tmp / "out/P1.HTM");
+    EXPECT_NE(p1.find("<BODY>\nextra <A HREF"), std::string::npos) << p1;
+    EXPECT_EQ(p1.find("extra.xhtml"), std::string::npos);
+    EXPECT_EQ(p1.find("IMG"), std::string::npos);
+    // A link that was broken in the file stays, for the checker to name.
+    EXPECT_NE(p1.find("<A HREF=\"nowhere.xhtml\">broken</A>"), std::string::npos);
+    EXPECT_NE(test::ReadAll(tmp / "out/P2.HTM").find("<IMG SRC=\"plate.png\">"), std::string::npos);
+    EXPECT_NE(test::ReadAll(tmp / "out/P0.HTM").find("<IMG SRC=\"plate.png\" ALT=\"Cover\">"), std::string::npos);
+    std::string listed;
+    for (const LeftOut& l : s.leftOut) listed += l.what + " | ";
+    EXPECT_NE(listed.find("gone.png"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("https://example.org/p.png"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("links to extra.xhtml"), std::string::npos) << listed;
 }
 
 // A document that is not well-formed XML is read as HTML; one that is neither fails.

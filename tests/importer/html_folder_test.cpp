@@ -27,7 +27,7 @@ void MakeSite(const fs::path& site) {
     test::WriteAll(site / "b.html", "<title>Bee</title><a href=\"a.html\">a</a> <a href=\"index.html\">home</a>");
     test::WriteAll(site / "sub/c.htm",
                    "<title>Sea</title><h2 id=\"x\">X marks</h2><img src=\"../img/pic.png\" alt=\"pic\">"
-                   "<a href=\"../a.html#end\">a's end</a><table><tr id=row><td id=cell>1</td></tr></table>");
+                   "<a href=\"../a.html#end\">a's <b id=\"inside\">end</b></a><table><tr id=row><td id=cell>1</td></tr></table>");
     test::WriteAll(site / "a.html",
                    "<html><body><h1>Ay heading</h1><a href=\"docs/file.pdf\">pdf</a><a name=\"end\" id=\"end\">end</a></body></html>");
     test::WriteAll(site / "orphan.html", "<title>Nobody links here</title>");
@@ -62,7 +62,8 @@ TEST(HtmlFolderImport, PagesInTheOrderLinksReachThem) {
     const std::string p2 = test::ReadAll(book / "P2.HTM");
     EXPECT_NE(p2.find("<A NAME=\"x\"></A><h2 id=\"x\">"), std::string::npos) << p2;
     EXPECT_NE(p2.find("<img SRC=\"img/pic.png\" alt=\"pic\">"), std::string::npos) << p2;
-    EXPECT_NE(p2.find("<a HREF=\"P3.HTM#end\">"), std::string::npos);
+    // An id inside a link gets its anchor after the link, which an anchor would end.
+    EXPECT_NE(p2.find("<a HREF=\"P3.HTM#end\">a's <b id=\"inside\">end</b></a><A NAME=\"inside\"></A>"), std::string::npos) << p2;
     EXPECT_NE(p2.find("<td id=cell><A NAME=\"cell\"></A>1"), std::string::npos) << p2;
     EXPECT_NE(test::ReadAll(book / "P3.HTM").find("<a HREF=\"docs/file.pdf\">"), std::string::npos);
     EXPECT_TRUE(fs::exists(book / "img/pic.png"));

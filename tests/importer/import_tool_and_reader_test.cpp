@@ -138,5 +138,19 @@ TEST_F(ReaderImport, AFailureIsShownAndNothingOpens) {
     EXPECT_NE(services.messages[0].text.find("bad.epub: not a readable zip file"), std::string::npos) << services.messages[0].text;
 }
 
+// The reader started on an EPUB file imports it into the cache and stays open on it.
+TEST_F(ReaderImport, TheReaderOpensAnEpubFromTheCommandLine) {
+    test::WriteZip(tmp_ / "small.epub", SmallBook());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", QString::fromStdString((tmp_ / "home").string()));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString((tmp_ / "cache").string()));
+    const test::ProgramRun run =
+        test::RunProgram(PAGIVOX_READER, test::Arguments({(tmp_ / "small.epub").string(), "--splash-ms", "0"}), 2500, env);
+    EXPECT_TRUE(run.started && !run.finished) << run.err;  // still running: the book is open
+    const std::string folder = qt::CachedBookFolder((tmp_ / "small.epub").string());
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "PUB1.PUB")) << folder;
+}
+
 }  // namespace
 }  // namespace pagivox::importer

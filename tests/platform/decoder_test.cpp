@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/image.h"
+#include "support/huge_bitmap.h"
 #include "platform/qt/qt_platform.h"
 
 namespace platform {
@@ -89,6 +90,30 @@ TEST(DecoderMissing, WithoutADecoderNothingLoads) {
     EXPECT_EQ(DecodeImage(Fixture("bits24.bmp")), std::nullopt);
     qt::InstallImageDecoder();
     EXPECT_NE(DecodeImage(Fixture("bits24.bmp")), std::nullopt);
+}
+
+// The memory a picture may take is asked before its pixels exist: a header that claims more is
+// refused at once (and said to be too large), one within the limit decodes.
+TEST_F(Decoder, APictureLargerThanTheLimitIsRefusedBeforeDecoding) {
+    struct Case {
+        std::string bytes;
+        std::int64_t limit;
+        bool decodes;
+        bool tooLarge;
+    } cases[] = {
+        {pagivox::test::HugeRle8Bitmap(5600, 5600), PixelBytes(5600, 5600) - 1, false, true},
+        {pagivox::test::HugeRle8Bitmap(5600, 5600), 1, false, true},
+        {pagivox::test::HugeRle8Bitmap(64, 64), PixelBytes(64, 64), true, false},  // exactly the limit
+        {Fixture("bits8.bmp"), PixelBytes(5, 3) - 1, false, true},
+        {Fixture("picture.png"), PixelBytes(5, 3) - 1, false, true},
+        {Fixture("truncated.bmp"), kNoPictureLimit, false, false},  // broken, not large
+    };
+    for (const Case& c : cases) {
+        bool tooLarge = !c.tooLarge;
+        const auto bmp = DecodeImage(c.bytes, c.limit, &tooLarge);
+        EXPECT_EQ(bmp.has_value(), c.decodes) << c.limit;
+        EXPECT_EQ(tooLarge, c.tooLarge) << c.limit;
+    }
 }
 
 }  // namespace

@@ -203,10 +203,10 @@ TEST_F(BookFolder, ProgramsAreFoundInTheBookThenOnThePath) {
     EXPECT_EQ(FindProgram("readme.exe"), std::nullopt);               // not runnable
     EXPECT_EQ(FindProgram("no-such-program-here.exe"), std::nullopt);
     EXPECT_EQ(FindProgram(""), std::nullopt);
-    // On PATH: the shell every system has.
-    const auto sh = FindProgram("SH.EXE");
-    ASSERT_TRUE(sh.has_value());
-    EXPECT_EQ(fs::path(*sh).filename(), "sh");
+    // On PATH the name is taken as written: ".exe" is dropped only in the book folder, so a link
+    // cannot start the system's shell (or any of its programs) by adding it.
+    EXPECT_EQ(FindProgram("SH.EXE"), std::nullopt);
+    EXPECT_EQ(FindProgram("sh.exe"), std::nullopt);
 }
 
 // A program named with folders is taken from the book folder only: never from the current
@@ -242,11 +242,53 @@ TEST_F(BookFolder, ProgramPathsStayInsideTheBook) {
     fs::current_path(savedCwd);
 }
 
+// Symbolic links in the book folder: one that stays inside is started as the file it names; one
+// that leads out of the book (itself, or a folder on the way) is never started. The answer is
+// the real path and the arguments exactly as the program gets them.
+TEST_F(BookFolder, ProgramLinksLeadingOutOfTheBookAreRefused) {
+    const std::string top = dir.path().toStdString();
+    Write(top + "/Elsewhere/evil", "#!/bin/sh\n", true);
+    Write(root + "/Tools/Run", "#!/bin/sh\n", true);
+    fs::create_symlink(top + "/Elsewhere/evil", root + "/lnk.exe");
+    fs::create_symlink("../Elsewhere/evil", root + "/rel");
+    fs::create_symlink("viewer", root + "/same.exe");
+    fs::create_symlink("Tools/Run", root + "/deep");
+    fs::create_symlink(top + "/Elsewhere", root + "/Out");
+    fs::create_symlink("/bin/sh", root + "/shell");
+    SetProgramDir(root);
+    struct Case {
+        std::string asked;
+        std::optional<std::string> found;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"lnk.exe", std::nullopt, true},         // absolute link out
+        {"REL.EXE", std::nullopt, true},         // relative link out, found without ".exe"
+        {"shell.exe", std::nullopt, true},       // a link to the system's shell
+        {"out\\evil.exe", std::nullopt, true},   // a linked folder on the way
+        {"same.exe", root + "/viewer", false},   // inside: the file it names
+        {"deep.exe", root + "/Tools/Run", false},
+        {"sh.exe", std::nullopt, false},         // not the PATH's "sh"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const ProgramLookup lookup = LookUpProgram(c.asked);
+        EXPECT_EQ(lookup.path, c.found);
+        EXPECT_EQ(lookup.linkLeavesBook, c.leaves);
+    }
+    const auto start = ResolveProgramStart("SAME.EXE", {"two words", "caf\xC3\xA9", ""});  // passed as they stand
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->program, root + "/viewer");
+    EXPECT_EQ(start->args, (std::vector<std::string>{"two words", "caf\xC3\xA9", ""}));
+    EXPECT_FALSE(ResolveProgramStart("lnk.exe", {}).has_value());
+}
+
 // A relative folder on PATH is read from the current folder; the program found there is
 // answered as an absolute path, since it is started with the book folder as its working folder.
 TEST_F(BookFolder, ProgramsFoundThroughARelativePathFolderAreAbsolute) {
     const std::string top = dir.path().toStdString();
     Write(top + "/Elsewhere/Bin/helper", "#!/bin/sh\n", true);
+    Write(top + "/Elsewhere/Bin/tool.exe", "#!/bin/sh\n", true);
     SetProgramDir(root);
     const fs::path savedCwd = fs::current_path();
     const char* savedPath = std::getenv("PATH");
@@ -254,11 +296,13 @@ TEST_F(BookFolder, ProgramsFoundThroughARelativePathFolderAreAbsolute) {
     fs::current_path(top + "/Elsewhere");
     ::setenv("PATH", "Bin", 1);
     const auto exact = FindProgram("helper");
-    const auto folded = FindProgram("HELPER.EXE");
+    const auto folded = FindProgram("TOOL.EXE");
+    const auto dropped = FindProgram("HELPER.EXE");
     ::setenv("PATH", oldPath.c_str(), 1);
     fs::current_path(savedCwd);
     EXPECT_EQ(exact, top + "/Elsewhere/Bin/helper");
-    EXPECT_EQ(folded, top + "/Elsewhere/Bin/helper");
+    EXPECT_EQ(folded, top + "/Elsewhere/Bin/tool.exe");  // letter case ignored, ".exe" kept
+    EXPECT_EQ(dropped, std::nullopt);                    // never "helper" without its ".exe"
 }
 
 }  // namespace

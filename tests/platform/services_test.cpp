@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <QDir>
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -75,6 +77,8 @@ TEST(QtServices, MessageBoxesShowPageTextAsPlainText) {
         qt::MakeMessageBox("<b>Caf\xC3\xA9</b> & co", MsgType::Warning, mbYes | mbCancel, nullptr));
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QString::fromUtf8("<b>Café</b> & co"));
+    // A screen reader reads the message when the box opens.
+    EXPECT_EQ(box->accessibleDescription(), box->text());
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
@@ -119,6 +123,42 @@ TEST(QtServices, ProgramsStartWithoutAShell) {
     }
     EXPECT_EQ(text.toStdString(), "two words\nx; touch " + book + "/pwned\ncaf\xC3\xA9\n");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(book + "/pwned")));
+}
+
+// What a hostile book's program links ask for never runs: the system's shell named with ".exe",
+// and a link in the book that leads to a program outside it. The book's own program, named
+// through a link inside the book, does run, so the wait below is long enough to have seen them.
+TEST(QtServices, ProgramLinksThatLeaveTheBookNeverRun) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string top = dir.path().toStdString();
+    const std::string book = top + "/book";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(book)));
+    const auto script = [](const std::string& path, const std::string& marker) {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\ntouch '" + marker + "'\n").c_str());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    script(top + "/outside", top + "/outside-ran");
+    script(book + "/own", top + "/own-ran");
+    ASSERT_EQ(::symlink((top + "/outside").c_str(), (book + "/lnk.exe").c_str()), 0);
+    ASSERT_EQ(::symlink("own", (book + "/mine.exe").c_str()), 0);
+    const std::string savedDir = files::ProgramDir();
+    files::SetProgramDir(book);
+    qt::QtServices s;
+    s.StartProgram("sh.exe", {"-c", "touch '" + top + "/shell-ran'"});
+    s.StartProgram("LNK.EXE", {});
+    s.StartProgram("mine.exe", {});
+    files::SetProgramDir(savedDir);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && !QFile::exists(QString::fromStdString(top + "/own-ran"))) QThread::msleep(20);
+    QThread::msleep(300);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(top + "/own-ran")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(top + "/shell-ran")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(top + "/outside-ran")));
 }
 
 }  // namespace

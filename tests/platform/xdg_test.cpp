@@ -15,14 +15,14 @@ TEST(XdgBaseFolder, AbsoluteValuesOnlyElseUnderHome) {
         std::string expected;
     } cases[] = {
         {{{"XDG_DATA_HOME", "/srv/data"}, {"HOME", "/home/ann"}}, "/srv/data"},
-        {{{"HOME", "/home/ann"}}, "/home/ann/.local/share"},                            // unset
-        {{{"XDG_DATA_HOME", ""}, {"HOME", "/home/ann"}}, "/home/ann/.local/share"},     // empty
-        {{{"XDG_DATA_HOME", "data"}, {"HOME", "/home/ann"}}, "/home/ann/.local/share"}, // relative: invalid
+        {{{"HOME", "/home/ann"}}, "/home/ann/.local/share"},                             // unset
+        {{{"XDG_DATA_HOME", ""}, {"HOME", "/home/ann"}}, "/home/ann/.local/share"},      // empty
+        {{{"XDG_DATA_HOME", "data"}, {"HOME", "/home/ann"}}, "/home/ann/.local/share"},  // relative: invalid
         {{{"XDG_DATA_HOME", "./data"}, {"HOME", "/home/ann/"}}, "/home/ann/.local/share"},
         {{{"XDG_DATA_HOME", "~/data"}, {"HOME", "/home/ann"}}, "/home/ann/.local/share"},  // no shell expands it
-        {{{"XDG_DATA_HOME", "/srv/data"}}, "/srv/data"},                                 // no home needed
-        {{}, ""},                                                                        // nowhere at all
-        {{{"HOME", "ann"}}, ""},                                                         // a relative home neither
+        {{{"XDG_DATA_HOME", "/srv/data"}}, "/srv/data"},                                   // no home needed
+        {{}, ""},                                                                          // nowhere at all
+        {{{"HOME", "ann"}}, ""},                                                           // a relative home neither
     };
     for (const Case& c : cases) {
         const auto getenv = [&](const char* name) -> const char* {

@@ -1,6 +1,10 @@
 // Printing through the viewer into PDF files, read back with pdftotext.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -231,6 +235,30 @@ TEST_F(PrintTest, AnUnwritablePdfIsNamedWithTheReason) {
     qInstallMessageHandler(previous);
     EXPECT_EQ(message, "Can't write file: " + dir.path().toStdString() + "/no such folder/out.pdf: No such file or directory");
     EXPECT_EQ(qtMessages, std::vector<std::string>{});
+}
+
+// A PDF cut by a full disk is a failure, and no cut file is left that looks like a print-out. A
+// file-size limit (lowered for this test only) gives the same short write a full disk gives.
+TEST_F(PrintTest, APdfCutByAFullDiskIsAFailureAndIsRemoved) {
+    viewer.LoadFromFile(FixtureDir() + "p1.htm");
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, Pdf("cut.pdf"));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit low = saved;
+    low.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    std::string message;
+    try {
+        viewer.Print(1, 9999, printer);
+    } catch (const platform::EInOutError& e) {
+        message = e.Message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(message, "Can't write file: " + Pdf("cut.pdf").toStdString() + ": File too large");
+    EXPECT_FALSE(QFile::exists(Pdf("cut.pdf")));
 }
 
 }  // namespace

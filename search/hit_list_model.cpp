@@ -1,0 +1,212 @@
+#include "search/hit_list_model.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+
+#include "book/strings.h"
+#include "book/text_ids.h"
+#include "platform/qt/qt_platform.h"
+
+namespace pagivox::search {
+
+namespace {
+// Pages whose shown text is kept: enough for the rows of a screen, which span few pages.
+constexpr std::size_t kShownPagesKept = 8;
+// Page rows have internal id 0; a hit row has its page's group index + 1.
+constexpr quintptr kPageRow = 0;
+}  // namespace
+
+HitListModel::HitListModel(QObject* parent) : QAbstractItemModel(parent) {}
+HitListModel::~HitListModel() = default;
+
+void HitListModel::Reset(const std::string& folder, std::size_t wordLength, std::vector<std::string> titles) {
+    beginResetModel();
+    hits_.clear();
+    groups_.clear();
+    groupOfHit_.clear();
+    snippets_.clear();
+    shown_.clear();
+    folder_ = folder;
+    wordLength_ = wordLength;
+    titles_ = std::move(titles);
+    pages_ = std::make_unique<PageFolder>(folder);
+    endResetModel();
+}
+
+void HitListModel::Append(const std::vector<Hit>& hits) {
+    std::size_t i = 0;
+    while (i < hits.size()) {
+        // The hits of one page at a time: into the last group, or a new one.
+        std::size_t end = i;
+        while (end < hits.size() && hits[end].page == hits[i].page) ++end;
+        const int n = static_cast<int>(end - i);
+        if (!groups_.empty() && groups_.back().page == hits[i].page) {
+            const int g = static_cast<int>(groups_.size()) - 1;
+            Group& group = groups_.back();
+            beginInsertRows(createIndex(g, 0, kPageRow), group.count, group.count + n - 1);
+            hits_.insert(hits_.end(), hits.begin() + static_cast<long>(i), hits.begin() + static_cast<long>(end));
+            groupOfHit_.insert(groupOfHit_.end(), static_cast<std::size_t>(n), g);
+            group.count += n;
+            endInsertRows();
+            const QModelIndex row = createIndex(g, 0, kPageRow);
+            emit dataChanged(row, row);
+        } else {
+            const int g = static_cast<int>(groups_.size());
+            beginInsertRows({}, g, g);
+            groups_.push_back({hits[i].page, static_cast<int>(hits_.size()), n});
+            hits_.insert(hits_.end(), hits.begin() + static_cast<long>(i), hits.begin() + static_cast<long>(end));
+            groupOfHit_.insert(groupOfHit_.end(), static_cast<std::size_t>(n), g);
+            endInsertRows();
+        }
+        i = end;
+    }
+}
+
+QModelIndex HitListModel::IndexOfHit(int index) const {
+    if (index < 0 || index >= HitCount()) return {};
+    const int g = groupOfHit_[static_cast<std::size_t>(index)];
+    return createIndex(index - groups_[static_cast<std::size_t>(g)].first, 0, static_cast<quintptr>(g) + 1);
+}
+
+int HitListModel::HitOfIndex(const QModelIndex& index) const {
+    if (!index.isValid()) return -1;
+    if (index.internalId() == kPageRow) return groups_[static_cast<std::size_t>(index.row())].first;
+    return groups_[static_cast<std::size_t>(index.internalId() - 1)].first + index.row();
+}
+
+QModelIndex HitListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || row < 0) return {};
+    if (!parent.isValid()) {
+        if (row >= static_cast<int>(groups_.size())) return {};
+        return createIndex(row, 0, kPageRow);
+    }
+    if (parent.internalId() != kPageRow) return {};
+    const Group& group = groups_[static_cast<std::size_t>(parent.row())];
+    if (row >= group.count) return {};
+    return createIndex(row, 0, static_cast<quintptr>(parent.row()) + 1);
+}
+
+QModelIndex HitListModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == kPageRow) return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, kPageRow);
+}
+
+int HitListModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) return static_cast<int>(groups_.size());
+    if (parent.internalId() != kPageRow) return 0;
+    return groups_[static_cast<std::size_t>(parent.row())].count;
+}
+
+int HitListModel::columnCount(const QModelIndex&) const { return 1; }
+
+const ShownText* HitListModel::ShownOf(int page) const {
+    for (auto it = shown_.begin(); it != shown_.end(); ++it)
+        if (it->first == page) {
+            auto entry = *it;
+            shown_.erase(it);
+            shown_.push_back(entry);
+            return entry.second.get();
+        }
+    std::string bytes;
+    auto path = pages_ ? pages_->PathOf(page) : std::nullopt;
+    if (!path || !ReadWholeFile(*path, bytes)) return nullptr;
+    if (shown_.size() >= kShownPagesKept) shown_.pop_front();
+    shown_.emplace_back(page, std::make_shared<ShownText>(ShownTextOfPage(bytes)));
+    return shown_.back().second.get();
+}
+
+const Snippet& HitListModel::SnippetOf(int index) const {
+    auto found = snippets_.find(index);
+    if (found != snippets_.end()) return found->second;
+    const Hit& hit = hits_[static_cast<std::size_t>(index)];
+    Snippet snippet;
+    if (const ShownText* shown = ShownOf(hit.page)) snippet = MakeSnippet(*shown, hit.offset, wordLength_);
+    return snippets_.emplace(index, std::move(snippet)).first->second;
+}
+
+QVariant HitListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (index.internalId() == kPageRow) {
+        const Group& group = groups_[static_cast<std::size_t>(index.row())];
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole: {
+                const std::size_t t = static_cast<std::size_t>(group.page) + 1;
+                const std::string title = t < titles_.size() ? titles_[t] : std::string();
+                return platform::qt::ToQString(title + " / " + shell::LoadText(texts::kTextPageNo) +
+                                               std::to_string(group.page + 1)) +
+                       QStringLiteral("  (%1)").arg(group.count);
+            }
+            case HitIndexRole: return -1;
+            default: return {};
+        }
+    }
+    const int hit = HitOfIndex(index);
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole: return QString::fromStdString(SnippetOf(hit).text);
+        case HitIndexRole: return hit;
+        case SnippetAtRole: return static_cast<int>(SnippetOf(hit).at);
+        case SnippetLengthRole: return static_cast<int>(SnippetOf(hit).length);
+        default: return {};
+    }
+}
+
+void HitListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const int hit = index.data(HitListModel::HitIndexRole).toInt();
+    if (hit < 0) opt.font.setBold(true);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
+    painter->save();
+    painter->setClipRect(area);
+    const QPalette::ColorRole ink = (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->setPen(opt.palette.color(QPalette::Normal, ink));
+    QFont plain = opt.font;
+    if (hit < 0) {
+        painter->setFont(plain);
+        painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(plain).elidedText(text, Qt::ElideRight, area.width()));
+        painter->restore();
+        return;
+    }
+    // The text as three runs, the hit's own in bold; positions are characters, not UTF-16 units.
+    const int at = index.data(HitListModel::SnippetAtRole).toInt();
+    const int length = index.data(HitListModel::SnippetLengthRole).toInt();
+    const std::u32string chars = text.toStdU32String();
+    auto part = [&](std::size_t from, std::size_t count) {
+        return QString::fromStdU32String(chars.substr(std::min(from, chars.size()), count));
+    };
+    QFont bold = plain;
+    bold.setBold(true);
+    QString runs[3] = {part(0, static_cast<std::size_t>(at)),
+                       part(static_cast<std::size_t>(at), static_cast<std::size_t>(length)),
+                       part(static_cast<std::size_t>(at + length), std::u32string::npos)};
+    // In a narrow list the text before the hit gives way from its start, so the hit stays in view
+    // a little left of the middle.
+    const QFontMetrics plainMetrics(plain);
+    const int room = (area.width() - QFontMetrics(bold).horizontalAdvance(runs[1])) * 2 / 5;
+    if (room > 0 && plainMetrics.horizontalAdvance(runs[0]) > room)
+        runs[0] = plainMetrics.elidedText(runs[0], Qt::ElideLeft, room);
+    int x = area.left();
+    for (int r = 0; r < 3 && x < area.right(); ++r) {
+        const QFont& font = r == 1 ? bold : plain;
+        painter->setFont(font);
+        const QFontMetrics metrics(font);
+        painter->drawText(QRect(x, area.top(), area.right() - x, area.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                          runs[r]);
+        x += metrics.horizontalAdvance(runs[r]);
+    }
+    painter->restore();
+}
+
+}  // namespace pagivox::search
