@@ -49,6 +49,14 @@ bool FileExists(const std::string& nativePath);
 // took the place of a regular file after the name was looked up. Answers a descriptor of a
 // regular file in blocking mode (the caller closes it), or -1 with errno set.
 int OpenBookFile(const std::string& nativePath);
+// Why OpenBookFileBeneath refused a file.
+enum class BeneathRefusal { None, Missing, NotRegular, Link };
+// The file `relative` ("/"-separated, already resolved) beneath the folder `root`, opened without
+// following any symbolic link on the way, so a link put in place after the name was resolved makes
+// the open fail instead of leading out of the folder. The last name is examined before it is
+// opened, so a device is never opened at all, and again through the open descriptor. Answers a
+// descriptor of a regular file (the caller closes it), or -1 with `why` saying what was found.
+int OpenBookFileBeneath(const std::string& root, const std::string& relative, BeneathRefusal& why);
 // The whole book file at `nativePath` (taken as it is spelled) into `buffer`, which keeps its
 // capacity, so a caller reading many files in turn does not allocate for each. False when the
 // file cannot be opened or read or is not a regular file; `buffer` is then empty.
