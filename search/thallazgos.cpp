@@ -197,6 +197,10 @@ void Thallazgos::FormCreate() {
     PalCom->setObjectName("PalCom");
     PalCom->setGeometry(10, 76, 150, 20);
     PalCom->setFocusPolicy(Qt::ClickFocus);
+    SinAcentos = new QCheckBox(Panel2);
+    SinAcentos->setObjectName("SinAcentos");
+    SinAcentos->setGeometry(10, 94, 150, 18);
+    SinAcentos->setFocusPolicy(Qt::ClickFocus);
 
     Gpag = new QGroupBox(Panel2);
     Gpag->setObjectName("Gpag");
@@ -310,6 +314,7 @@ void Thallazgos::SetTexts() {
     SetStatus(shell::LoadText(kTextFindText));
     MayMin->setText(Text(kTextMatchCase));
     PalCom->setText(Text(kTextWholeWords));
+    SinAcentos->setText(Text(kTextIgnoreAccents));
     Gpag->setTitle(Text(kTextPages));
     Label1->setText(Text(kTextFrom));
     Label2->setText(Text(kTextTo));
@@ -476,7 +481,7 @@ void Thallazgos::BuscarClick() {
     input.word = platform::qt::FromQString(Efind->text());
     input.p1 = platform::qt::FromQString(p1->text());
     input.p2 = platform::qt::FromQString(p2->text());
-    input.options = {MayMin->isChecked(), PalCom->isChecked()};
+    input.options = {MayMin->isChecked(), PalCom->isChecked(), SinAcentos->isChecked()};
 
     // The hourglass stays until the first hit is shown, since that reads and lays out a page; a
     // refused word is no long work, so its box comes up with the normal cursor.

@@ -106,6 +106,7 @@ public:
     QLineEdit* Efind = nullptr;
     QCheckBox* MayMin = nullptr;
     QCheckBox* PalCom = nullptr;
+    QCheckBox* SinAcentos = nullptr;  // ignore accents, off at first
     QGroupBox* Gpag = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* p1 = nullptr;

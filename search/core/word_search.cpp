@@ -197,9 +197,28 @@ std::size_t inicioPalabra(std::string_view buffer, std::size_t p) {
     return p;
 }
 
+unsigned char WithoutAccent1252(unsigned char c) {
+    // 0xC0 to 0xFF: the Latin-1 letters; 0 where the letter has no accent to take off.
+    static constexpr char kLatin1[65] =
+        "AAAAAA\0CEEEEIIII\0NOOOOO\0\0UUUUY\0\0aaaaaa\0ceeeeiiii\0nooooo\0\0uuuuy\0y";
+    if (c >= 0xC0) return kLatin1[c - 0xC0] ? static_cast<unsigned char>(kLatin1[c - 0xC0]) : c;
+    switch (c) {
+        case 0x8A: return 'S';  // Š
+        case 0x8E: return 'Z';  // Ž
+        case 0x9A: return 's';  // š
+        case 0x9E: return 'z';  // ž
+        case 0x9F: return 'Y';  // Ÿ
+        default: return c;
+    }
+}
+
 TextMatcher::TextMatcher(std::string_view word, SearchOptions options) : word_(word), options_(options) {
-    for (int c = 0; c < 256; ++c)
-        map_[c] = options.matchCase ? static_cast<unsigned char>(c) : platform::AnsiUpper(static_cast<unsigned char>(c));
+    for (int c = 0; c < 256; ++c) {
+        const auto letter = options.ignoreAccents ? WithoutAccent1252(static_cast<unsigned char>(c))
+                                                  : static_cast<unsigned char>(c);
+        map_[c] = options.matchCase ? letter : platform::AnsiUpper(letter);
+        delimiter_[c] = IsDelimiter(letter);
+    }
     for (char& c : word_) c = static_cast<char>(map_[static_cast<unsigned char>(c)]);
     if (word_.empty()) return;
     for (int c = 0; c < 256; ++c) {
@@ -249,16 +268,18 @@ std::optional<std::size_t> TextMatcher::NextCandidate(std::string_view buffer, s
 std::optional<std::size_t> TextMatcher::Find(std::string_view buffer, std::size_t start) const {
     if (word_.empty() || buffer.size() < word_.size() || start > buffer.size() - word_.size()) return std::nullopt;
     const std::size_t lastStart = buffer.size() - word_.size();
-    std::size_t p = options_.wholeWord ? inicioPalabra(buffer, start) : start;
+    std::size_t p = start;
+    if (options_.wholeWord && p > 0)
+        while (p < buffer.size() && !delimiter_[static_cast<unsigned char>(buffer[p - 1])]) ++p;
     while (p <= lastStart) {
         auto candidate = NextCandidate(buffer, p, lastStart);
         if (!candidate) return std::nullopt;
         p = *candidate;
         if (MatchesAt(buffer, p)) {
             if (!options_.wholeWord) return p;
-            bool startsWord = p == 0 || IsDelimiter(static_cast<unsigned char>(buffer[p - 1]));
+            bool startsWord = p == 0 || delimiter_[static_cast<unsigned char>(buffer[p - 1])];
             std::size_t after = p + word_.size();
-            bool endsWord = after == buffer.size() || IsDelimiter(static_cast<unsigned char>(buffer[after]));
+            bool endsWord = after == buffer.size() || delimiter_[static_cast<unsigned char>(buffer[after])];
             if (startsWord && endsWord) return p;
         }
         ++p;

@@ -18,7 +18,13 @@ constexpr std::size_t kMaxWordBox = 80;
 struct SearchOptions {
     bool matchCase = false;  // MayMin
     bool wholeWord = false;  // PalCom
+    bool ignoreAccents = false;  // SinAcentos: a letter matches whatever its accents
 };
+
+// The letter without its accents, for Windows-1252 bytes: "á", "Á", "ñ", "Š" … give "a", "A", "n",
+// "S"; every other byte (letters of their own such as "ø", "æ", "ß", "ð", "þ" included, which
+// Unicode does not decompose either) stays itself.
+unsigned char WithoutAccent1252(unsigned char c);
 
 // One hit: the file number j of page file "p" + j + ".htm" and the byte offset of the occurrence.
 struct Hit {
@@ -59,6 +65,7 @@ private:
     SearchOptions options_;
     std::array<unsigned char, 256> map_{};
     std::array<bool, 256> startsWord_{};
+    std::array<bool, 256> delimiter_{};  // the word delimiters, of the letters without accents when those are ignored
     int startCount_ = 0;
     unsigned char start1_ = 0, start2_ = 0;  // the starting bytes when there are one or two
     // The bytes that match the word's second character, when there are one or two: candidates are

@@ -273,3 +273,38 @@ TEST(RangeCheck, CorrectsThePageBoxes) {
 }
 
 }  // namespace
+
+// Accents ignored on Windows-1252 pages: a letter matches whatever its accents, in the word and in
+// the page alike; letters of their own (Ø, Æ, ß) stay themselves, and a letter with an accent is
+// then a letter for whole words, not a delimiter.
+TEST(SearchAccents, IgnoredOnWindows1252Pages) {
+    constexpr SearchOptions kAccents{false, false, true};
+    constexpr SearchOptions kCaseAccents{true, false, true};
+    constexpr SearchOptions kWholeAccents{false, true, true};
+    struct Case {
+        const char* word;
+        const char* page;
+        SearchOptions options;
+        Offsets hits;
+    };
+    const std::vector<Case> cases{
+        {"arbol", "\xE1rbol \xC1RBOL arbol", kAccents, {0, 6, 12}},
+        {"arbol", "\xE1rbol \xC1RBOL arbol", kAny, {12}},
+        {"arbol", "\xE1rbol \xC1RBOL arbol", kCaseAccents, {0, 12}},
+        {"\xC1rbol", "arbol \xE0rbol", kAccents, {0, 6}},
+        {"nino", "ni\xF1o NI\xD1O", kAccents, {0, 5}},
+        {"senor", "Se\xF1or", kCaseAccents, {}},
+        {"Senor", "Se\xF1or", kCaseAccents, {0}},
+        {"zurich", "Z\xFCrich", kAccents, {0}},
+        {"skoda", "\x8Akoda", kAccents, {0}},
+        {"oslo", "\xD8slo", kAccents, {}},
+        {"cancion", "canci\xF3n", kWholeAccents, {0}},
+        {"canci", "canci\xF3n", kWholeAccents, {}},
+        {"canci", "canci\xF3n", kWhole, {0}},
+        {"arbol", "<a href=\"\xE1rbol.htm\">\xC1rbol</a>", kAccents, {20}},
+    };
+    for (const Case& c : cases) {
+        const TextMatcher matcher(c.word, c.options);
+        EXPECT_EQ(HitsInPage(c.page, matcher), c.hits) << c.word << " in " << c.page;
+    }
+}
