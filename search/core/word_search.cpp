@@ -362,7 +362,13 @@ long BoxNumber(const std::string& box) {
 }
 }  // namespace
 
-SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
+std::string SearchWordOf(const std::string& typed) {
+    return recortaEspacios(shell::convierteCarExtendidos(typed.substr(0, kMaxWordBox)));
+}
+
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) { return BuscarClick(input, folder, {}); }
+
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
     SearchOutcome out;
     if (input.p1.empty()) {
         out.kind = SearchOutcome::Kind::FocusFirst;
@@ -375,21 +381,26 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
     out.status = shell::LoadText(kTextFindText);
     long first = BoxNumber(input.p1) - 1;
     long last = BoxNumber(input.p2) - 1;
-    std::string typed = input.word.substr(0, kMaxWordBox);
-    std::string word = recortaEspacios(shell::convierteCarExtendidos(typed));
+    std::string word = SearchWordOf(input.word);
     if (word.size() < 2) {
         out.kind = SearchOutcome::Kind::WordRefused;
         return out;
     }
     out.word = word;
-    platform::Hourglass hourglass;
+    std::optional<platform::Hourglass> hourglass;
+    if (!report) hourglass.emplace();
     TextMatcher matcher(word, input.options);
     std::string buffer;
     PageFolder pages(folder);
     for (long j = first; j <= last; ++j) {
+        const std::size_t before = out.hits.size();
         auto path = pages.PathOf(static_cast<int>(j));
-        if (!path || !buscaEnPagina(matcher, *path, static_cast<int>(j), out.hits, buffer))
-            out.refusedPages.push_back(static_cast<int>(j));
+        const bool refused = !path || !buscaEnPagina(matcher, *path, static_cast<int>(j), out.hits, buffer);
+        if (refused) out.refusedPages.push_back(static_cast<int>(j));
+        if (report && !report({static_cast<int>(j), j - first + 1, last - first + 1, &out.hits, before, refused})) {
+            out.cancelled = true;
+            break;
+        }
     }
     out.status = out.hits.empty() ? shell::LoadText(kTextNotFound)
                                   : shell::LoadText(kTextFounds) + std::to_string(out.hits.size());

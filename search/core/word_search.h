@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,12 +129,30 @@ struct SearchOutcome {
     std::vector<Hit> hits;         // in page order, then offset order
     std::vector<int> refusedPages; // file numbers of pages that beeped, in order
     std::string status;            // what the status line reads at the end
+    bool cancelled = false;        // stopped before the last page of the range
 };
+
+// What a search reports after each page of its range.
+struct PageSearched {
+    int page = 0;                       // the file number searched
+    long done = 0, total = 0;           // pages of the range searched so far, and all of them
+    const std::vector<Hit>* hits = nullptr;  // every hit so far; this page's from `firstNew` on
+    std::size_t firstNew = 0;
+    bool refused = false;               // the page beeped
+};
+// Answers false to stop the search there.
+using PageReport = std::function<bool(const PageSearched&)>;
 
 // The search of the Find button over the page files in `folder`, with the hourglass shown while
 // pages are read. The window empties its active page window's LoadedFile first, beeps once for
 // each refused page, shows text 262 for a refused word and then shows the first hit.
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder);
+// The same search with a report after each page, and no hourglass: what a search run away from
+// the interface thread calls.
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report);
+// The search word BuscarClick looks for: the typed word cut at the word box's length, converted
+// and trimmed; a word shorter than 2 characters is refused.
+std::string SearchWordOf(const std::string& typed);
 
 // The page boxes after the range check of a text change; focus 0 none, 1 p1, 2 p2.
 struct PageRange {
