@@ -29,10 +29,16 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_services.h"
 #include "resources/embedded.h"
+#include "book/book_finder.h"
 #include "book/strings.h"
+#include "shell/tbookchooser.h"
 #include "shell/reader_arguments.h"
 #include "shell/tapplication.h"
 #include "shell/tmain.h"
+
+#ifndef PAGIVOX_SOURCE_DEMO
+#define PAGIVOX_SOURCE_DEMO ""
+#endif
 
 namespace {
 
@@ -136,8 +142,18 @@ int main(int argc, char** argv) {
         if (!folder) return 1;  // cancelled, or the failure was shown
         platform::files::SetProgramDir(*folder);
     }
+    // Started without a book, from a folder that holds none (the desktop's menu, a terminal):
+    // the user picks one, and the reader goes on as if it had been named on the command line.
+    if (!installerMode && !options.book && !shell::IsBookFolder(platform::files::ProgramDir())) {
+        shell::TBookChooser chooser(shell::TBookChooser::DefaultSources(programFile, {PAGIVOX_SOURCE_DEMO}));
+        if (chooser.exec() != QDialog::Accepted || !chooser.Chosen()) return 0;
+        platform::files::SetProgramDir(chooser.Chosen()->folder);
+        firstPage = chooser.Chosen()->page;
+    }
 
     shell::TMain::Options frameOptions;
+    frameOptions.rememberSettings = true;
+    frameOptions.demoAlso = {PAGIVOX_SOURCE_DEMO};
     frameOptions.splashMs = options.splashMs.value_or(3000);
     frameOptions.installerMode = installerMode;
     frameOptions.programPath = programFile;

@@ -114,4 +114,31 @@ constexpr int kTextChangedWhileCopied = 444;   // " changed while it was copied"
 constexpr int kTextInstallUnderWay = 445;      // "Another installation into this folder is under way: "
 constexpr int kTextIntoOwnFolder = 446;        // "A book cannot be installed into its own folder or into a folder inside it: "
 
+// The window "Open a book"
+constexpr int kTextOpenBookCaption = 600;      // "Open a book — Pagivox"
+constexpr int kTextRecentBooks = 601;          // "Recent books"
+constexpr int kTextInstalledBooks = 602;       // "Installed books"
+constexpr int kTextDemoBook = 603;             // "Demo book"
+constexpr int kTextChooseFolder = 604;         // "Choose a folder…"
+constexpr int kTextForget = 605;               // "Forget"
+constexpr int kTextOpen = 606;                 // "Open"
+constexpr int kTextCloseBooks = 607;               // "Close"
+constexpr int kTextNotABook = 608;             // " is not a book: it holds no PUB1.PUB."
+constexpr int kTextPageWord = 609;             // "page "
+constexpr int kTextOpenBookHint = 610;         // "Drop a book's folder or its PUB1.PUB here, or choose one."
+
+// The question before a link starts a program
+constexpr int kTextStartProgramCaption = 620;  // "Start a program — Pagivox"
+constexpr int kTextStartProgramText = 621;     // "This page starts a program on your account:"
+constexpr int kTextArguments = 622;            // "Arguments: "
+constexpr int kTextAlwaysAllow = 623;          // "Always allow this program for this book"
+constexpr int kTextStartProgram = 624;               // "Start"
+constexpr int kTextCancelProgram = 625;              // "Cancel"
+constexpr int kTextNoArguments = 626;          // "(none)"
+
+// Copying and zooming in a page
+constexpr int kTextAddressCopied = 630;        // "Address copied: "
+constexpr int kTextCopy = 631;                 // "Copy"
+constexpr int kTextZoom = 632;                 // "Zoom "
+
 }  // namespace pagivox::texts

@@ -426,7 +426,14 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
         case links::LinkKind::Program:
             // Looked up in the book folder, as the reader does with its ProgramDir.
             if (const auto lookup = platform::files::LookUpProgram(link.program, folder_); lookup.path) {
-                return;
+                // The reader asks before it starts a program; the author sees here what it would
+                // name in that question: the program file and its arguments.
+                std::string what = subject + ": starts " + Quoted(platform::FromUtf8(*lookup.path));
+                if (!link.args.empty()) {
+                    what += " with";
+                    for (const std::string& a : link.args) what += " " + Quoted(a);
+                }
+                Add(info.display, line, FindingLevel::Note, "program-link", what);
             } else if (lookup.linkLeavesBook) {
                 Add(info.display, line, FindingLevel::Error, "program-leaves-book",
                     subject + ": program " + Quoted(link.program) +

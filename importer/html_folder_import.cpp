@@ -13,6 +13,7 @@
 #include "importer/import_error.h"
 #include "importer/xhtml_convert.h"
 #include "importer/xml_util.h"
+#include "platform/files.h"
 #include "platform/text1252.h"
 
 namespace pagivox::importer {
@@ -262,13 +263,11 @@ bool IsPictureName(const std::string& name) {
     return false;
 }
 
+// None when the file cannot be read; a named pipe or device is refused at once.
 std::optional<std::string> ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
+    std::string bytes;
+    if (!platform::files::ReadBookFile(p.string(), bytes)) return std::nullopt;
+    return bytes;
 }
 
 class FolderImporter {

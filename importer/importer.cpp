@@ -5,12 +5,15 @@
 #include <fstream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "importer/book_output.h"
 #include "importer/epub_import.h"
 #include "importer/html_folder_import.h"
 #include "importer/import_error.h"
 #include "importer/xml_util.h"
 #include "importer/zip_archive.h"
+#include "platform/files.h"
 
 namespace pagivox::importer {
 
@@ -31,9 +34,14 @@ bool HasEntryNamed(const fs::path& folder, std::initializer_list<const char*> na
 }
 
 bool StartsWithZipSignature(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    // Opened as a book file: a named pipe or device of that name is no archive, and reading it
+    // could wait for ever.
+    const int fd = platform::files::OpenBookFile(file.string());
+    if (fd < 0) return false;
     char magic[4] = {};
-    return in.read(magic, 4) && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4;
+    const bool whole = ::read(fd, magic, 4) == 4;
+    ::close(fd);
+    return whole && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4;
 }
 
 // Whether `inner` is `outer` or lies inside it.

@@ -27,9 +27,9 @@ public:
     // Whether the book has been installed by this window.
     bool Installed() const { return installed_; }
 
-    void InstalaClick();
-    void cerrar();
-    void Timer1Timer();
+    void InstalaClick();  // "instala": install
+    void cerrar();  // "cerrar": close (or cancel the copying)
+    void Timer1Timer();  // shows the copy progress
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,14 +52,14 @@ private:
     bool draining_ = false;  // input waiting when the installation ended is being let through
 
     QFrame* panel_;
-    QLabel* Image1;
-    QLabel* informa;
+    QLabel* Image1;  // the picture
+    QLabel* informa;  // "informs": the prompt line
     QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* Instala;
-    QPushButton* ButCerrar;
-    QLabel* infoCopy;
-    QPlainTextEdit* lista;
+    QLineEdit* Edit1;  // the target folder
+    QPushButton* Instala;  // "install"
+    QPushButton* ButCerrar;  // "close"
+    QLabel* infoCopy;  // the copy progress line
+    QPlainTextEdit* lista;  // "list": the files copied
     QTimer* Timer1;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -221,6 +223,7 @@ void TForm1::FormCreate() {
         HotSpotClick(SRC, Handled);
     };
     Viewer->OnHistoryChange = [this](htmlengine::TPageViewer*) { HistChange(); };
+    Viewer->OnZoomChange = [this](htmlengine::TPageViewer*, int percent) { ZoomChange(percent); };
     Viewer->OnLinkNotFound = [this](htmlengine::TPageViewer*, const std::string& message) { LinkNotFound(message); };
     Viewer->SetViewImages(true);
     Viewer->SetHistoryMaxCount(24);
@@ -263,6 +266,10 @@ void TForm1::FormCreate() {
     // --- the context menu ---
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
+    MCopy = PopupMenu1->addAction(QString());
+    MCopy->setObjectName("MCopy");
+    connect(MCopy, &QAction::triggered, this, [this] { Viewer->CopyToClipboard(); });
+    PopupMenu1->addSeparator();
     auto item = [this](const char* name, const char* hint, void (TForm1::*handler)()) {
         auto* a = PopupMenu1->addAction(QString());
         a->setObjectName(name);
@@ -319,6 +326,7 @@ void TForm1::obtieneCadenas() {
     Micons->setText(Q(shell::LoadText(kTextArrangeIcons)));
     MClose->setText(Q(shell::LoadText(kTextCloseWindows)));
     MDuplicate->setText(Q(shell::LoadText(kTextDuplicateWindow)));
+    MCopy->setText(Q(shell::LoadText(kTextCopy)));
 }
 
 QWidget* TForm1::Frame() {
@@ -539,6 +547,15 @@ void TForm1::LinkNotFound(const std::string& message) {
 void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
     ClosePopUp();
     Handled = false;
+    if (const std::optional<std::string> address = WebAddress(SRC)) {
+        // Not followed: the reader opens nothing from the web. The address goes to the
+        // clipboard, for the user's own browser or mail program.
+        Handled = true;
+        QGuiApplication::clipboard()->setText(Q(*address));
+        SetStatus(shell::LoadText(kTextAddressCopied) + *address);
+        StatusHold = true;
+        return;
+    }
     if (const HoverStatus status = HotSpotStatus(SRC); status.warning)
         platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
     const LinkClick click = ClassifyLinkClick(SRC, [this](const std::string& name) { return Viewer->ExpandLinkPath(name); });
@@ -546,7 +563,7 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
         case LinkAction::Follow: break;
         case LinkAction::Program:
             Handled = true;
-            platform::services().StartProgram(click.program, click.args);
+            StartLinkedProgram(click.program, click.args);
             break;
         case LinkAction::HelpFile:
         case LinkAction::Multimedia:
@@ -568,6 +585,33 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
     }
 }
 
+void TForm1::StartLinkedProgram(const std::string& program, const std::vector<std::string>& args) {
+    // The question names exactly what the launcher starts for this link: the program file found
+    // (links resolved) and the arguments it receives. A link that may start nothing starts
+    // nothing, as before.
+    const std::optional<platform::files::ProgramStart> start = platform::files::ResolveProgramStart(program, args);
+    if (!start) return;
+    if (!PageFrame().ProgramAlwaysAllowed(start->program)) {
+        std::string text = shell::LoadText(kTextStartProgramText) + "\n\n" + platform::FromUtf8(start->program) +
+                           "\n\n" + shell::LoadText(kTextArguments);
+        if (start->args.empty()) text += shell::LoadText(kTextNoArguments);
+        for (std::size_t i = 0; i < start->args.size(); ++i) text += (i ? " " : "") + platform::FromUtf8(start->args[i]);
+        const platform::ProgramQuestion question{shell::LoadText(kTextStartProgramCaption), text,
+                                                 shell::LoadText(kTextAlwaysAllow), shell::LoadText(kTextStartProgram),
+                                                 shell::LoadText(kTextCancelProgram)};
+        bool always = false;
+        if (!platform::services().AskStartProgram(question, always)) return;
+        if (always) PageFrame().AlwaysAllowProgram(start->program);
+    }
+    // The services resolve the link's program and arguments the same way and start that.
+    platform::services().StartProgram(program, args);
+}
+
+void TForm1::ZoomChange(int percent) {
+    SetStatus(shell::LoadText(kTextZoom) + std::to_string(percent) + " %");
+    StatusHold = true;
+}
+
 // --- bar layout, context menu, printing, colours ----------------------------------------------
 
 void TForm1::FormResize() {
@@ -582,6 +626,7 @@ void TForm1::PopupMenu1Popup() {
     const MenuVisibility v = ContextMenuItems(PageFrame().PageWindowCount(), IsAboutWindow());
     MDuplicate->setVisible(v.duplicate);
     for (QAction* a : {MCascade, MTile, Micons, MClose}) a->setVisible(v.windowCommands);
+    MCopy->setEnabled(Viewer->HasSelection());
 }
 
 void TForm1::MNewClick() {
@@ -711,6 +756,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm1::closeEvent(QCloseEvent* e) {
     if (PageFrame().SetupMode() || PageFrame().PageWindowCount() > 1) {
+        if (!PageFrame().SetupMode()) PageFrame().PageWindowClosing(this);
         e->accept();
         return;
     }

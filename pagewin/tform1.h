@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <utility>
 
 class QAction;
@@ -67,8 +68,8 @@ public:
     // --- operations ---
     // Loads the presentation page when the frame's LoadFirstPage is set.
     void cargaInicial();
-    // Loads a file (Windows-1252 name) into the viewer. An unreadable file beeps; a missing one
-    // raises the viewer's EInOutError to the caller.
+    // "Load HTML file": loads a file (Windows-1252 name) into the viewer. A file that is missing
+    // or cannot be opened raises the viewer's EInOutError to the caller; the page shown stays.
     void cargarFileHTML(const std::string& name);
     // The title of CurrentPage from the title list (warning 106 and the page's own title when
     // the list has none).
@@ -90,70 +91,76 @@ public:
 
     // --- handlers ---
     void gotoPageKeyPress(int key);
-    void HistChange();
-    void Timer1Timer();
-    void Panel1MouseMove();
+    void HistChange();  // the viewer's history changed: caption, buttons and panel follow
+    void Timer1Timer();  // the status panel's tick (StatusTimerRule)
+    void Panel1MouseMove();  // the mouse over the status panel
     void FormActivate();
     // Moves the keyboard focus from the page to the page box or back (the bar's only stop).
     void TabBetweenPageAndBar(bool forward);
-    void salirClick();
-    void HelpBtnClick();
-    void ButBuscarClick();
+    void salirClick();  // "salir": close the window
+    void HelpBtnClick();  // opens an about window
+    void ButBuscarClick();  // "buscar": opens the search window
 
     void HotSpotChange(const std::string& SRC);
     void HotSpotClick(const std::string& SRC, bool& Handled);
+    // A link's program: the question "Start a program" names the program found and its
+    // arguments (unless the book's reader allowed it for good), and Start starts it.
+    void StartLinkedProgram(const std::string& program, const std::vector<std::string>& args);
+    // The status panel shows the zoom while it changes.
+    void ZoomChange(int percent);
     // A followed link whose page is not there: a beep, and the reason in the status panel.
     void LinkNotFound(const std::string& message);
 
-    void navBtnMouseUp(Qt::KeyboardModifiers Shift);
-    void construyeHistoria();
-    void saltoHistoria();
-    void cLOSE2bTNClick();
-    void LhistoryMouseDown(int x, int y);
+    void navBtnMouseUp(Qt::KeyboardModifiers Shift);  // back, or with Ctrl the history panel
+    void construyeHistoria();  // "build the history": fill LHist, oldest first
+    void saltoHistoria();  // "history jump": show the chosen line's page
+    void cLOSE2bTNClick();  // hide the history panel
+    void LhistoryMouseDown(int x, int y);  // drag the history panel by its title
     void LhistoryMouseMove(int x, int y);
     void LhistoryMouseUp();
 
     void FormResize();
-    void PopupMenu1Popup();
-    void MNewClick();
-    void MDuplicateClick();
-    void MCascadeClick();
-    void MTileClick();
-    void MiconsClick();
-    void MCloseClick();
+    void PopupMenu1Popup();  // the context menu opens: its items follow the window count
+    void MNewClick();  // context menu: new window
+    void MDuplicateClick();  // context menu: duplicate this window
+    void MCascadeClick();  // context menu: cascade
+    void MTileClick();  // context menu: tile
+    void MiconsClick();  // context menu: arrange icons
+    void MCloseClick();  // context menu: close the other windows
     void PrintBtnClick();
     void FontColorsClick();
     void ReloadClick();
 
     // --- controls (objectName = member name) ---
     QFrame* barra = nullptr;
-    QToolButton* FirstPage = nullptr;
-    QToolButton* ButPrevPag = nullptr;
-    QLineEdit* gotoPage = nullptr;
-    QToolButton* ButNextPag = nullptr;
-    QToolButton* LastPage = nullptr;
-    QToolButton* navBtn = nullptr;
-    QToolButton* HelpBtn = nullptr;
-    QToolButton* ButBuscar = nullptr;
-    QToolButton* ColorBtn = nullptr;
-    QToolButton* PrintBtn = nullptr;
-    QLabel* Panel1 = nullptr;
-    QToolButton* salir = nullptr;
-    QWidget* Panel2 = nullptr;
+    QToolButton* FirstPage = nullptr;  // first page
+    QToolButton* ButPrevPag = nullptr;  // previous page ("botón página")
+    QLineEdit* gotoPage = nullptr;  // the page number box
+    QToolButton* ButNextPag = nullptr;  // next page
+    QToolButton* LastPage = nullptr;  // last page
+    QToolButton* navBtn = nullptr;  // back / history panel
+    QToolButton* HelpBtn = nullptr;  // about
+    QToolButton* ButBuscar = nullptr;  // "buscar": search
+    QToolButton* ColorBtn = nullptr;  // fonts and colours
+    QToolButton* PrintBtn = nullptr;  // print
+    QLabel* Panel1 = nullptr;  // the status panel
+    QToolButton* salir = nullptr;  // "salir": quit
+    QWidget* Panel2 = nullptr;  // the viewer's holder
     QTimer* Timer1 = nullptr;
 
-    QFrame* histWin = nullptr;
+    QFrame* histWin = nullptr;  // the history panel
     QLabel* Lhistory = nullptr;  // the title, by which the panel is dragged
-    QToolButton* cLOSE2bTN = nullptr;
-    QListWidget* LHist = nullptr;
+    QToolButton* cLOSE2bTN = nullptr;  // the history panel's close button
+    QListWidget* LHist = nullptr;  // the pages seen, oldest first
 
-    QMenu* PopupMenu1 = nullptr;
-    QAction* MNew = nullptr;
-    QAction* MDuplicate = nullptr;
-    QAction* MCascade = nullptr;
-    QAction* MTile = nullptr;
-    QAction* Micons = nullptr;
-    QAction* MClose = nullptr;
+    QMenu* PopupMenu1 = nullptr;  // the context menu and its items:
+    QAction* MCopy = nullptr;  // copy the viewer's selection
+    QAction* MNew = nullptr;  // new window
+    QAction* MDuplicate = nullptr;  // duplicate
+    QAction* MCascade = nullptr;  // cascade
+    QAction* MTile = nullptr;  // tile
+    QAction* Micons = nullptr;  // arrange icons
+    QAction* MClose = nullptr;  // close the other windows
 
     // The designed size, which cascading and tiling start from.
     QSize sizeHint() const override { return QSize(507, 382); }
@@ -171,7 +178,7 @@ protected:
 
 private:
     void FormCreate();
-    void obtieneCadenas();
+    void obtieneCadenas();  // "get the strings": captions and hints from the string table
     void SetButtonStates();
     void ShowPageNumber();
     void SetCaption(const std::string& text);

@@ -30,11 +30,11 @@ public:
     // The frame's window commands.
     virtual void Acercade1Click() = 0;
     virtual void OpenClick() = 0;
-    virtual void Duplica(int page) = 0;
-    virtual void Cascada1Click() = 0;
-    virtual void Mosaico1Click() = 0;
-    virtual void Ordenarconos1Click() = 0;
-    virtual void Cerratodas1Click() = 0;
+    virtual void Duplica(int page) = 0;  // "duplicates": a new page window on `page`
+    virtual void Cascada1Click() = 0;  // cascade
+    virtual void Mosaico1Click() = 0;  // tile ("mosaic")
+    virtual void Ordenarconos1Click() = 0;  // "ordenar íconos": arrange icons
+    virtual void Cerratodas1Click() = 0;  // "cerrar todas": close the others
 
     // The search window hallazgos.
     virtual bool SearchWindowVisible() = 0;
@@ -42,6 +42,13 @@ public:
     // Opens it for `window`: page boxes p1 and p2 enabled, p1 := fromPage (the page box's text),
     // p2 := toPage, pall unticked, caption "Find Text", full layout, shown.
     virtual void OpenSearchWindow(TForm1* window, const std::string& fromPage, int toPage) = 0;
+
+    // A page window is about to close (the frame may remember its place).
+    virtual void PageWindowClosing(TForm1*) {}
+    // Whether the user allowed the program (a full path) for good for this book, and the
+    // remembering of that answer.
+    virtual bool ProgramAlwaysAllowed(const std::string&) { return false; }
+    virtual void AlwaysAllowProgram(const std::string&) {}
 };
 
 // The frame every page window talks to (not owned); nullptr restores the frame-less default.

@@ -1,5 +1,9 @@
 #include "pagewin/tpopupform.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -85,6 +89,11 @@ void TpopUpForm::LabelClicl() { close(); }
 void TpopUpForm::mousePressEvent(QMouseEvent* e) {
     e->accept();
     LabelClicl();
+}
+
+void TpopUpForm::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Copy)) QGuiApplication::clipboard()->setText(Label1->text());
+    e->accept();
 }
 
 void TpopUpForm::keyReleaseEvent(QKeyEvent* e) {

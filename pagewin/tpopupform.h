@@ -29,13 +29,15 @@ public:
     TpopUpForm(QWidget* owner, const std::string& text, int labelWidth);
     ~TpopUpForm() override;
 
-    QFrame* rc = nullptr;
-    QLabel* Label1 = nullptr;
+    QFrame* rc = nullptr;  // the note's frame
+    QLabel* Label1 = nullptr;  // the note's text
 
-    void LabelClicl();
+    void LabelClicl();  // (sic, "LabelClick") a click on the note closes it
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    // Ctrl+C copies the note's text before the key's release closes it.
+    void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -9,6 +9,16 @@
 namespace platform {
 
 enum class MsgType { Warning, Error, Information, Confirmation };
+
+// The question asked before a page starts a program: its texts (Windows-1252), with the full
+// path of the program and its arguments already in `text`.
+struct ProgramQuestion {
+    std::string title;
+    std::string text;
+    std::string always;  // the check box: allow this program for good
+    std::string start;
+    std::string cancel;
+};
 enum MsgButton : unsigned { mbOK = 1, mbYes = 2, mbNo = 4, mbCancel = 8 };
 // The button the user chose (one of MsgButton); mbCancel when the box was closed.
 using MsgResult = unsigned;
@@ -29,6 +39,12 @@ public:
     virtual void StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
     // Hands a file to the desktop's default application (help files, multimedia).
     virtual void OpenDocument(const std::string& nativePath) = 0;
+    // Asks whether to start a program, Cancel being the default: true for Start, with `always`
+    // telling whether the check box was ticked. Without a window to ask in the answer is Cancel.
+    virtual bool AskStartProgram(const ProgramQuestion& question, bool& always) {
+        always = false;
+        return false;
+    }
 };
 
 // The base of services for work without windows (the tool, an unattended install, the checker):

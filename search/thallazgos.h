@@ -77,7 +77,7 @@ public:
     void FormActivate();
     void MaxWinClick();  // full layout
     void MinWinClick();  // compact layout, only with hits
-    void CLoseBtnClick();
+    void CLoseBtnClick();  // hides the window
     // "Find again": the next hit (after the last one the first, with a beep), then shown.
     void ButNextPagClick();
     // Shows the selected hit in the active page window.
@@ -110,21 +110,21 @@ public:
     // --- controls (objectName = member name) ---
     QFrame* v = nullptr;  // title bar and background
     QLabel* VER = nullptr;  // status line on the title bar
-    QToolButton* MinBtn = nullptr;
-    QToolButton* MaxBtn = nullptr;
-    QToolButton* cLOSE2bTN = nullptr;
+    QToolButton* MinBtn = nullptr;  // compact size
+    QToolButton* MaxBtn = nullptr;  // full size
+    QToolButton* cLOSE2bTN = nullptr;  // close
     QFrame* Panel2 = nullptr;  // the body
-    QLineEdit* Efind = nullptr;
-    QCheckBox* MayMin = nullptr;
-    QCheckBox* PalCom = nullptr;
-    QCheckBox* SinAcentos = nullptr;  // ignore accents, off at first
-    QGroupBox* Gpag = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* p1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* p2 = nullptr;
-    QCheckBox* pall = nullptr;
-    QLabel* numPag = nullptr;
+    QLineEdit* Efind = nullptr;  // the search word
+    QCheckBox* MayMin = nullptr;  // "mayúsculas/minúsculas": match case
+    QCheckBox* PalCom = nullptr;  // "palabra completa": whole words
+    QCheckBox* SinAcentos = nullptr;  // "sin acentos": ignore accents, off at first
+    QGroupBox* Gpag = nullptr;  // the page range
+    QLabel* Label1 = nullptr;  // "From:"
+    QLineEdit* p1 = nullptr;  // first page of the range
+    QLabel* Label2 = nullptr;  // "to"
+    QLineEdit* p2 = nullptr;  // last page of the range
+    QCheckBox* pall = nullptr;  // all pages
+    QLabel* numPag = nullptr;  // a label of the range box
     QPushButton* FindAgainBtn = nullptr;  // the cancel button (Esc)
     QPushButton* FindBtn = nullptr;       // the default button (Enter)
     QListWidget* LFounds = nullptr;       // the hit list, never shown

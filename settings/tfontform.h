@@ -104,9 +104,9 @@ private:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
-    QToolButton* FC = nullptr;
-    QToolButton* LC = nullptr;
-    QToolButton* BC = nullptr;
+    QToolButton* FC = nullptr;  // font colour
+    QToolButton* LC = nullptr;  // link colour
+    QToolButton* BC = nullptr;  // background colour
     TColorGrid* FontColorGrid = nullptr;
     TColorGrid* HotSpotColorGrid = nullptr;
     QSpinBox* FontSizeEdit = nullptr;

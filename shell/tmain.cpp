@@ -156,6 +156,7 @@ TMain::TMain(Options options) : options_(std::move(options)) {
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         setGeometry(NormalFrameGeometry(kDesignedSize, primary->availableGeometry(), QMargins()));
     setWindowState(windowState() | Qt::WindowMaximized);
+    InstallReaderCommands();
     Timer1->start();
 }
 
@@ -184,13 +185,17 @@ void TMain::Start(std::optional<int> page) {
     // The search window is a window of its own on top of the frame, working on whichever page
     // window is active; it is made once, hidden.
     hallazgos = new search::Thallazgos(this, [this] { return ActivePageWindow(); });
-    // A page named on the command line is shown the way a duplicate window shows its page.
+    // A page named on the command line is shown the way a duplicate window shows its page; so is
+    // the page last read when the book was closed.
+    const bool remembered = !page && RememberedPage();
+    if (remembered) page = RememberedPage();
     loadFirstPage_ = !page;
     try {
         pagewin::TForm1* first = CreatePageWindow("Form1");
         if (page) {
             first->actualizaNFile(*page);
             first->movePage(first);
+            if (remembered) RestorePlace(first, *page);
         }
     } catch (const std::exception& e) {
         Warn(e.what());
@@ -242,6 +247,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
                 auto* w = static_cast<QWidget*>(watched);
                 SetCurrentHint(w->isWindow() ? std::string() : HintOf(w->parentWidget()));
             }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            // The splash ends at the first click or key.
+            if (!options_.installerMode && SplashVisible() && Timer1->isActive()) Timer1Timer();
             break;
         case QEvent::StatusTip:
             // Menu items tell their hints this way.
@@ -401,6 +411,7 @@ void TMain::closeEvent(QCloseEvent* e) {
     }
     closeAnswered_ = false;
     e->accept();
+    RememberOnClose();
     if (hallazgos) hallazgos->hide();
     QCoreApplication::quit();
 }

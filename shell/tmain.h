@@ -9,6 +9,7 @@
 // In installer mode the frame is the backdrop of the installer window instead.
 #include <QList>
 #include <QMainWindow>
+#include <functional>
 #include <QSize>
 #include <optional>
 #include <string>
@@ -46,6 +47,11 @@ public:
         bool installerMode = false;
         // The program file itself (what the installer copies as the reader).
         std::string programPath;
+        // Keeps the frame's place and the place read in the book between runs (the reader's own
+        // settings file); off for frames made by tests that do not ask for it.
+        bool rememberSettings = false;
+        // Where else the demo book may be (a build's source tree), for the window "Open a book".
+        std::vector<std::string> demoAlso;
     };
 
     // FormCreate: installs the hint handler, reads the descriptor and the entity table
@@ -67,7 +73,7 @@ public:
     // Whether a page window being created loads the presentation page.
     bool LoadFirstPage() override { return loadFirstPage_; }
     void SetLoadFirstPage(bool value) { loadFirstPage_ = value; }
-    // The book's titles and last page number (kept by shell/core for every window).
+    // The book's titles and last page number (kept by book/descriptor for every window).
     const std::vector<std::string>& Titles() const;
     int LastPageNumber() const;
     // False when the descriptor was missing and the program has been asked to end.
@@ -91,19 +97,19 @@ public:
     // The frame's own events.
     void FormPaint();
     void FormResize();
-    void Timer1Timer();
+    void Timer1Timer();  // the splash timer ran out: hide the splash, show the pages
     // The close question; true when the frame may close.
     bool FormCloseQuery();
 
     // --- window commands ---
     void OpenClick() override;
-    void Duplica(int n) override;
-    void Acercade1Click() override;
-    void Cascada1Click() override;
-    void Mosaico1Click() override;
-    void Ordenarconos1Click() override;
-    void Cerratodas1Click() override;
-    void cambiaBotones(pagewin::TForm1* window, bool visible) override;
+    void Duplica(int n) override;  // "duplicates": a new page window on page n
+    void Acercade1Click() override;  // "acerca de": opens an about window
+    void Cascada1Click() override;  // cascade the page windows
+    void Mosaico1Click() override;  // tile ("mosaic") the page windows
+    void Ordenarconos1Click() override;  // "ordenar íconos": line up the minimised windows
+    void Cerratodas1Click() override;  // "cerrar todas": close every page window but the active one
+    void cambiaBotones(pagewin::TForm1* window, bool visible) override;  // "change buttons": show or hide its page controls
 
     // --- page windows ---
     // The open page windows, in the order they were created.
@@ -120,6 +126,26 @@ public:
     bool SearchWindowVisible() override;
     void CloseSearchWindow() override;
     void OpenSearchWindow(pagewin::TForm1* window, const std::string& fromPage, int toPage) override;
+
+    // --- opening other books, what is remembered (tmain_books.cpp) ---
+    // Ctrl+O: the window "Open a book"; a book chosen there opens in a reader of its own.
+    void OpenBookClick();
+    // Starts a new reader process on the book (one frame is one book).
+    void StartReaderOn(const std::string& folder);
+    // Starts the reader programs of OpenBookClick and of books dropped on the frame; tests
+    // install one that records. An empty hook restores QProcess's detached start.
+    using ReaderLauncher = std::function<void(const std::string& program, const std::vector<std::string>& args)>;
+    static void SetReaderLauncher(ReaderLauncher launcher);
+    // F11: full screen and back.
+    void ToggleFullScreen();
+    // The place of `window` becomes the place the book opens at next time.
+    void RememberPlace(pagewin::TForm1* window);
+    void PageWindowClosing(pagewin::TForm1* window) override;
+    // The programs allowed for good, per book, in the reader's settings.
+    bool ProgramAlwaysAllowed(const std::string& program) override;
+    void AlwaysAllowProgram(const std::string& program) override;
+    // The page the book opens at when none was named: the one last read, if it still exists.
+    std::optional<int> RememberedPage() const;
 
     // --- controls (objectName = member name) ---
     QFrame* barra = nullptr;         // the line under the caption
@@ -141,8 +167,14 @@ protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
+    // The frame's own shortcuts (Ctrl+O, Ctrl+Q, F11), drops and remembered geometry.
+    void InstallReaderCommands();
+    void RestorePlace(pagewin::TForm1* window, int page);
+    void RememberOnClose();
     // Creates a page window in the client area; `name` is its objectName. Throws what its
     // creation throws.
     pagewin::TForm1* CreatePageWindow(const QString& name);

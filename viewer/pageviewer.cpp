@@ -1,5 +1,8 @@
 #include "viewer/pageviewer.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +14,10 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -24,6 +31,7 @@
 #include "htmlengine/links.h"
 #include "viewer/pagebreaks.h"
 #include "viewer/viewercanvas.h"
+#include "viewer/selectionpaint.h"
 #include "viewer/viewerkeys.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -117,18 +125,56 @@ void TThumbScrollBox::paintEvent(QPaintEvent*) {
 
 void TThumbScrollBox::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    viewer_->DocMouseDown(p.x() + horizontalScrollBar()->value(), p.y() + verticalScrollBar()->value());
+    const int x = viewer_->DocX(p.x());
+    const int y = viewer_->DocY(p.y());
+    // The left button selects (and follows a link when it comes up without a drag); any other
+    // button follows a link at once.
+    if (event->button() == Qt::LeftButton)
+        viewer_->DocSelectPress(x, y);
+    else
+        viewer_->DocMouseDown(x, y);
     event->accept();
 }
 
 void TThumbScrollBox::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
+    const int x = viewer_->DocX(p.x());
+    const int y = viewer_->DocY(p.y());
     try {
-        viewer_->DocMouseMove(p.x() + horizontalScrollBar()->value(), p.y() + verticalScrollBar()->value());
+        viewer_->DocMouseMove(x, y);
     } catch (const std::exception&) {
         // The covered-link report only informs the form; a failure there leaves the view as it is.
     }
+    if (event->buttons() & Qt::LeftButton) {
+        // A selection dragged past the top or bottom edge takes the page along.
+        QScrollBar* v = verticalScrollBar();
+        if (p.y() < 0) v->setValue(v->value() - v->singleStep());
+        if (p.y() >= viewport()->height()) v->setValue(v->value() + v->singleStep());
+        viewer_->DocSelectDrag(viewer_->DocX(p.x()), viewer_->DocY(p.y()));
+    }
     event->accept();
+}
+
+void TThumbScrollBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) viewer_->DocSelectRelease(viewer_->DocX(p.x()), viewer_->DocY(p.y()));
+    event->accept();
+}
+
+void TThumbScrollBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) viewer_->DocSelectWord(viewer_->DocX(p.x()), viewer_->DocY(p.y()));
+    event->accept();
+}
+
+void TThumbScrollBox::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        const int delta = event->angleDelta().y();
+        if (delta != 0) viewer_->ZoomStep(delta > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 // --- the viewer -------------------------------------------------------------------------------
@@ -168,12 +214,31 @@ void TPageViewer::SetFixedMetrics(bool Fixed) {
     Relayout(p);
 }
 
-int TPageViewer::VertPosition() const { return scrollBox_->verticalScrollBar()->value(); }
-void TPageViewer::SetVertPosition(int Y) { scrollBox_->verticalScrollBar()->setValue(Y); }
-int TPageViewer::HorzPosition() const { return scrollBox_->horizontalScrollBar()->value(); }
-void TPageViewer::SetHorzPosition(int X) { scrollBox_->horizontalScrollBar()->setValue(X); }
+// The scroll bars count the pixels of the zoomed surface; everything else counts document
+// pixels. These and DocX, DocY are the only places that convert.
+int TPageViewer::VertPosition() const {
+    return static_cast<int>(std::lround(scrollBox_->verticalScrollBar()->value() / Scale()));
+}
+void TPageViewer::SetVertPosition(int Y) {
+    scrollBox_->verticalScrollBar()->setValue(static_cast<int>(std::lround(Y * Scale())));
+}
+int TPageViewer::HorzPosition() const {
+    return static_cast<int>(std::lround(scrollBox_->horizontalScrollBar()->value() / Scale()));
+}
+void TPageViewer::SetHorzPosition(int X) {
+    scrollBox_->horizontalScrollBar()->setValue(static_cast<int>(std::lround(X * Scale())));
+}
+int TPageViewer::DocX(int ClientX) const {
+    return static_cast<int>(std::floor((ClientX + scrollBox_->horizontalScrollBar()->value()) / Scale()));
+}
+int TPageViewer::DocY(int ClientY) const {
+    return static_cast<int>(std::floor((ClientY + scrollBox_->verticalScrollBar()->value()) / Scale()));
+}
 
 void TPageViewer::PrepareDocument() {
+    textBoxes_.clear();
+    selFrom_ = selTo_ = {};
+    pressed_ = false;
     sectionList_->Clear();
     sectionList_->OnBitmapRequest = OnBitmapRequest;
     sectionList_->SetFonts(defFontName_, defFontSize_, defFontColor_, defHotSpotColor_, defBackground_);
@@ -284,9 +349,11 @@ int TPageViewer::FormatDocument() {
     int maxWidth = 0;
     try {
         sectionList_->OnBitmapRequest = OnBitmapRequest;
-        const int clientWidth = scrollBox_->ClientWidth();
-        layoutClientWidth_ = clientWidth;
+        layoutClientWidth_ = scrollBox_->ClientWidth();
+        // The page is laid out for the width the zoomed view shows in document pixels.
+        const int clientWidth = static_cast<int>(layoutClientWidth_ / Scale());
         height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
+        textBoxes_ = htmlengine::TextBoxes(*sectionList_);
         // A block that could not be laid out was dropped; names that stood in it lead nowhere now.
         RemoveStaleAnchors(*sectionList_, nameList_);
         ShowLayoutErrors(*sectionList_);
@@ -295,7 +362,8 @@ int TPageViewer::FormatDocument() {
                                             platform::mbOK);
             height = kMaxDocumentHeight;
         }
-        scrollBox_->SetPaintBoxSize(std::max(maxWidth + 2 * kMargin, clientWidth), height);
+        scrollBox_->SetPaintBoxSize(static_cast<int>(std::lround(std::max(maxWidth + 2 * kMargin, clientWidth) * Scale())),
+                                    static_cast<int>(std::min<double>(std::lround(height * Scale()), kMaxDocumentHeight)));
     } catch (...) {
         formatting_ = wasFormatting;
         throw;
@@ -322,10 +390,20 @@ void TPageViewer::Relayout(TPosition P) {
 }
 
 void TPageViewer::PaintDocument(QPainter& painter) {
-    const int clientWidth = scrollBox_->ClientWidth();
-    const int clientHeight = scrollBox_->ClientHeight();
-    const int v = VertPosition();
-    PaintBand(painter, v, HorzPosition(), clientWidth, clientHeight);
+    const double scale = Scale();
+    const int v = scrollBox_->verticalScrollBar()->value();
+    const int h = scrollBox_->horizontalScrollBar()->value();
+    // The band starts at the document pixel at or above the view's top; the painter puts it
+    // where the zoomed surface has it.
+    const int top = static_cast<int>(std::floor(v / scale));
+    const int left = static_cast<int>(std::floor(h / scale));
+    painter.save();
+    painter.translate(left * scale - h, top * scale - v);
+    painter.scale(scale, scale);
+    if (scale != 1.0) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PaintBand(painter, top, left, static_cast<int>(std::ceil(scrollBox_->ClientWidth() / scale)) + 1,
+              static_cast<int>(std::ceil(scrollBox_->ClientHeight() / scale)) + 1);
+    painter.restore();
 }
 
 void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int Height) {
@@ -350,7 +428,22 @@ void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int
     auto canvas = MakePaintCanvas(painter, fixedMetrics_);
     const platform::Rect clip{kMargin, Top, scrollBox_->ClientWidth() - 2 * kMargin, Top + Height};
     sectionList_->Paint(*canvas, clip, 1000, kMargin, 0);
+    if (HasSelection()) PaintSelection(painter, *canvas);
     painter.restore();
+}
+
+void TPageViewer::PaintSelection(QPainter& painter, platform::Canvas& canvas) {
+    const QColor background = palette().color(QPalette::Active, QPalette::Highlight);
+    TTextColorCanvas text(canvas, platform::qt::FromQColor(palette().color(QPalette::Active, QPalette::HighlightedText)));
+    for (const platform::Rect& r : htmlengine::SelectionRects(canvas, textBoxes_, selFrom_, selTo_)) {
+        const QRect band(r.left + kMargin, r.top, r.Width(), r.Height());
+        painter.save();
+        painter.setClipRect(band, Qt::IntersectClip);
+        painter.fillRect(band, background);
+        // The document once more inside the band: its text in the highlight's text colour.
+        sectionList_->Paint(text, platform::Rect{r.left + kMargin, r.top, r.right + kMargin, r.bottom}, 1000, kMargin, 0);
+        painter.restore();
+    }
 }
 
 bool TPageViewer::HotSpotAt(int X, int Y, std::string& URL) {
@@ -554,7 +647,32 @@ void TPageViewer::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Down: key = TViewerKey::Down; break;
         case Qt::Key_Left: key = TViewerKey::Left; break;
         case Qt::Key_Right: key = TViewerKey::Right; break;
-        default: QWidget::keyPressEvent(event); return;
+        // Space reads on a screenful, Shift+Space goes back one.
+        case Qt::Key_Space:
+            if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+            key = event->modifiers().testFlag(Qt::ShiftModifier) ? TViewerKey::PageUp : TViewerKey::PageDown;
+            break;
+        default:
+            if (event->matches(QKeySequence::Copy)) {
+                CopyToClipboard();
+            } else if (event->matches(QKeySequence::SelectAll)) {
+                SelectAll();
+            } else if (event->modifiers().testFlag(Qt::ControlModifier) &&
+                       (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)) {
+                ZoomStep(1);
+            } else if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() == Qt::Key_Minus) {
+                ZoomStep(-1);
+            } else if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() == Qt::Key_0) {
+                SetZoom(100);
+            } else {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+            event->accept();
+            return;
     }
     QScrollBar* v = scrollBox_->verticalScrollBar();
     QScrollBar* h = scrollBox_->horizontalScrollBar();
@@ -571,6 +689,109 @@ void TPageViewer::keyPressEvent(QKeyEvent* event) {
     h->setValue(s.Horizontal);
     event->accept();
 }
+
+// --- selecting and copying ---------------------------------------------------------------------
+
+TTextPos TPageViewer::TextPosAtPoint(int X, int Y) {
+    return htmlengine::TextPosAt(MeasureCanvas(), textBoxes_, X - kMargin, Y);
+}
+
+void TPageViewer::DocSelectPress(int X, int Y) {
+    setFocus(Qt::MouseFocusReason);
+    std::string url;
+    pressedOnLink_ = HotSpotAt(X, Y, url);
+    pressed_ = true;
+    dragging_ = false;
+    pressX_ = X;
+    pressY_ = Y;
+    if (busy_ || formatting_) return;
+    const bool had = HasSelection();
+    selFrom_ = selTo_ = TextPosAtPoint(X, Y);
+    if (had) scrollBox_->viewport()->update();
+}
+
+void TPageViewer::DocSelectDrag(int X, int Y) {
+    if (!pressed_ || busy_ || formatting_) return;
+    if (!dragging_) {
+        const int d = QApplication::startDragDistance();
+        if (std::abs(X - pressX_) * Scale() < d && std::abs(Y - pressY_) * Scale() < d) return;
+        dragging_ = true;
+    }
+    const TTextPos to = TextPosAtPoint(X, Y);
+    if (to == selTo_) return;
+    selTo_ = to;
+    scrollBox_->viewport()->update();
+}
+
+void TPageViewer::DocSelectRelease(int X, int Y) {
+    if (!pressed_) return;
+    pressed_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        SelectionChanged();
+        return;
+    }
+    // A click: on a link it follows the link, as a press of any other button does.
+    if (pressedOnLink_) DocMouseDown(X, Y);
+}
+
+void TPageViewer::DocSelectWord(int X, int Y) {
+    if (busy_ || formatting_ || textBoxes_.empty()) return;
+    std::string url;
+    if (HotSpotAt(X, Y, url)) return;  // the first click of it followed the link already
+    std::tie(selFrom_, selTo_) = WordAt(textBoxes_, TextPosAtPoint(X, Y));
+    pressed_ = false;
+    SelectionChanged();
+}
+
+void TPageViewer::SelectAll() {
+    std::tie(selFrom_, selTo_) = WholeText(textBoxes_);
+    SelectionChanged();
+}
+
+void TPageViewer::ClearSelection() {
+    selFrom_ = selTo_ = {};
+    scrollBox_->viewport()->update();
+}
+
+std::string TPageViewer::SelectedText() const {
+    if (!HasSelection()) return {};
+    return htmlengine::SelectedText(textBoxes_, selFrom_, selTo_);
+}
+
+void TPageViewer::CopyToClipboard() {
+    if (!HasSelection()) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(SelectedText()), QClipboard::Clipboard);
+}
+
+void TPageViewer::SelectionChanged() {
+    scrollBox_->viewport()->update();
+    // The desktop's selection follows, so a middle click elsewhere pastes it.
+    if (HasSelection() && QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(SelectedText()), QClipboard::Selection);
+}
+
+// --- zoom -----------------------------------------------------------------------------------------
+
+void TPageViewer::SetZoom(int Percent) {
+    Percent = std::clamp(Percent, ZoomSteps().front(), ZoomSteps().back());
+    if (Percent == zoom_) {
+        if (OnZoomChange) OnZoomChange(this, zoom_);
+        return;
+    }
+    const TPosition p = Position();
+    const int horizontal = HorzPosition();
+    zoom_ = Percent;
+    if (!busy_ && !formatting_) {
+        FormatDocument();
+        SetPosition(p);
+        SetHorzPosition(horizontal);
+    }
+    scrollBox_->viewport()->update();
+    if (OnZoomChange) OnZoomChange(this, zoom_);
+}
+
+void TPageViewer::ZoomStep(int Direction) { SetZoom(NextZoom(zoom_, Direction)); }
 
 int TPageViewer::Print(int FromPage, int ToPage) { return Print(FromPage, ToPage, Printer()); }
 

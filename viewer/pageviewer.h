@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "htmlengine/document.h"
+#include "htmlengine/selection.h"
 #include "viewer/viewerhistory.h"
 #include "platform/color.h"
 
@@ -52,6 +53,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -177,6 +181,38 @@ public:
     // Follows HotSpotURL: the OnHotSpotClick handler first, then anchors and page files.
     virtual void FollowHotSpot();
 
+    // --- selecting and copying (document coordinates, as DocMouseDown) ---
+    // The left button went down: a selection starts there. Over a link the link is followed
+    // when the button comes up again without a drag; a drag that starts on a link selects.
+    void DocSelectPress(int X, int Y);
+    void DocSelectDrag(int X, int Y);
+    void DocSelectRelease(int X, int Y);
+    // A double click selects the word there.
+    void DocSelectWord(int X, int Y);
+    void SelectAll();
+    void ClearSelection();
+    bool HasSelection() const { return selFrom_ != selTo_; }
+    // The selected text, UTF-8 (pictures as their ALT text).
+    std::string SelectedText() const;
+    // Puts the selection on the clipboard as plain text; nothing when none is selected.
+    void CopyToClipboard();
+    // The text boxes of the laid-out document, and the selection's ends in them.
+    const std::vector<TTextBox>& TextBoxes() const { return textBoxes_; }
+    std::pair<TTextPos, TTextPos> Selection() const { return {selFrom_, selTo_}; }
+
+    // --- zoom: the page drawn larger or smaller; layout, links and scroll places stay in
+    // document pixels, and printing is never zoomed ---
+    int Zoom() const { return zoom_; }
+    // Percent, 50 … 300; the place being read stays at the top of the view.
+    void SetZoom(int Percent);
+    // One step of ZoomSteps up (+1) or down (−1).
+    void ZoomStep(int Direction);
+    // Told after every change of the zoom.
+    std::function<void(TPageViewer* Sender, int Percent)> OnZoomChange;
+    // A point of the scroll box's client area in document pixels.
+    int DocX(int ClientX) const;
+    int DocY(int ClientY) const;
+
     // The vertical and horizontal scroll positions of the paint box.
     int VertPosition() const;
     void SetVertPosition(int Y);
@@ -202,7 +238,21 @@ private:
     platform::Canvas& MeasureCanvas();
     int PrintPages(int FromPage, int ToPage, QPagedPaintDevice& device, const QRectF& page);
 
+    void PaintSelection(QPainter& painter, platform::Canvas& canvas);
+    TTextPos TextPosAtPoint(int X, int Y);
+    void SelectionChanged();
+    double Scale() const { return zoom_ / 100.0; }
+
     std::unique_ptr<TSectionList> sectionList_;
+    std::vector<TTextBox> textBoxes_;
+    TTextPos selFrom_;  // where the selection was started
+    TTextPos selTo_;    // where it ends now
+    bool pressed_ = false;
+    bool dragging_ = false;
+    bool pressedOnLink_ = false;
+    int pressX_ = 0;
+    int pressY_ = 0;
+    int zoom_ = 100;
     TNameList nameList_;
     TViewerHistory history_;
     TThumbScrollBox* scrollBox_ = nullptr;

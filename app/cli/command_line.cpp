@@ -148,7 +148,8 @@ Arguments Parse(const Command& command, const std::vector<std::string>& args) {
     std::size_t required = 0;
     for (const cli::Operand& o : command.operands) required += o.required ? 1 : 0;
     if (operands.size() < required) throw BadArguments(command.operands[operands.size()].name + " is missing");
-    if (operands.size() > command.operands.size()) throw BadArguments("unexpected argument " + Quoted(operands[command.operands.size()]));
+    if (operands.size() > command.operands.size())
+        throw BadArguments("unexpected argument " + Quoted(operands[command.operands.size()]));
     parsed.operands_ = std::move(operands);
     return parsed;
 }
@@ -182,7 +183,8 @@ std::string HelpText(std::string_view program, const Command& command) {
     std::string text = UsageText(program, command);
     text += "\n" + command.summary + "\n";
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const Option& o : command.options) rows.emplace_back(o.value.empty() ? o.name : o.name + " " + o.value, o.help);
+    for (const Option& o : command.options)
+        rows.emplace_back(o.value.empty() ? o.name : o.name + " " + o.value, o.help);
     rows.emplace_back("-h, --help", "print this help and exit");
     std::size_t width = 0;
     for (const auto& r : rows) width = std::max(width, r.first.size());

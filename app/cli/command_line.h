@@ -32,14 +32,14 @@ struct Operand {
 };
 
 struct Command {
-    std::string name;      // "dump"; empty for a program without commands (the reader)
-    std::string summary;   // one line
+    std::string name = {};     // "dump"; empty for a program without commands (the reader)
+    std::string summary = {};  // one line
     // The usage after the program's name; further forms on further lines, and a line that starts
     // with a space continues the form above it.
-    std::string synopsis;
-    std::vector<Operand> operands;
-    std::vector<Option> options;
-    std::string details;   // more lines for the help text, or empty
+    std::string synopsis = {};
+    std::vector<Operand> operands = {};
+    std::vector<Option> options = {};
+    std::string details = {};  // more lines for the help text, or empty
 };
 
 // Bad arguments: the message is one line without the program's name ("unknown option '--x'").

@@ -34,7 +34,8 @@ const Registration reg{{.name = "check",
                         .summary = "what a reader of the book would run into",
                         .synopsis = "check BOOK [--json]",
                         .operands = {{"BOOK"}},
-                        .options = {{"--json", "", "the findings as one JSON object"}}},
+                        .options = {{"--json", "", "the findings as one JSON object"}},
+                        .details = kBookDetails},
                        &RunCheck};
 
 }  // namespace

@@ -27,6 +27,11 @@ struct Registration {
     Registration(cli::Command command, CommandFn fn, Runs runs = Runs::WithApplication);
 };
 
+// What the help of a command that takes a BOOK says of it.
+inline constexpr const char* kBookDetails =
+    "BOOK is the book's folder, its PUB1.PUB or one of its page files; page numbers are the\n"
+    "numbers the reader shows (page 1 is P0.HTM).";
+
 // The options that dump, render and print share.
 cli::Option FontSizeOption();
 cli::Option FontOption();

@@ -70,7 +70,8 @@ const Registration reg{{.name = "mark",
                         .options = {{"--page", "N", "the page whose marked copy is written (required)"},
                                     {"--case", "", "letter case must match"},
                                     {"--whole", "", "whole words only"},
-                                    {"--ignore-accents", "", "letters match whatever their accents"}}},
+                                    {"--ignore-accents", "", "letters match whatever their accents"}},
+                        .details = kBookDetails},
                        &RunMark, Runs::WithoutApplication};
 
 }  // namespace

@@ -93,7 +93,8 @@ const Registration reg{{.name = "print",
                                     "[--paper a4|letter]\n"
                                     " [--font-size N] [--font NAME] [--images on|off]",
                         .operands = {{"BOOK", false}},
-                        .options = PrintOptions()},
+                        .options = PrintOptions(),
+                        .details = kBookDetails},
                        &RunPrint};
 
 }  // namespace

@@ -94,7 +94,8 @@ const Registration reg{{.name = "render",
                                     "[--scroll Y] [--full]\n"
                                     " [--font-size N] [--font NAME] [--images on|off] [--fixed-metrics]",
                         .operands = {{"BOOK", false}},
-                        .options = RenderOptions()},
+                        .options = RenderOptions(),
+                        .details = kBookDetails},
                        &RunRender};
 
 }  // namespace

@@ -125,7 +125,8 @@ const Registration reg{{.name = "search",
                                     {"--from", "N", "the first page searched (default 1)"},
                                     {"--to", "N", "the last page searched (default the last page)"},
                                     {"--json", "", "every hit as JSON, with its page, title, offset and snippet"}},
-                        .details = "A WORD that starts with '-' follows '--': search BOOK -- --help"},
+                        .details = std::string(kBookDetails) +
+                                   "\nA WORD that starts with '-' follows '--': search BOOK -- --help"},
                        &RunSearch, Runs::WithoutApplication};
 
 }  // namespace

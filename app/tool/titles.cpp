@@ -41,7 +41,8 @@ int RunTitles(const cli::Arguments& args) {
 const Registration reg{{.name = "titles",
                         .summary = "the book's titles as JSON",
                         .synopsis = "titles BOOK",
-                        .operands = {{"BOOK"}}},
+                        .operands = {{"BOOK"}},
+                        .details = kBookDetails},
                        &RunTitles, Runs::WithoutApplication};
 
 }  // namespace

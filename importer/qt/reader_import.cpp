@@ -20,6 +20,7 @@
 #include "importer/import_error.h"
 #include "importer/importer.h"
 #include "importer/qt/qt_pictures.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "platform/xdg.h"
@@ -69,11 +70,11 @@ std::string PlainName(const fs::path& source) {
 
 std::string Stamp(const fs::file_time_type& t) { return std::to_string(t.time_since_epoch().count()); }
 
+// Empty when the file cannot be read (a named pipe or device is refused at once).
 std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    platform::files::ReadBookFile(p.string(), bytes);
+    return bytes;
 }
 
 void ShowFailure(const std::string& utf8) {

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
+#include "book/descriptor.h"
 #include "book/strings.h"
 #include "book/text_ids.h"
 
@@ -336,7 +337,10 @@ void Installer::GiveReaderName() {
 }
 
 bool Installer::createGroup() {
-    return SendGroupCommands(manager_, platform::ToUtf8(ProductName()), target_, kReaderFileName);
+    const std::string group = platform::ToUtf8(ProductName());
+    const auto lines = shell::ReadDescriptorFile(source_.folder);
+    const std::string bookTitle = lines && !lines->empty() ? platform::ToUtf8(lines->front()) : std::string();
+    return SendGroupCommands(manager_, group, MenuItemTitle(bookTitle, group), target_, kReaderFileName);
 }
 
 }  // namespace pagivox::installer

@@ -21,6 +21,7 @@ inline constexpr std::size_t kCopyBlockSize = 8192;
 // Within a long file, waiting input (a click on Cancel) is handled after this many blocks.
 inline constexpr int kBlocksBetweenInput = 64;
 
+// The text without the spaces and tabs at its ends.
 std::string removeSpaces(const std::string& text);
 // The folder typed in the window as the installation works with it: spaces around it removed,
 // a leading "~/" read as the home folder, made absolute, ending in "/". "" when nothing is typed.
@@ -60,7 +61,7 @@ public:
     bool createPath(const std::string& folder);
     // Copies every file of the list, then the program, and gives the copy the reader's name.
     bool CopiaArchivos();
-    bool createGroup();
+    bool createGroup();  // makes the menu group and item
 
     const std::string& TargetFolder() const { return target_; }
     const std::vector<std::string>& FileList() const { return lista_; }
@@ -77,13 +78,13 @@ private:
     void HandleInput();
     bool EnoughSpace();
     void GiveReaderName();
-    void faltaArchivo(const std::string& sourcePath);
+    void faltaArchivo(const std::string& sourcePath);  // "file missing": the message
     void Refuse(const std::string& sourcePath, Refusal why);
     void MakePath(const std::string& folder);
     void Warn(const std::string& text1252);
 
     InstallSource source_;
-    std::vector<std::string> lista_;
+    std::vector<std::string> lista_;  // "list": the files to copy
     ProgramManager& manager_;
     TargetIo& io_;
     std::string target_;

@@ -8,12 +8,19 @@ std::string AddItemCommand(const std::string& commandLine, const std::string& ti
     return "[AddItem(" + commandLine + ", " + title + ")]\r\n";
 }
 
-bool SendGroupCommands(ProgramManager& manager, const std::string& groupName, const std::string& targetFolder,
-                       const std::string& readerFileName) {
+std::string MenuItemTitle(const std::string& bookTitle, const std::string& groupName) {
+    const auto first = bookTitle.find_first_not_of(" \t");
+    if (first == std::string::npos) return groupName;
+    const auto last = bookTitle.find_last_not_of(" \t");
+    return bookTitle.substr(first, last - first + 1);
+}
+
+bool SendGroupCommands(ProgramManager& manager, const std::string& groupName, const std::string& itemTitle,
+                       const std::string& targetFolder, const std::string& readerFileName) {
     try {
         manager.Open();
         manager.Execute(CreateGroupCommand(groupName));
-        manager.Execute(AddItemCommand(targetFolder + readerFileName, groupName));
+        manager.Execute(AddItemCommand(targetFolder + readerFileName, itemTitle));
         manager.Close();
     } catch (...) {
         // The menu entry is a convenience; the book is installed either way.

@@ -19,10 +19,14 @@ public:
 std::string CreateGroupCommand(const std::string& groupName);
 std::string AddItemCommand(const std::string& commandLine, const std::string& title);
 
-// Both commands for a book installed in `targetFolder` (ending in "/") under `groupName`,
-// sent in one conversation. Always succeeds: a desktop without a menu, or one that refuses a
+// The title of a book's menu item: the book's own title (the first line of its descriptor, blanks
+// trimmed), so two installed books are two items; the group name when the book has none.
+std::string MenuItemTitle(const std::string& bookTitle, const std::string& groupName);
+
+// Both commands for a book installed in `targetFolder` (ending in "/"): the group `groupName`
+// and the item `itemTitle` in it, sent in one conversation. Always succeeds: a desktop without a menu, or one that refuses a
 // command, leaves the installation successful.
-bool SendGroupCommands(ProgramManager& manager, const std::string& groupName, const std::string& targetFolder,
-                       const std::string& readerFileName);
+bool SendGroupCommands(ProgramManager& manager, const std::string& groupName, const std::string& itemTitle,
+                       const std::string& targetFolder, const std::string& readerFileName);
 
 }  // namespace pagivox::installer

@@ -1,6 +1,7 @@
 #include "pagewin/core/page_rules.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "htmlengine/links.h"
 #include "platform/errors.h"
@@ -44,6 +45,8 @@ std::optional<int> PageFromBox(std::string_view boxText, int lastPageNumber) {
 WindowKeyCommand KeyCommand(int key, const WindowKeyState& s) {
     if (key == kKeyBack) return WindowKeyCommand::HistoryBack;
     if (key == kKeyEscape) return WindowKeyCommand::HideHistory;
+    // Alt+Left goes back as browsers do, like the history button's plain click.
+    if (key == kKeyLeft && s.alt && !s.ctrl && !s.shift) return WindowKeyCommand::HistoryBack;
     if (!s.ctrl || s.shift || s.alt) return WindowKeyCommand::None;
     if ((key == 'F' || key == kKeyDelete) && s.pageBoxVisible) return WindowKeyCommand::Search;
     if (key == 'P' || key == '2') return WindowKeyCommand::Print;
@@ -65,7 +68,22 @@ StatusTick StatusTimerRule(const std::string& caption, bool statusHold) {
     return StatusTick::Clear;
 }
 
+std::optional<std::string> WebAddress(std::string_view src) {
+    const auto colon = src.find(':');
+    // A scheme is a letter followed by letters, digits, "+", "-" or "."; one letter alone is a
+    // drive. A note (".pop") may hold a colon and stays a note.
+    const bool note = src.size() >= 4 && platform::AsciiUpperCase(src.substr(src.size() - 4)) == ".POP";
+    if (!htmlengine::links::IsWebAddress(src) || colon == std::string_view::npos || note) return std::nullopt;
+    const std::string scheme = platform::AsciiUpperCase(src.substr(0, colon));
+    if (scheme == "FILE" || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return std::nullopt;
+    for (const char c : scheme)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return std::nullopt;
+    return std::string(src);
+}
+
 HoverStatus HotSpotStatus(std::string_view src) {
+    // A web or mail address is shown as it stands; a click copies it.
+    if (auto address = WebAddress(src)) return {std::move(address), std::nullopt};
     const std::string e = src.size() >= 3 ? platform::AsciiUpperCase(src.substr(src.size() - 3)) : std::string();
     if (ContainsNoCase(src, ".EXE") || e == "HLP") return {shell::LoadText(kTextStart) + FileNamePart(src), std::nullopt};
     if (e == "POP") return {shell::LoadText(kTextPopUpWindow), std::nullopt};

@@ -69,6 +69,10 @@ struct HoverStatus {
 };
 HoverStatus HotSpotStatus(std::string_view src);
 
+// The web or mail address a link target is (a scheme of two or more characters before its
+// first colon, "file:" excepted; a ".pop" note never is one), or none.
+std::optional<std::string> WebAddress(std::string_view src);
+
 // --- link clicks ---
 
 enum class LinkAction { Follow, Program, HelpFile, Multimedia, PopUp };

@@ -1,6 +1,9 @@
 #include "platform/qt/qt_services.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -108,6 +111,25 @@ void QtServices::StartProgram(const std::string& program, const std::vector<std:
     for (const auto& a : start->args) arguments << QString::fromStdString(a);
     QProcess::startDetached(QString::fromStdString(start->program), arguments,
                             QString::fromStdString(files::ProgramDir()));
+}
+
+bool QtServices::AskStartProgram(const ProgramQuestion& question, bool& always) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(ToQString(question.title));
+    box.setTextFormat(Qt::PlainText);  // the path and arguments come from the page
+    box.setText(ToQString(question.text));
+    auto* check = new QCheckBox(ToQString(question.always), &box);
+    box.setCheckBox(check);
+    QPushButton* start = box.addButton(ToQString(question.start), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(ToQString(question.cancel), QMessageBox::RejectRole);
+    start->setObjectName("Start");
+    cancel->setObjectName("Cancel");
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    always = check->isChecked();
+    return box.clickedButton() == start;
 }
 
 void QtServices::OpenDocument(const std::string& nativePath) {

@@ -16,6 +16,7 @@ public:
     void EndHourglass() override;
     bool ChooseColor(TColor& color) override;
     void StartProgram(const std::string& program, const std::vector<std::string>& args) override;
+    bool AskStartProgram(const ProgramQuestion& question, bool& always) override;
     void OpenDocument(const std::string& nativePath) override;
 };
 

@@ -45,12 +45,12 @@ TEST(CommandLine, ReadsOptionsAndOperandsInEveryAcceptedSpelling) {
     };
     const Case cases[] = {
         {{"book", "--png", "a.png"}, "book", "a.png", false},
-        {{"--png=a.png", "book"}, "book", "a.png", false},           // the value after "="
+        {{"--png=a.png", "book"}, "book", "a.png", false},                       // the value after "="
         {{"--png", "a.png", "--png", "b.png", "book"}, "book", "b.png", false},  // the last one counts
-        {{"--png", "--full", "book"}, "book", "--full", false},      // a value may look like an option
-        {{"--png=", "book", "--full"}, "book", "", true},            // an empty value after "="
-        {{"--png", "-", "--", "--full"}, "--full", "-", false},      // after "--" only operands
-        {{"--png", "x", "-3"}, "-3", "x", false},                    // a negative number is an operand
+        {{"--png", "--full", "book"}, "book", "--full", false},                  // a value may look like an option
+        {{"--png=", "book", "--full"}, "book", "", true},                        // an empty value after "="
+        {{"--png", "-", "--", "--full"}, "--full", "-", false},                  // after "--" only operands
+        {{"--png", "x", "-3"}, "-3", "x", false},                                // a negative number is an operand
     };
     for (const Case& c : cases) {
         const cli::Arguments a = cli::Parse(Render(), c.args);
@@ -149,11 +149,15 @@ TEST(TerminalEscaper, ShowsControlCharactersInsteadOfSendingThem) {
     };
     const Case cases[] = {
         {"plain text\tand a tab\n", "plain text\tand a tab\n"},
-        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},          // a window title sequence
-        {"a\rb\x7f", "a\\x0db\\x7f"},                          // carriage return, delete
+        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},  // a window title sequence
+        {"a\rb\x7f", "a\\x0db\\x7f"},                // carriage return, delete
         {"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x93\x96", "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x93\x96"},  // UTF-8 stays
-        {"\xC2\x9B" "2J", "\\u009b2J"},                       // a C1 control (CSI) in UTF-8
-        {"\x9B" "2J", "\\x9b2J"},                             // a lone byte an 8-bit terminal takes as CSI
+        {"\xC2\x9B"
+         "2J",
+         "\\u009b2J"},  // a C1 control (CSI) in UTF-8
+        {"\x9B"
+         "2J",
+         "\\x9b2J"},                                              // a lone byte an 8-bit terminal takes as CSI
         {"\xC0\xAF \xED\xA0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong form, surrogate
     };
     for (const Case& c : cases) {
@@ -168,7 +172,9 @@ TEST(TerminalEscaper, ASequenceCutBetweenWritesIsKeptWhole) {
     EXPECT_EQ(e.Feed("\x94y"), "\xE2\x80\x94y");
     EXPECT_EQ(e.Feed("\xC3"), "");
     EXPECT_EQ(e.Finish(), "\\xc3");  // the text ended inside it
-    EXPECT_EQ(e.Feed("\xE2" "a"), "\\xe2a");  // not continued: escaped at once
+    EXPECT_EQ(e.Feed("\xE2"
+                     "a"),
+              "\\xe2a");  // not continued: escaped at once
 }
 
 }  // namespace

@@ -308,9 +308,17 @@ TEST_F(CheckerTest, ProgramLinksAreCheckedAsTheReaderStartsThem) {
           "<A HREF=\"sh.exe -c date\">the shell</A>\n"      // 3: not on PATH as written
           "<A HREF=\"lnk.exe\">a link out</A>\n");          // 4: refused
     const CheckReport report = CheckBook(folder);
-    EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 3, "missing-program"},
+    // The programs found are noted with the file they start (links resolved) and its arguments.
+    EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 1, "program-link"},
+                                              {"P0.HTM", 2, "program-link"},
+                                              {"P0.HTM", 3, "missing-program"},
                                               {"P0.HTM", 4, "program-leaves-book"},
                                               {"wf_.bmp", 0, "missing-marker"}}))
+        << FormatCheckText(report);
+    const std::string tool = fs::canonical(folder + "/tool").string();
+    EXPECT_NE(FormatCheckText(report).find("P0.HTM:1: note: link to tool.exe go: starts \"" + tool + "\" with \"go\"\n"
+                                           "P0.HTM:2: note: link to same.exe: starts \"" + tool + "\"\n"),
+              std::string::npos)
         << FormatCheckText(report);
 }
 

@@ -343,7 +343,7 @@ TEST_F(InstallTest, FullInstallationCopiesBookAndReader) {
     EXPECT_EQ(services_->hourglassBegins, 1);
     EXPECT_EQ(services_->hourglassDepth, 0);
     EXPECT_THAT(menu_.calls, ElementsAre("open", "[CreateGroup(Pagivox)]\r\n",
-                                         "[AddItem(" + installed.string() + "/PAGIV_1.EXE, Pagivox)]\r\n", "close"));
+                                         "[AddItem(" + installed.string() + "/PAGIV_1.EXE, A Small Book)]\r\n", "close"));
 }
 
 TEST_F(InstallTest, FilesLargerThanOneBlockArriveWhole) {
@@ -649,6 +649,13 @@ TEST_F(InstallTest, MenuFailureLeavesTheInstallationSuccessful) {
     }
 }
 
+TEST(MenuItemTitle, IsTheBookTitleElseTheGroupName) {
+    EXPECT_EQ(MenuItemTitle("A Small Book", "Pagivox"), "A Small Book");
+    EXPECT_EQ(MenuItemTitle("  Padded \t", "Pagivox"), "Padded");
+    EXPECT_EQ(MenuItemTitle(" \t ", "Pagivox"), "Pagivox");  // a blank title line
+    EXPECT_EQ(MenuItemTitle("", "Visor Pagivox"), "Visor Pagivox");
+}
+
 TEST_F(InstallTest, SpanishTextsNameTheGroupVisorPagivox) {
     shell::SetLanguage(shell::Language::Spanish);
     Installer installer = MakeInstaller(menu_, io_);
@@ -656,7 +663,7 @@ TEST_F(InstallTest, SpanishTextsNameTheGroupVisorPagivox) {
     shell::SetLanguage(shell::Language::English);
     ASSERT_EQ(result, Installer::Result::Installed);
     EXPECT_THAT(menu_.calls, ElementsAre("open", "[CreateGroup(Visor Pagivox)]\r\n",
-                                         "[AddItem(" + Target().string() + "/PAGIV_1.EXE, Visor Pagivox)]\r\n",
+                                         "[AddItem(" + Target().string() + "/PAGIV_1.EXE, A Small Book)]\r\n",
                                          "close"));
 }
 
@@ -699,7 +706,7 @@ TEST_F(MenuTest, InstallationLeavesADesktopEntryInTheGroupsFolder) {
     EXPECT_EQ(Slurp(menu.EntryPath()), "[Desktop Entry]\n"
                                        "Type=Application\n"
                                        "Version=1.0\n"
-                                       "Name=Pagivox\n"
+                                       "Name=A Small Book\n"  // the book's title; the group stays Pagivox
                                        "Exec=\"" + reader + "\" \"" + folder.string() + "/\"\n"
                                        "Path=" + folder.string() + "/\n"
                                        "Icon=" + icon + "\n"

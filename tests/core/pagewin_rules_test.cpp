@@ -106,7 +106,9 @@ TEST(PageRules, HoverTexts) {
         {"p4.htm", "Go to page 5", false},
         {"p4.htm#notes", "Go to page 5", false},  // the anchor changes nothing
         {"#notes", std::nullopt, false},           // same page: panel unchanged
-        {"http://example.org/", std::nullopt, false},
+        {"http://example.org/", "http://example.org/", false},  // an address is shown as it stands
+        {"mailto:ann@example.org", "mailto:ann@example.org", false},
+        {"A note: see this.pop", "Pop-up window", false},  // a colon in a note
         {"", std::nullopt, false},
         {"index.htm", "", true},  // no number after the first character
         {".htm", "Go to .htm", false},

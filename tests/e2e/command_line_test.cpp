@@ -46,22 +46,32 @@ std::string ToolUsage(const char* command) {
 TEST(CommandLine, BadArgumentsAreToldInOneStyle) {
     struct Row {
         QStringList args;
-        std::string reason;  // the first line of stderr
+        std::string reason;   // the first line of stderr
         const char* command;  // whose usage follows; nullptr: the program's own
     };
     const Row rows[] = {
         {{"dump", kKinds, "--bogus"}, "pagivox-tool: dump: unknown option '--bogus'", "dump"},
         {{"dump", kKinds, "--width"}, "pagivox-tool: dump: --width needs a value (--width W)", "dump"},
-        {{"dump", kKinds, "--width=wide"}, "pagivox-tool: dump: --width needs a whole number from 0 to 2147483647, not 'wide'", "dump"},
+        {{"dump", kKinds, "--width=wide"},
+         "pagivox-tool: dump: --width needs a whole number from 0 to 2147483647, not 'wide'",
+         "dump"},
         {{"dump"}, "pagivox-tool: dump: FILE is missing", "dump"},
         {{"check", kDemo, "--json=yes"}, "pagivox-tool: check: --json takes no value", "check"},
-        {{"check", kKinds}, "pagivox-tool: check: not a book folder, PUB1.PUB or page file: " + kKinds.toStdString(), "check"},
+        {{"check", kKinds},
+         "pagivox-tool: check: not a book folder, PUB1.PUB or page file: " + kKinds.toStdString(),
+         "check"},
         {{"search", kDemo}, "pagivox-tool: search: WORD is missing", "search"},
-        {{"search", kDemo, "lens", "--from", "x"}, "pagivox-tool: search: --from needs a page number, not 'x'", "search"},
+        {{"search", kDemo, "lens", "--from", "x"},
+         "pagivox-tool: search: --from needs a page number, not 'x'",
+         "search"},
         {{"mark", kDemo, "lens"}, "pagivox-tool: mark: --page N is missing", "mark"},
         {{"render", "--file", kKinds, "--png", "x.png", "-x"}, "pagivox-tool: render: unknown option '-x'", "render"},
-        {{"render", kDemo, "--png", "x.png", "--width", "0"}, "pagivox-tool: render: --width needs a whole number from 1 to 16384, not '0'", "render"},
-        {{"print", kDemo, "--pdf", "x.pdf", "--fixed-metrics"}, "pagivox-tool: print: unknown option '--fixed-metrics'", "print"},
+        {{"render", kDemo, "--png", "x.png", "--width", "0"},
+         "pagivox-tool: render: --width needs a whole number from 1 to 16384, not '0'",
+         "render"},
+        {{"print", kDemo, "--pdf", "x.pdf", "--fixed-metrics"},
+         "pagivox-tool: print: unknown option '--fixed-metrics'",
+         "print"},
         {{"path", "a", "b"}, "pagivox-tool: path: unexpected argument 'b'", "path"},
         {{"frob"}, "pagivox-tool: unknown command 'frob'", nullptr},
         {{"help", "frob"}, "pagivox-tool: help: unknown command 'frob'", nullptr},
@@ -107,7 +117,8 @@ TEST(CommandLine, HelpOfEveryCommandOnStdout) {
         EXPECT_EQ(help.err, "");
         EXPECT_EQ(help.out.rfind("usage: pagivox-tool " + name + " ", 0), 0u) << help.out;
         EXPECT_NE(help.out.find("  -h, --help  "), std::string::npos) << help.out;
-        for (const QStringList& other : {QStringList{command, "--help"}, QStringList{command, "-h"}, QStringList{command, "x", "--help"}}) {
+        for (const QStringList& other :
+             {QStringList{command, "--help"}, QStringList{command, "-h"}, QStringList{command, "x", "--help"}}) {
             const ProgramRun again = Tool(other);
             EXPECT_EQ(again.exitCode, 0) << other.join(' ').toStdString();
             EXPECT_EQ(again.out, help.out) << other.join(' ').toStdString();
@@ -124,7 +135,8 @@ TEST(CommandLine, EquivalentSpellingsGiveTheSameOutput) {
     };
     const Pair pairs[] = {
         {{"dump", kKinds, "--width", "300", "--fixed-metrics"}, {"dump", "--width=300", "--fixed-metrics", kKinds}},
-        {{"dump", kKinds, "--width", "100", "--width", "300", "--fixed-metrics"}, {"dump", kKinds, "--width=300", "--fixed-metrics"}},
+        {{"dump", kKinds, "--width", "100", "--width", "300", "--fixed-metrics"},
+         {"dump", kKinds, "--width=300", "--fixed-metrics"}},
         {{"dump", kKinds, "--font", "Arial", "--fixed-metrics"}, {"dump", kKinds, "--font=Arial", "--fixed-metrics"}},
         {{"search", kDemo, "light", "--from", "2", "--to", "3"}, {"search", "--to=3", kDemo, "--from=2", "light"}},
         {{"search", kDemo, "light", "--whole"}, {"search", kDemo, "--whole", "--", "light"}},
@@ -229,7 +241,8 @@ TEST(CommandLine, ReaderRefusesBadArgumentsWithoutADisplay) {
         EXPECT_EQ(r.err, row.reason + "\n" + usage + "Try 'pagivox --help'.\n");
     }
     // Qt's options with their values reach Qt: the reader runs on the platform named.
-    for (const QStringList& qt : {QStringList{"-platform", "offscreen"}, QStringList{"-platform", "offscreen", "-style=fusion"}}) {
+    for (const QStringList& qt :
+         {QStringList{"-platform", "offscreen"}, QStringList{"-platform", "offscreen", "-style=fusion"}}) {
         const ProgramRun r = Reader(QStringList{kDemo, "--splash-ms", "1"} + qt, 2000);
         EXPECT_FALSE(r.finished) << qt.join(' ').toStdString() << ": " << r.err;  // still running, stopped by the test
     }
@@ -251,8 +264,10 @@ std::string OnATerminal(const std::vector<std::string>& args, int& status) {
     char buffer[256];
     for (;;) {
         const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR) break;  // EIO once the child has gone
+        if (n > 0)
+            seen.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;  // EIO once the child has gone
     }
     int wait = 0;
     waitpid(child, &wait, 0);
@@ -270,8 +285,10 @@ TEST(CommandLine, ControlCharactersAreEscapedOnATerminal) {
         std::string seen;  // the terminal turns "\n" into "\r\n"
     };
     const Row rows[] = {
-        {{"path", name}, 0, "title\\x1b]0;owned\\x07.htm\r\n"},                                   // stdout
-        {{"tokens", "/nonexistent/" + name}, 1, "Can't locate file: /nonexistent/title\\x1b]0;owned\\x07.htm\r\n"},  // stderr
+        {{"path", name}, 0, "title\\x1b]0;owned\\x07.htm\r\n"},  // stdout
+        {{"tokens", "/nonexistent/" + name},
+         1,
+         "Can't locate file: /nonexistent/title\\x1b]0;owned\\x07.htm\r\n"},  // stderr
     };
     for (const Row& row : rows) {
         int status = -1;

@@ -45,20 +45,20 @@ TEST(Completion, BashCompletesCommandsOptionsValuesAndBooks) {
     };
     const Row rows[] = {
         {"pagivox-tool re", "_pagivox_tool", "render"},
-        {"pagivox-tool t", "_pagivox_tool", "titles tokens"},
+        {"pagivox-tool t", "_pagivox_tool", "text titles tokens"},
         {"pagivox-tool help se", "_pagivox_tool", "search"},
         {"pagivox-tool --v", "_pagivox_tool", "--version"},
         {"pagivox-tool search BOOK WORD --", "_pagivox_tool", "--case --whole --ignore-accents --from --to --json --help"},
         {"pagivox-tool render --images ", "_pagivox_tool", "on off"},
         {"pagivox-tool print x --paper=l", "_pagivox_tool", "letter"},
-        {"pagivox-tool render samples/d", "_pagivox_tool", "samples/demo"},       // a book folder
+        {"pagivox-tool render samples/d", "_pagivox_tool", "samples/demo"},  // a book folder
         {"pagivox-tool titles samples/demo/PU", "_pagivox_tool", "samples/demo/PUB1.PUB"},
         {"pagivox-tool dump tests/fixtures/cli/ki", "_pagivox_tool", "tests/fixtures/cli/kinds.htm"},
-        {"pagivox-tool search BOOK -- --", "_pagivox_tool", ""},                    // after "--" no options
+        {"pagivox-tool search BOOK -- --", "_pagivox_tool", ""},  // after "--" no options
         {"pagivox-tool import x --out samples/d", "_pagivox_tool", "samples/demo"},
         {"pagivox --la", "_pagivox", "--lang"},
         {"pagivox --lang ", "_pagivox", "en es"},
-        {"pagivox samples/demo/bl", "_pagivox", ""},                               // a picture is no book
+        {"pagivox samples/demo/bl", "_pagivox", ""},  // a picture is no book
         {"pagivox samples/demo/PU", "_pagivox", "samples/demo/PUB1.PUB"},
     };
     std::string script = "source " + framework + " && source " + kCompletion + "/pagivox-tool.bash && ";
@@ -81,19 +81,22 @@ TEST(Completion, ZshHandsTheCommandsAndOptionsToTheCompletionSystem) {
     const std::string script =
         "setopt extendedglob; _describe() { print -r -- \"describe: ${(P)4}\" }; "
         "_arguments() { print -rl -- \"arguments:\" \"$@\" }; "
-        "source " + kCompletion + "/_pagivox >/dev/null 2>&1; "
+        "source " +
+        kCompletion +
+        "/_pagivox >/dev/null 2>&1; "
         "service=pagivox-tool words=(pagivox-tool ''); CURRENT=2; _pagivox; "
         "service=pagivox-tool words=(pagivox-tool print x --p); CURRENT=4; _pagivox; "
         "service=pagivox words=(pagivox --la); CURRENT=2; _pagivox";
     const ProgramRun r = Shell(zsh, script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The commands with their descriptions, as the tool's help lists them.
-    EXPECT_NE(r.out.find("describe: check:what a reader of the book would run into dump:the laid-out document as JSON "),
-              std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find("describe: check:what a reader of the book would run into dump:the laid-out document as JSON "),
+        std::string::npos)
+        << r.out;
     // print's options, with the values of --paper and files for --pdf, and books as operands.
     for (const char* spec : {"--pdf=[the PDF file written; - writes it to standard output]:output file:_files",
-                             "--paper=[the paper size (default a4)]:a4|letter:(a4 letter)",
-                             "*:book:_pagivox_book",
+                             "--paper=[the paper size (default a4)]:a4|letter:(a4 letter)", "*:book:_pagivox_book",
                              "--lang=[the language of the interface (default from LANG)]:en|es:(en es)",
                              "--setup[install the book instead of reading it]", "1:book:_pagivox_book"})
         EXPECT_NE(r.out.find(std::string("\n") + spec + "\n"), std::string::npos) << spec << "\n" << r.out;

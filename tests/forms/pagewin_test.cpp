@@ -3,6 +3,9 @@
 // stands in for TMain and recording services answer the boxes and record started programs.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -482,7 +485,7 @@ TEST_F(PageWindowTest, HoverTexts) {
         {"p4.htm#end", "Go to page 5"},           // the anchor does not change the page
         {"#bottom", "before"},                    // an anchor of this page: unchanged
         {"", "before"},                           // the mouse left the link
-        {"http://example.org/", "before"},        // neither run nor followed
+        {"http://example.org/", "http://example.org/"},  // an address is shown as it stands
         {"index.htm", "index.htm is an invalid hyperlink."},
         {"Some note.pop", "Pop-up window"},
     };
@@ -563,18 +566,51 @@ TEST_F(PageWindowTest, StatusTimer) {
     EXPECT_EQ(form->StatusText(), "");
 }
 
-TEST_F(PageWindowTest, ProgramLinkStartsTheProgramWithoutShell) {
+TEST_F(PageWindowTest, ProgramLinkAsksThenStartsTheProgramFoundWithoutShell) {
+    // A "notepad.exe" on PATH (where a name counts as written); the question names the program
+    // found, and the services are asked to start the link's program, which they resolve alike.
+    QTemporaryDir bin;
+    QFile program(bin.filePath("notepad.exe"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    const std::optional<std::string> found = platform::files::FindProgram("notepad.exe");
+    ASSERT_EQ(found, bin.filePath("notepad.exe").toStdString());
+    ClickLink("notepad.exe PUB1.PUB");  // Cancel, the question's default
+    ASSERT_EQ(services.programQuestions.size(), 1u);
+    const platform::ProgramQuestion& q = services.programQuestions[0];
+    EXPECT_EQ(q.title, "Start a program \x97 Pagivox");
+    EXPECT_EQ(q.text, "This page starts a program on your account:\n\n" + *found + "\n\nArguments: PUB1.PUB");
+    EXPECT_EQ(q.always, "Always allow this program for this book");
+    EXPECT_EQ(q.start, "Start");
+    EXPECT_EQ(q.cancel, "Cancel");
+    EXPECT_TRUE(services.programs.empty());
+
+    services.programAnswers = {{true, true}};  // Start; "always" ticked, which this frame ignores
     ClickLink("notepad.exe PUB1.PUB");
     ASSERT_EQ(services.programs.size(), 1u);
     EXPECT_EQ(services.programs[0].program, "notepad.exe");
     EXPECT_EQ(services.programs[0].args, (std::vector<std::string>{"PUB1.PUB"}));
+    EXPECT_EQ(platform::files::ResolveProgramStart("notepad.exe", {"PUB1.PUB"})->program, *found);
+    EXPECT_EQ(services.programQuestions.size(), 2u);
     EXPECT_EQ(Shown(), "P0.HTM");
     EXPECT_EQ(form->Viewer->History().Count(), 1);  // the viewer did not follow it
 
-    ClickLink("http://example.org/");  // neither run nor followed
+    // A program found nowhere starts nothing and asks nothing.
+    qputenv("PATH", path);
+    ClickLink("notepad.exe PUB1.PUB");
+    EXPECT_EQ(services.programQuestions.size(), 2u);
+    EXPECT_EQ(services.programs.size(), 1u);
+
+    ClickLink("http://example.org/");  // neither run nor followed: copied
     EXPECT_EQ(services.programs.size(), 1u);
     EXPECT_TRUE(services.documents.empty());
     EXPECT_EQ(Shown(), "P0.HTM");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "http://example.org/");
+    EXPECT_EQ(form->StatusText(), "Address copied: http://example.org/");
 }
 
 TEST_F(PageWindowTest, PopUpNotes) {
@@ -595,6 +631,10 @@ TEST_F(PageWindowTest, PopUpNotes) {
     QApplication::processEvents();
     EXPECT_EQ(form->findChildren<pw::TpopUpForm*>().size(), 1);
 
+    // Ctrl+C copies the note's text; the release of the key closes it, as any key's does.
+    QTest::keyPress(pw::popUpForm.data(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), note49);
+    EXPECT_TRUE(pw::PopUpOpen);
     QTest::keyRelease(pw::popUpForm.data(), Qt::Key_A);
     EXPECT_FALSE(pw::PopUpOpen);
     EXPECT_FALSE(pw::popUpForm);
@@ -687,11 +727,13 @@ TEST_F(PageWindowTest, ContextMenuItems) {
             if (a->isVisible()) names.push_back(a->objectName().toStdString());
         return names;
     };
-    EXPECT_EQ(shown(), (std::vector<std::string>{"MNew", "MDuplicate"}));
+    // "Copy" and a separator come first, always.
+    EXPECT_EQ(shown(), (std::vector<std::string>{"MCopy", "", "MNew", "MDuplicate"}));
     frame.windows = 2;
-    EXPECT_EQ(shown(), (std::vector<std::string>{"MNew", "MDuplicate", "MCascade", "MTile", "Micons", "MClose"}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"MCopy", "", "MNew", "MDuplicate", "MCascade", "MTile", "Micons", "MClose"}));
     frame.cambiaBotones(form.get(), false);  // an about window
-    EXPECT_EQ(shown(), (std::vector<std::string>{"MNew", "MCascade", "MTile", "Micons", "MClose"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"MCopy", "", "MNew", "MCascade", "MTile", "Micons", "MClose"}));
     EXPECT_EQ(form->MCascade->statusTip().toStdString(), "Arrange windows in cascade");
 
     form->actualizaNFile(4);

@@ -44,6 +44,17 @@ bool RecordingServices::ChooseColor(TColor& color) {
     return true;
 }
 
+bool RecordingServices::AskStartProgram(const ProgramQuestion& question, bool& always) {
+    programQuestions.push_back(question);
+    ProgramAnswer answer;
+    if (!programAnswers.empty()) {
+        answer = programAnswers.front();
+        programAnswers.pop_front();
+    }
+    always = answer.always;
+    return answer.start;
+}
+
 void RecordingServices::StartProgram(const std::string& program, const std::vector<std::string>& args) {
     calls.push_back(CallKind::StartProgram);
     programs.push_back({program, args});
@@ -65,6 +76,7 @@ void RecordingServices::ClearRecord() {
     colorRequests.clear();
     programs.clear();
     documents.clear();
+    programQuestions.clear();
 }
 
 }  // namespace platform

@@ -30,6 +30,16 @@ public:
     bool ChooseColor(TColor& color) override;
     void StartProgram(const std::string& program, const std::vector<std::string>& args) override;
     void OpenDocument(const std::string& nativePath) override;
+    bool AskStartProgram(const ProgramQuestion& question, bool& always) override;
+
+    // Script: the answers of the next program questions (Start?, the check box ticked?). When
+    // it is empty the question is cancelled.
+    struct ProgramAnswer {
+        bool start = false;
+        bool always = false;
+    };
+    std::deque<ProgramAnswer> programAnswers;
+    std::vector<ProgramQuestion> programQuestions;
 
     // Script: the answers of the next message boxes, in order. When it is empty a box answers
     // its first button (the lowest of mbOK, mbYes, mbNo, mbCancel it shows).
