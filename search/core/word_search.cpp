@@ -2,6 +2,8 @@
 #include "search/core/word_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 
@@ -366,6 +368,53 @@ std::string SearchWordOf(const std::string& typed) {
     return recortaEspacios(shell::convierteCarExtendidos(typed.substr(0, kMaxWordBox)));
 }
 
+void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
+                       const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage,
+                       unsigned threads) {
+    if (first > last) return;
+    const long count = last - first + 1;
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<long>(threads, (count + 3) / 4));
+    if (threads <= 1) {
+        std::string buffer;
+        for (long j = first; j <= last; ++j)
+            if (!searchPage(static_cast<int>(j), hits, buffer)) refused.push_back(static_cast<int>(j));
+        return;
+    }
+    // Each thread takes the next few pages and keeps their hits apart; they are joined in page
+    // order at the end, so the result is that of one thread.
+    struct Done {
+        std::vector<Hit> hits;
+        bool refused = false;
+    };
+    std::vector<Done> done(static_cast<std::size_t>(count));
+    std::atomic<long> next{0};
+    constexpr long kPagesATurn = 4;
+    auto work = [&] {
+        std::string buffer;
+        for (;;) {
+            const long from = next.fetch_add(kPagesATurn);
+            if (from >= count) return;
+            for (long k = from; k < std::min(count, from + kPagesATurn); ++k) {
+                Done& d = done[static_cast<std::size_t>(k)];
+                d.refused = !searchPage(static_cast<int>(first + k), d.hits, buffer);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    std::size_t total = hits.size();
+    for (const Done& d : done) total += d.hits.size();
+    hits.reserve(total);
+    for (long k = 0; k < count; ++k) {
+        const Done& d = done[static_cast<std::size_t>(k)];
+        hits.insert(hits.end(), d.hits.begin(), d.hits.end());
+        if (d.refused) refused.push_back(static_cast<int>(first + k));
+    }
+}
+
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) { return BuscarClick(input, folder, {}); }
 
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
@@ -392,6 +441,15 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, c
     TextMatcher matcher(word, input.options);
     std::string buffer;
     PageFolder pages(folder);
+    if (!report) {
+        // Without a report the pages are searched on every core; the hits come out in page order.
+        SearchPagesAtOnce(first, last, out.hits, out.refusedPages,
+                          [&](int j, std::vector<Hit>& hits, std::string& pageBuffer) {
+                              auto path = pages.PathOf(j);
+                              return path && buscaEnPagina(matcher, *path, j, hits, pageBuffer);
+                          });
+        first = last + 1;
+    }
     for (long j = first; j <= last; ++j) {
         const std::size_t before = out.hits.size();
         auto path = pages.PathOf(static_cast<int>(j));

@@ -150,6 +150,12 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder);
 // The same search with a report after each page, and no hourglass: what a search run away from
 // the interface thread calls.
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report);
+// Pages first..last searched with `searchPage` (which appends a page's hits and answers false
+// for a page that beeps) on `threads` threads at once (0: one for each core). Hits and refused
+// pages come out in page order, exactly as one thread gives them.
+void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
+                       const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage,
+                       unsigned threads = 0);
 // The search word BuscarClick looks for: the typed word cut at the word box's length, converted
 // and trimmed; a word shorter than 2 characters is refused.
 std::string SearchWordOf(const std::string& typed);

@@ -308,3 +308,26 @@ TEST(SearchAccents, IgnoredOnWindows1252Pages) {
         EXPECT_EQ(HitsInPage(c.page, matcher), c.hits) << c.word << " in " << c.page;
     }
 }
+
+// Pages searched on many threads give the hits and the refused pages of one thread, in page
+// order, whatever order the threads finish in.
+TEST(SearchPagesAtOnce, SameOrderAsOneThread) {
+    auto page = [](int j, std::vector<Hit>& hits, std::string& buffer) {
+        buffer.assign(static_cast<std::size_t>(j % 5) * 100, 'x');  // pages of different work
+        if (j % 7 == 3) return false;
+        for (int k = 0; k < j % 4; ++k) hits.push_back({j, static_cast<std::size_t>(k * 10)});
+        return true;
+    };
+    std::vector<Hit> one, many;
+    std::vector<int> refusedOne, refusedMany;
+    pagivox::search::SearchPagesAtOnce(5, 1004, one, refusedOne, page, 1);
+    pagivox::search::SearchPagesAtOnce(5, 1004, many, refusedMany, page, 8);
+    EXPECT_EQ(many, one);
+    EXPECT_EQ(refusedMany, refusedOne);
+    EXPECT_EQ(refusedOne.front(), 10);
+    EXPECT_GT(one.size(), 1000u);
+    std::vector<Hit> none;
+    std::vector<int> refusedNone;
+    pagivox::search::SearchPagesAtOnce(9, 8, none, refusedNone, page, 8);  // an empty range
+    EXPECT_TRUE(none.empty() && refusedNone.empty());
+}
