@@ -723,7 +723,6 @@ void Thallazgos::ShowHit(pagewin::TForm1* window, const std::optional<HitStepper
     const int hit = stepper_.SelectedHit();
     const QModelIndex row = ResultsModel->IndexOfHit(hit);
     if (row.isValid()) {
-        const QSignalBlocker block(Results->selectionModel());
         Results->setCurrentIndex(row);
         Results->scrollTo(row);
     }

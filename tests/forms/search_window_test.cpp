@@ -801,6 +801,8 @@ TEST_F(SearchWindowTest, ResultsListGroupsHitsUnderPagesAndShowsTheRowChosen) {
     QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
     EXPECT_EQ(Label(), Pag(2, 1));
     EXPECT_EQ(view->currentIndex(), model.index(0, 0, page2));
+    EXPECT_TRUE(view->selectionModel()->isSelected(model.index(0, 0, page2)));
+    EXPECT_FALSE(view->selectionModel()->isSelected(page4));
 }
 
 TEST_F(SearchWindowTest, F3AndShiftF3StepAcrossPagesFromThePageWindowAndWrap) {
