@@ -13,6 +13,8 @@
 #include "app/cli/version.h"
 #include "app/tool/command.h"
 #include "app/tool/output.h"
+#include "htmlengine/fonts.h"
+#include "platform/text1252.h"
 
 namespace pagivox::tool {
 namespace {
@@ -39,6 +41,19 @@ Registration::Registration(cli::Command command, CommandFn fn, Runs runs) {
 cli::Option FontSizeOption() { return {"--font-size", "N", "the base font size in points (default 12)"}; }
 cli::Option FontOption() { return {"--font", "NAME", "the base font (default Times New Roman)"}; }
 cli::Option ImagesOption() { return {"--images", "on|off", "show the pictures or their placeholders (default on)"}; }
+PageLook ReadPageLook(const cli::Arguments& args) {
+    PageLook look;
+    look.fontSize = args.Number("--font-size", look.fontSize, 1, htmlengine::MaxFontSize);
+    if (const auto font = args.Value("--font")) {
+        if (font->empty()) throw cli::BadArguments("--font needs a font name");
+        look.font = *font;
+    }
+    const std::string images = args.Value("--images", "on");
+    if (images != "on" && images != "off") throw cli::BadArguments("--images takes on or off, not '" + images + "'");
+    look.images = images == "on";
+    return look;
+}
+
 cli::Option FixedMetricsOption() {
     return {"--fixed-metrics", "", "measure text with fixed metrics, the same on every machine"};
 }

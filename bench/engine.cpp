@@ -12,6 +12,7 @@
 #include "htmlengine/document.h"
 #include "htmlengine/htmlparser.h"
 #include "platform/fixed_canvas.h"
+#include "platform/text1252.h"
 
 namespace {
 
@@ -90,6 +91,26 @@ void BM_ParseLayout1MB(benchmark::State& state) {
     RunParseLayout(state, page);
 }
 BENCHMARK(BM_ParseLayout1MB)->Unit(benchmark::kMillisecond);
+
+// The same page with its apostrophes as the typographic ’ (Windows-1252 byte 0x92), and that page
+// converted to UTF-8 (3 bytes each), which the reader decodes as UTF-8: what Unicode costs.
+std::string WithQuotes(std::string page) {
+    for (char& c : page)
+        if (c == '\'') c = '\x92';
+    return page;
+}
+
+void BM_ParseLayout1MB1252Quotes(benchmark::State& state) {
+    static const std::string page = WithQuotes(MakePage(1 << 20));
+    RunParseLayout(state, page);
+}
+BENCHMARK(BM_ParseLayout1MB1252Quotes)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLayout1MBUtf8(benchmark::State& state) {
+    static const std::string page = platform::ToUtf8(WithQuotes(MakePage(1 << 20)));
+    RunParseLayout(state, page);
+}
+BENCHMARK(BM_ParseLayout1MBUtf8)->Unit(benchmark::kMillisecond);
 
 // The parse alone, to tell its share of the 1 MB figure from the layout's.
 void BM_Parse1MB(benchmark::State& state) {

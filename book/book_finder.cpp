@@ -57,7 +57,7 @@ std::optional<std::string> DemoBook(const std::string& programFile, const std::v
 std::string BookTitle(const std::string& folder) {
     const auto lines = ReadDescriptorFile(WithSlash(folder));
     if (!lines || lines->empty()) return {};
-    return platform::ToUtf8(lines->front());
+    return lines->front();
 }
 
 }  // namespace pagivox::shell

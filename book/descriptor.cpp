@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "book/strings.h"
@@ -47,21 +48,28 @@ std::size_t FindNoCase(std::string_view s, std::string_view what) {
 }  // namespace
 
 std::vector<std::string> ReadDescriptorLines(std::string_view bytes) {
+    // A Ctrl-Z ends the text; it is never part of a multi-byte sequence, so it is found first.
+    if (std::size_t end = bytes.find(kCtrlZ); end != std::string_view::npos) bytes = bytes.substr(0, end);
+    const std::string text = platform::DecodeToUtf8(bytes, platform::DetectDescriptorEncoding(bytes));
     std::vector<std::string> lines;
     std::string line;
-    bool open = false;  // characters were read since the last line end
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == kCtrlZ) break;
+    std::size_t chars = 0;  // characters in `line`
+    bool open = false;      // characters were read since the last line end
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
         if (c == '\r' || c == '\n') {
             lines.push_back(std::move(line));
             line.clear();
+            chars = 0;
             open = false;
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             continue;
         }
         open = true;
-        if (line.size() < kMaxTitleLength) line += c;
+        // The decoded text is well-formed UTF-8: a byte 10xxxxxx continues a character.
+        const bool continues = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        if (!continues) ++chars;
+        if (chars <= kMaxTitleLength) line += c;
     }
     if (open) lines.push_back(std::move(line));
     return lines;

@@ -11,8 +11,10 @@ namespace pagivox::shell {
 // A descriptor line keeps at most this many characters; the rest of the line is dropped.
 constexpr std::size_t kMaxTitleLength = 255;
 
-// The lines of a descriptor's bytes: a line ends at CR LF, a lone CR or a lone LF; a line end
-// after the last line adds no empty line; a Ctrl-Z (26) ends the text; blank lines count.
+// The lines of a descriptor's bytes, as UTF-8 texts (the bytes are UTF-8 or Windows-1252, as
+// platform/encoding decides): a line ends at CR LF, a lone CR or a lone LF; a line end after the
+// last line adds no empty line; a Ctrl-Z (26) ends the text; blank lines count; a line keeps
+// its first kMaxTitleLength characters.
 std::vector<std::string> ReadDescriptorLines(std::string_view bytes);
 
 // The descriptor of the publication in `folder` ("pub1.pub", letter case ignored), read into

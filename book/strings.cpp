@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/text1252.h"
 #include "resources/embedded.h"
 
 namespace pagivox::shell {
@@ -59,8 +60,9 @@ std::map<int, std::string> ParseTable(std::string_view data) {
             else n = n * 10 + (c - '0');
         }
         if (!digits) continue;
-        table[kEnglishBase + n] = Unescape(english);
-        table[n] = Unescape(spanish);
+        // The data file is Windows-1252; the system's texts are UTF-8.
+        table[kEnglishBase + n] = platform::ToUtf8(Unescape(english));
+        table[n] = platform::ToUtf8(Unescape(spanish));
     }
     return table;
 }

@@ -19,6 +19,7 @@
 #include "htmlengine/sections.h"
 #include "htmlengine/tables.h"
 #include "pagewin/core/page_rules.h"
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/fixed_canvas.h"
@@ -214,6 +215,7 @@ private:
     void CheckDescriptor();
     void CheckPageFiles();
     void Analyse(FileInfo& info, bool report);
+    void CheckEncoding(const FileInfo& info, std::string_view bytes, const platform::EncodingInfo& encoding);
     void CheckTables(const FileInfo& info, std::string_view bytes, const SourceScan& scan,
                      const std::vector<htmlengine::ThtmlTable*>& tables);
     void CheckLink(FileInfo& info, int line, const std::string& src, bool readAsNumber, PageOwner& owner);
@@ -366,7 +368,7 @@ void Checker::CheckPageFiles() {
         if (auto found = FindInBook(PageFileName(*info.page)); found && *found != native)
             continue;
         Add(info.display, 0, FindingLevel::Warning, "untitled-page",
-            "no title in " + platform::FromUtf8(descriptorName_) + ": page turning cannot reach this page");
+            "no title in " + descriptorName_ + ": page turning cannot reach this page");
     }
 }
 
@@ -428,7 +430,7 @@ void Checker::CheckLink(FileInfo& info, int line, const std::string& src, bool r
             if (const auto lookup = platform::files::LookUpProgram(link.program, folder_); lookup.path) {
                 // The reader asks before it starts a program; the author sees here what it would
                 // name in that question: the program file and its arguments.
-                std::string what = subject + ": starts " + Quoted(platform::FromUtf8(*lookup.path));
+                std::string what = subject + ": starts " + Quoted(*lookup.path);
                 if (!link.args.empty()) {
                     what += " with";
                     for (const std::string& a : link.args) what += " " + Quoted(a);
@@ -513,6 +515,34 @@ void Checker::CheckTables(const FileInfo& info, std::string_view bytes, const So
     }
 }
 
+// How the page's bytes are read: a note for every encoding but Windows-1252, a warning for a
+// page declared UTF-8 whose bytes are not, and for a META charset this reader does not know.
+void Checker::CheckEncoding(const FileInfo& info, std::string_view bytes, const platform::EncodingInfo& encoding) {
+    if (!encoding.declaredKnown)
+        Add(info.display, 0, FindingLevel::Warning, "unknown-charset",
+            "unknown charset " + Quoted(encoding.declared) + ": the page is read as Windows-1252");
+    if (encoding.encoding == platform::Encoding::Windows1252) return;
+    Add(info.display, 0, FindingLevel::Note, "encoding",
+        std::string("the page is ") + platform::EncodingName(encoding.encoding));
+    if (encoding.encoding == platform::Encoding::Utf8 && !encoding.validUtf8) {
+        // The first byte that is not UTF-8 gives the line.
+        std::string_view text = bytes.substr(encoding.bomLength);
+        std::size_t count = 0, line = 1, badLine = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t len;
+            const char32_t cp = platform::DecodeUtf8At(text, i, len);
+            if (cp == 0xFFFD && !(len == 3 && text.substr(i, 3) == "\xEF\xBF\xBD")) {
+                if (count++ == 0) badLine = line;
+            }
+            if (text[i] == '\n') ++line;
+            i += len;
+        }
+        Add(info.display, static_cast<int>(badLine), FindingLevel::Warning, "invalid-utf8",
+            "the page is declared UTF-8 but " + std::to_string(count) +
+                (count == 1 ? " byte is" : " bytes are") + " not UTF-8; the reader shows each as \xEF\xBF\xBD");
+    }
+}
+
 void Checker::Analyse(FileInfo& info, bool report) {
     info.analysed = true;
     const auto bytes = platform::files::TryReadFile(info.native);
@@ -521,6 +551,14 @@ void Checker::Analyse(FileInfo& info, bool report) {
         return;
     }
     info.readable = true;
+    const platform::EncodingInfo encoding = platform::DetectPageEncoding(*bytes);
+    if (report) CheckEncoding(info, *bytes, encoding);
+    // The source scan reads tags byte by byte, which UTF-16 does not allow: such a page is
+    // scanned (and parsed) as the same text in UTF-8, which keeps its lines.
+    std::optional<std::string> transcoded;
+    if (encoding.encoding == platform::Encoding::Utf16LE || encoding.encoding == platform::Encoding::Utf16BE)
+        transcoded = "\xEF\xBB\xBF" + platform::DecodeToUtf8(*bytes, encoding);
+    const std::string& page = transcoded ? *transcoded : *bytes;
 
     PageOwner owner(info.native);
     htmlengine::TSectionList document(&owner);
@@ -532,7 +570,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
     std::optional<std::string> openComment;  // the only error a parse of bytes in memory raises
     std::optional<std::string> otherError;
     try {
-        htmlengine::ParseBuffer(document, names, bytes->data(), bytes->size(), title, base);
+        htmlengine::ParseBuffer(document, names, page.data(), page.size(), title, base);
     } catch (const platform::EParseError& e) {
         openComment = e.Message();
     } catch (const platform::EPagivoxError& e) {
@@ -540,11 +578,11 @@ void Checker::Analyse(FileInfo& info, bool report) {
     }
     owner.SetBase(base);
     const std::optional<std::string> background = document.BackgroundBitmapName;
-    const SourceScan scan = ScanSource(*bytes);
+    const SourceScan scan = ScanSource(page);
 
     std::vector<htmlengine::ThtmlTable*> tables;
     CollectTables(document, tables);
-    if (report) CheckTables(info, *bytes, scan, tables);
+    if (report) CheckTables(info, page, scan, tables);
 
     std::vector<std::string> layoutErrors;
     {
@@ -563,7 +601,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
     if (!report) return;
 
     if (openComment) {
-        const std::size_t at = scan.openComment != std::string_view::npos ? scan.openComment : bytes->size();
+        const std::size_t at = scan.openComment != std::string_view::npos ? scan.openComment : page.size();
         Add(info.display, scan.LineAt(at), FindingLevel::Error, "open-comment", *openComment);
     }
     if (otherError) Add(info.display, 0, FindingLevel::Error, "parse-error", *otherError);
@@ -614,7 +652,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
         if (Collapse(title) != Collapse(expected))
             Add(info.display, titleLine, FindingLevel::Note, "title-differs",
                 "title " + Quoted(Collapse(title)) + " differs from its title in " +
-                    platform::FromUtf8(descriptorName_) + " " + Quoted(expected));
+                    descriptorName_ + " " + Quoted(expected));
     }
     if (webAddresses_ > 0) {
         Add(info.display, firstWebLine_, FindingLevel::Note, "web-addresses",
@@ -631,7 +669,7 @@ void Checker::CheckAnchors() {
         if (!target.readable) continue;  // reported with the target itself
         if (target.anchors.count(platform::AnsiUpperCase(p.anchor))) continue;
         Add(p.fromDisplay, p.line, FindingLevel::Error, "missing-anchor",
-            "link to " + p.src + ": no anchor " + Quoted(p.anchor) + " in " + platform::FromUtf8(target.display));
+            "link to " + p.src + ": no anchor " + Quoted(p.anchor) + " in " + target.display);
     }
 }
 
@@ -671,7 +709,7 @@ void Checker::CheckMarker() {
             "search marker picture missing: search results show no marker");
         return;
     }
-    const PictureProbe& probe = Probe(platform::FromUtf8(*found));
+    const PictureProbe& probe = Probe(*found);
     if (probe.state != PictureProbe::Loads) {
         Add(display, 0, FindingLevel::Warning, "missing-marker",
             "search marker picture cannot be loaded: search results show no marker");

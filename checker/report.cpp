@@ -25,7 +25,7 @@ std::string FormatCheckText(const CheckReport& report) {
         out += ": ";
         out += LevelName(f.level);
         out += ": ";
-        out += platform::ToUtf8(f.message);
+        out += f.message;
         out += '\n';
     }
     out += std::to_string(report.errors) + " errors, " + std::to_string(report.warnings) + " warnings, " +

@@ -12,7 +12,7 @@ struct Finding {
     int line = 0;      // 1-based source line; 0 when the finding is about the whole file
     FindingLevel level = FindingLevel::Error;
     std::string code;     // a short stable name of the kind of finding ("missing-page" ...)
-    std::string message;  // Windows-1252, as the texts of the pages and the descriptor are
+    std::string message;  // UTF-8, as every text of the system
 };
 
 struct CheckReport {

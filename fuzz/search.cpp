@@ -10,6 +10,7 @@
 #include "search/core/word_search.h"
 #include "book/descriptor.h"
 #include "book/entities.h"
+#include "platform/encoding.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ bool NaiveInsideTag(std::string_view page, std::size_t m) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view all(reinterpret_cast<const char*>(data), size);
-    for (const std::string& line : pagivox::shell::ReadDescriptorLines(all)) Check(line.size() <= 255);
+    // Descriptor lines are UTF-8 of at most 255 characters.
+    for (const std::string& line : pagivox::shell::ReadDescriptorLines(all))
+        Check(platform::IsValidUtf8(line) && platform::Utf8Length(line) <= 255);
 
     if (size < 2) return 0;
     pagivox::search::SearchOptions options{(data[0] & 1) != 0, (data[0] & 2) != 0};
@@ -50,6 +53,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(i == 0 || hits[i] > hits[i - 1]);
         Check(!NaiveInsideTag(page, hits[i]));
         Check(matcher.Find(page, hits[i]) == hits[i]);
+    }
+
+    // The same page read as UTF-8, UTF-16 LE and BE: hits lie inside it in increasing order and
+    // the marked copy keeps every byte.
+    for (platform::Encoding e : {platform::Encoding::Utf8, platform::Encoding::Utf16LE, platform::Encoding::Utf16BE}) {
+        platform::EncodingInfo info;
+        info.encoding = e;
+        pagivox::search::UnicodeMatcher unicode(pagivox::search::UnicodeSourceForm(typed), options);
+        std::vector<std::size_t> offsets, lengths;
+        for (const auto& o : unicode.HitsIn(page, info)) {
+            Check(o.length > 0 && o.offset + o.length <= page.size());
+            Check(offsets.empty() || o.offset > offsets.back());
+            offsets.push_back(o.offset);
+            lengths.push_back(o.length);
+        }
+        const std::string marked = pagivox::search::marcaHallazgos(page, offsets, lengths, e);
+        Check(marked.size() >= page.size());
+        if (offsets.empty()) Check(marked == page);
     }
 
     std::string copy = pagivox::search::marcaHallazgos(page, hits, word.size());

@@ -54,7 +54,12 @@ public:
         out += v ? "true" : "false";
         needComma_ = true;
     }
-    void Text(const char* name, const std::string& v) {
+    void Text(const char* name, std::string_view v) {
+        Key(name);
+        json::AppendString(out, v);
+        needComma_ = true;
+    }
+    void Text(const char* name, std::u16string_view v) {
         Key(name);
         json::AppendString(out, v);
         needComma_ = true;
@@ -103,7 +108,7 @@ void WriteSection(JsonWriter& w, const TSection& s) {
     w.Text("kind", kind);
     w.Int("height", s.SectionHeight);
     w.Int("y", s.DrawY);
-    w.Text("text", s.Buff);
+    w.Text("text", std::u16string_view(s.Buff));
     w.Int("level", s.ListLevel);
     w.Int("indent", s.Indent);
     w.Int("justify", s.Justify);
@@ -251,6 +256,7 @@ std::string DumpDocument(const TSectionList& Document, const TNameList& Names, c
     w.Open('{');
     w.Text("title", Header.Title);
     w.Text("base", Header.Base);
+    w.Text("encoding", platform::EncodingName(Header.Encoding));
     w.Int("background", ColorValue(Document.Background));
     w.Int("fontColor", ColorValue(Document.FontColor));
     w.Int("hotSpotColor", ColorValue(Document.HotSpotColor));
@@ -290,12 +296,19 @@ std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, co
     // The viewer's defaults for a page that sets no colours of its own.
     // A face name is cut to 31 characters, as the viewer's SetDefFontName cuts it, so the dump
     // describes the layout the viewer makes with the same options.
-    const std::string fontName = Options.FontName.substr(0, kMaxFontName);
+    const std::string fontName(platform::Utf8Prefix(Options.FontName, kMaxFontName));
     document.SetFonts(fontName, Options.FontSize, platform::clBtnText, platform::clBlue, platform::clBtnFace);
     TNameList names;
     DumpHeader header;
     try {
-        ParseFile(document, names, NativePath, header.Title, header.Base);
+        platform::EncodingInfo encoding;
+        try {
+            ParseFile(document, names, NativePath, header.Title, header.Base, &encoding);
+        } catch (...) {
+            header.Encoding = encoding.encoding;
+            throw;
+        }
+        header.Encoding = encoding.encoding;
     } catch (const platform::EParseError& e) {
         header.Errors.push_back(e.Message());
     }

@@ -8,12 +8,13 @@
 
 #include "htmlengine/document.h"
 #include "platform/canvas.h"
+#include "platform/encoding.h"
 
 namespace htmlengine {
 
 struct DumpOptions {
     int Width = 600;  // the width given to DoLayOut
-    std::string FontName = "Times New Roman";  // Windows-1252; cut to 31 characters as the viewer cuts it
+    std::string FontName = "Times New Roman";  // UTF-8; cut to 31 characters as the viewer cuts it
     int FontSize = 12;
     bool ShowImages = true;
 };
@@ -27,6 +28,7 @@ std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, co
 struct DumpHeader {
     std::string Title;
     std::string Base;
+    platform::Encoding Encoding = platform::Encoding::Windows1252;  // how the page was read
     const std::string* BackgroundBitmap = nullptr;  // the BACKGROUND name; none: null
     int Height = 0;
     int MaxWidth = 0;

@@ -7,6 +7,7 @@
 
 #include "htmlengine/sections.h"
 #include "htmlengine/tables.h"
+#include "platform/encoding.h"
 #include "platform/text1252.h"
 
 namespace htmlengine {
@@ -83,15 +84,16 @@ void THtmlParser::ParseFile(const std::string& FileName) {
     Run(tokenizer);
 }
 
-void THtmlParser::ParseBuffer(const char* Buffer, std::size_t Size) {
+void THtmlParser::ParseBuffer(const char* Buffer, std::size_t Size, std::optional<platform::Encoding> Encoding) {
     // The tokenizer counts in 32 bits: a buffer beyond 4 GiB is read up to that point.
     const auto size = static_cast<std::uint32_t>(Size > UINT32_MAX ? UINT32_MAX : Size);
-    THtmlTokenizer tokenizer(Buffer, size);
+    THtmlTokenizer tokenizer(Buffer, size, Encoding);
     Run(tokenizer);
 }
 
 void THtmlParser::Run(THtmlTokenizer& Tokenizer) {
     tok_ = &Tokenizer;
+    encoding_ = Tokenizer.EncodingUsed();
     sectionList_ = &masterList_;
     fonts_.clear();
     TMyFont docFont;
@@ -262,7 +264,7 @@ void THtmlParser::EndLink() {
         linkUrl_.clear();
         PopFont();
     }
-    if (section_ != nullptr) section_->SetLink(TSection::LinkEnd, tok_->Token(), TopFont(), currentStyle_);
+    if (section_ != nullptr) section_->SetLink(TSection::LinkEnd, std::string(), TopFont(), currentStyle_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,7 +281,7 @@ void THtmlParser::ParseBody(bool CellStop) {
             case TitleSym:
                 Next();
                 while (Sym() == TextSym) {
-                    title_ += tok_->Token();
+                    title_ += platform::Utf16ToUtf8(tok_->Token());
                     Next();
                 }
                 continue;
@@ -502,7 +504,8 @@ void THtmlParser::ParsePre() {
     PushFont();
     MakeFixedFont(TopFont());
     ReplaceSection(std::make_unique<TPreFormated>(0, TopFont(), linkUrl_, jLeft, currentStyle_));
-    std::string line;
+    std::u16string line;
+    tok_->SetKeepTabs(true);
 
     // At a tag the pending text is added only when there is some: an empty text would add a
     // stray space and shift the columns.
@@ -521,8 +524,14 @@ void THtmlParser::ParsePre() {
 
     bool done = false;
     while (!done) {
-        const char c = tok_->Ch();
-        if (c == '&') {
+        const char16_t c = tok_->Ch();
+        if (c == '\t') {
+            // To the next tab stop: every 8 characters from the start of the line (pictures and
+            // references count as the characters they are).
+            const std::size_t column = static_cast<std::size_t>(section_->Len()) + line.size();
+            line.append(8 - column % 8, u' ');
+            tok_->NextChar();
+        } else if (c == '&') {
             Next();
             line += tok_->Token();
         } else if (c == '<') {
@@ -566,6 +575,7 @@ void THtmlParser::ParsePre() {
             tok_->NextChar();
         }
     }
+    tok_->SetKeepTabs(false);
     flushText();
     CloseSection();
     PopFont();
@@ -719,32 +729,38 @@ void RemoveStaleAnchors(const TCell& Document, TNameList& Names) {
     }
 }
 
-void ParseFile(TSectionList& SectionList, TNameList& NameList, const std::string& FileName, std::string& Title,
-               std::string& Base) {
-    THtmlParser parser(SectionList, NameList);
-    try {
-        parser.ParseFile(FileName);
-    } catch (...) {
+namespace {
+
+template <typename Parse>
+void ParseKeepingHeader(THtmlParser& parser, Parse&& parse, std::string& Title, std::string& Base,
+                        platform::EncodingInfo* Encoding) {
+    auto header = [&] {
         Title = parser.Title();
         Base = parser.Base();
+        if (Encoding) *Encoding = parser.EncodingUsed();
+    };
+    try {
+        parse();
+    } catch (...) {
+        header();
         throw;
     }
-    Title = parser.Title();
-    Base = parser.Base();
+    header();
+}
+
+}  // namespace
+
+void ParseFile(TSectionList& SectionList, TNameList& NameList, const std::string& FileName, std::string& Title,
+               std::string& Base, platform::EncodingInfo* Encoding) {
+    THtmlParser parser(SectionList, NameList);
+    ParseKeepingHeader(parser, [&] { parser.ParseFile(FileName); }, Title, Base, Encoding);
 }
 
 void ParseBuffer(TSectionList& SectionList, TNameList& NameList, const char* Buffer, std::size_t Size,
-                 std::string& Title, std::string& Base) {
+                 std::string& Title, std::string& Base, platform::EncodingInfo* Encoding,
+                 std::optional<platform::Encoding> Forced) {
     THtmlParser parser(SectionList, NameList);
-    try {
-        parser.ParseBuffer(Buffer, Size);
-    } catch (...) {
-        Title = parser.Title();
-        Base = parser.Base();
-        throw;
-    }
-    Title = parser.Title();
-    Base = parser.Base();
+    ParseKeepingHeader(parser, [&] { parser.ParseBuffer(Buffer, Size, Forced); }, Title, Base, Encoding);
 }
 
 }  // namespace htmlengine

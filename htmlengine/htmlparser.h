@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "htmlengine/document.h"
 #include "htmlengine/fonts.h"
 #include "htmlengine/tokenizer.h"
+#include "platform/encoding.h"
 
 namespace htmlengine {
 
@@ -36,13 +38,15 @@ public:
     // platform::EParseError when it ends inside a comment; the document keeps everything read
     // before an error.
     void ParseFile(const std::string& FileName);
-    // Reads Size bytes from Buffer; errors as ParseFile.
-    void ParseBuffer(const char* Buffer, std::size_t Size);
+    // Reads Size bytes from Buffer (in Encoding when given, else as detected); errors as
+    // ParseFile.
+    void ParseBuffer(const char* Buffer, std::size_t Size, std::optional<platform::Encoding> Encoding = std::nullopt);
 
-    // The text of TITLE and the HREF of BASE; empty when the page has none. Valid after a parse
-    // also when it failed.
+    // The text of TITLE and the HREF of BASE (UTF-8); empty when the page has none. Valid after a
+    // parse also when it failed, as is the encoding the page was read in.
     const std::string& Title() const { return title_; }
     const std::string& Base() const { return base_; }
+    const platform::EncodingInfo& EncodingUsed() const { return encoding_; }
 
     // Fonts of nested elements: position 1 is the document font; pushes beyond this depth are
     // refused.
@@ -100,6 +104,7 @@ private:
     std::string linkUrl_;
     std::string title_;
     std::string base_;
+    platform::EncodingInfo encoding_;
     int currentJustify_ = 1;
     TFontStyles currentStyle_ = 0;
     int nesting_ = 0;  // lists, quotations and tables open now
@@ -110,10 +115,12 @@ private:
 // name that stood there would otherwise refer to a destroyed section. Call after DoLayOut.
 void RemoveStaleAnchors(const TCell& Document, TNameList& Names);
 
-// The same as free functions: Title and Base are set also when the parse raises.
+// The same as free functions: Title, Base and *Encoding (when given) are set also when the parse
+// raises. Forced: the encoding of the buffer when the caller knows it (a marked copy).
 void ParseFile(TSectionList& SectionList, TNameList& NameList, const std::string& FileName, std::string& Title,
-               std::string& Base);
+               std::string& Base, platform::EncodingInfo* Encoding = nullptr);
 void ParseBuffer(TSectionList& SectionList, TNameList& NameList, const char* Buffer, std::size_t Size,
-                 std::string& Title, std::string& Base);
+                 std::string& Title, std::string& Base, platform::EncodingInfo* Encoding = nullptr,
+                 std::optional<platform::Encoding> Forced = std::nullopt);
 
 }  // namespace htmlengine

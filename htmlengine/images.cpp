@@ -6,6 +6,7 @@
 
 #include "htmlengine/document.h"
 #include "htmlengine/tokenizer.h"
+#include "platform/encoding.h"
 #include "platform/image.h"
 #include "platform/text1252.h"
 #include "resources/embedded.h"
@@ -141,7 +142,7 @@ void TImageObj::SetSize(TSectionList& List, platform::Canvas& Canvas, const TMyF
     ImageWidth = P.Width();
     if (Alt && (!S || BitmapIsErrorBitmap)) {
         Canvas.SelectFont(Font);
-        ImageWidth += Canvas.TextExtent(*Alt) + 4;
+        ImageWidth += Canvas.TextExtent(platform::Utf8ToUtf16(*Alt)) + 4;
         ImageHeight = std::max(ImageHeight, Canvas.GetTextMetrics().height);
     }
 }
@@ -180,7 +181,7 @@ void TImageObj::Draw(platform::Canvas& Canvas, int X, int TopY, int Baseline, co
         Canvas.SetPen(Run.UrlTarget ? hotSpotColor : fontColor);
         const int Tm = ImageHeight / 2 - Run.tmHeight / 2 + Run.Descent;
         const int textBaseline = ImageAlign == iaBottom ? Baseline - Tm : Yt + ImageHeight - Tm;
-        Canvas.TextOut(X + P.Width() + 2, textBaseline, Alt->data(), static_cast<int>(Alt->size()));
+        Canvas.TextOut(X + P.Width() + 2, textBaseline, platform::Utf8ToUtf16(*Alt));
         Canvas.Rectangle(box);
     } else if (Run.UrlTarget && !(S && NoBorder && !isError)) {
         Canvas.SetPen(hotSpotColor);

@@ -1,5 +1,6 @@
 #include "htmlengine/json.h"
 
+#include "platform/encoding.h"
 #include "platform/text1252.h"
 
 namespace htmlengine::json {
@@ -27,10 +28,10 @@ bool AppendEscape(std::string& out, unsigned char c) {
 
 }  // namespace
 
-void AppendString(std::string& out, std::string_view text1252) {
-    // ASCII bytes stay as they are in UTF-8 and every other character becomes bytes of 0x80 and
-    // above, so only the ASCII ones can need an escape either way.
-    AppendUtf8String(out, platform::ToUtf8(text1252));
+void AppendString(std::string& out, std::string_view utf8) { AppendUtf8String(out, utf8); }
+
+void AppendString(std::string& out, std::u16string_view utf16) {
+    AppendUtf8String(out, platform::Utf16ToUtf8(utf16));
 }
 
 void AppendUtf8String(std::string& out, std::string_view utf8) {
@@ -44,12 +45,7 @@ void AppendUtf8String(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-std::string Quote(std::string_view text1252) {
-    std::string out;
-    out.reserve(text1252.size() + 2);
-    AppendString(out, text1252);
-    return out;
-}
+std::string Quote(std::string_view utf8) { return QuoteUtf8(utf8); }
 
 std::string QuoteUtf8(std::string_view utf8) {
     std::string out;

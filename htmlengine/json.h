@@ -7,13 +7,15 @@
 
 namespace htmlengine::json {
 
-// Appends `text1252` (Windows-1252 bytes) as a quoted JSON string.
-void AppendString(std::string& out, std::string_view text1252);
-// Appends `utf8` as a quoted JSON string; bytes that are not UTF-8 become U+FFFD.
+// Appends a UTF-8 text (the system's texts) as a quoted JSON string; bytes that are not UTF-8
+// become U+FFFD.
+void AppendString(std::string& out, std::string_view utf8);
 void AppendUtf8String(std::string& out, std::string_view utf8);
+// Appends a UTF-16 text (a section's text) as a quoted JSON string.
+void AppendString(std::string& out, std::u16string_view utf16);
 
-// The quoted JSON string of a Windows-1252 text.
-std::string Quote(std::string_view text1252);
+// The quoted JSON string of a UTF-8 text.
+std::string Quote(std::string_view utf8);
 std::string QuoteUtf8(std::string_view utf8);
 
 }  // namespace htmlengine::json

@@ -54,7 +54,7 @@ std::string ExpandLinkPath(const std::string& name, const std::string& base, con
     if (!s.empty() && (s[0] == '\\' || s[0] == '/')) return s;
     if (platform::AnsiUpperCase(base) == "DOSPATH") return s;
     if (!base.empty()) return ConvertDosPath(base) + s;
-    const std::string page = platform::FromUtf8(pageFile);
+    const std::string& page = pageFile;
     const auto sep = page.find_last_of(":\\/");
     return (sep == std::string::npos ? std::string() : page.substr(0, sep + 1)) + s;
 }

@@ -7,16 +7,17 @@
 
 #include "htmlengine/document.h"
 #include "htmlengine/tokenizer.h"
+#include "platform/encoding.h"
 
 namespace htmlengine {
 
 namespace {
 
-constexpr char PictureChar = static_cast<char>(255);
+constexpr char16_t PictureChar = 0xFF;
 constexpr int NoPicture = 9999;  // characters to the next picture when none follows
 constexpr int ListIndentStep = 35;
 
-bool IsBreak(char c) { return c == ' ' || c == PictureChar; }
+bool IsBreak(char16_t c) { return c == ' ' || c == PictureChar; }
 
 }  // namespace
 
@@ -94,13 +95,15 @@ std::unique_ptr<TSectionBase> TSection::CreateCopy(TSectionList* AMasterList) co
     return std::unique_ptr<TSectionBase>(new TSection(*this, AMasterList));
 }
 
-void TSection::AddText(const std::string& S) {
+void TSection::AddText(std::u16string_view S) {
     // Sections hold any amount of text: nothing is dropped past a size.
     if (S.empty()) return;
     std::size_t from = 0;
     if ((Buff.empty() || Buff.back() == ' ') && S[0] == ' ') from = 1;
-    Buff.append(S, from, std::string::npos);
+    Buff.append(S.substr(from));
 }
+
+void TSection::AddText(const std::string& Utf8) { AddText(platform::Utf8ToUtf16(Utf8)); }
 
 void TSection::ChangeFont(const TMyFont& Font, TFontStyles Style) {
     TFontObj* last = Fonts->Last();
@@ -128,13 +131,13 @@ void TSection::SetLink(int Kind, const std::string& Url, const TMyFont& Font, TF
 
 void TSection::AddImage(const TAttributeList& Attributes) {
     Images->Add(std::make_unique<TImageObj>(Len(), Attributes));
-    AddText(std::string(1, PictureChar));
+    AddText(std::u16string_view(&PictureChar, 1));
 }
 
 void TSection::AddImage(std::unique_ptr<TImageObj> Image) {
     Image->Pos = Len();
     Images->Add(std::move(Image));
-    AddText(std::string(1, PictureChar));
+    AddText(std::u16string_view(&PictureChar, 1));
 }
 
 void TSection::UpdateFonts() {
@@ -453,11 +456,12 @@ void TSection::DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX,
     if (!ParentSectionList) return;
     const TSectionList& doc = *ParentSectionList;
     if (ListType == ltNumbered) {
-        std::string number = std::to_string(ListNumber) + ".";
-        if (number.size() > 7) number.resize(7);
+        std::string digits = std::to_string(ListNumber) + ".";
+        if (digits.size() > 7) digits.resize(7);
+        const std::u16string number(digits.begin(), digits.end());
         Canvas.SelectFont(ListFont);
         const int w = Canvas.TextExtent(number);
-        Canvas.TextOut(XX - 5 - w, Yb - Line.Descent, number.data(), static_cast<int>(number.size()));
+        Canvas.TextOut(XX - 5 - w, Yb - Line.Descent, number);
     } else if (ListType == ltBullet) {
         const int mid = Yb - Line.LineHt / 2;
         const platform::Rect box{XX - 10, mid - 2, XX - 5, mid + 3};
@@ -509,7 +513,7 @@ std::unique_ptr<TSectionBase> TPreFormated::CreateCopy(TSectionList* AMasterList
     return std::unique_ptr<TSectionBase>(new TPreFormated(*this, AMasterList));
 }
 
-void TPreFormated::AddText(const std::string& S) { Buff.append(S.empty() ? std::string(" ") : S); }
+void TPreFormated::AddText(std::u16string_view S) { Buff.append(S.empty() ? std::u16string_view(u" ") : S); }
 
 int TPreFormated::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
     // Never wraps: laid out in a width no line reaches.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "htmlengine/fonts.h"
@@ -71,7 +72,13 @@ enum TListType : int { ltNone = 0, ltNumbered = 1, ltBullet = 2, ltDefinition = 
 enum TJustify : int { jLeft = 1, jCenter = 2, jRight = 3 };
 
 // A text section: text with font runs, links and inline pictures (each picture is one
-// character 255 in Buff).
+// character U+00FF in Buff).
+//
+// Buff is UTF-16: every position, length and offset of a section (font runs, pictures, lines)
+// counts UTF-16 units, so a character beyond U+FFFF takes two positions (lines never end
+// between them: they end only after a space or a picture, or at the end of a word). Text for
+// other code (copying a selection, dumps) is Buff as it stands; platform/encoding converts it
+// to UTF-8 (Utf16ToUtf8) and Qt takes it without a conversion.
 class TSection : public TSectionBase {
 public:
     // Url: the link open when the section starts (empty: none). Style is the parser's current
@@ -85,7 +92,9 @@ public:
     void UpdateFonts() override;
     void MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) override;
     // Appends text; a leading space is dropped after a space or at the start.
-    virtual void AddText(const std::string& S);
+    virtual void AddText(std::u16string_view S);
+    // The same for UTF-8 text (code that builds a section from the system's texts).
+    void AddText(const std::string& Utf8);
 
     // Starts a new font run at the end of the text (or changes the last one when no text
     // followed it); a run started inside a link stays in the link.
@@ -115,7 +124,7 @@ public:
 
     int Len() const { return static_cast<int>(Buff.size()); }
 
-    std::string Buff;
+    std::u16string Buff;
     std::unique_ptr<TFontList> Fonts;
     std::unique_ptr<TImageList> Images;
     int ListLevel = 0;
@@ -149,7 +158,8 @@ public:
     int LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) override;
     void MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) override;
     // An empty text becomes one space; spaces are kept as they are.
-    void AddText(const std::string& S) override;
+    void AddText(std::u16string_view S) override;
+    using TSection::AddText;
 
 protected:
     TPreFormated(const TPreFormated& T, TSectionList* AMasterList) : TSection(T, AMasterList) {}

@@ -8,6 +8,7 @@
 #include "htmlengine/document.h"
 #include "htmlengine/sections.h"
 #include "htmlengine/tables.h"
+#include "platform/encoding.h"
 #include "platform/text1252.h"
 
 namespace htmlengine {
@@ -83,13 +84,13 @@ std::string SectionText(const TSection& s, int From, int To) {
     std::string text;
     for (int p = From; p < To;) {
         if (const TImageObj* image = s.ImageAt(p)) {
-            if (image->Alt) text += platform::ToUtf8(*image->Alt);
+            if (image->Alt) text += *image->Alt;
             ++p;
             continue;
         }
         const int next = std::min(To, p + std::max(1, s.CharsToNextImage(p)));
-        text += platform::ToUtf8(std::string_view(s.Buff).substr(static_cast<std::size_t>(p),
-                                                                  static_cast<std::size_t>(next - p)));
+        text += platform::Utf16ToUtf8(std::u16string_view(s.Buff).substr(static_cast<std::size_t>(p),
+                                                                          static_cast<std::size_t>(next - p)));
         p = next;
     }
     return text;
@@ -99,10 +100,11 @@ bool IsPreformatted(const TSection& s) { return dynamic_cast<const TPreFormated*
 
 bool IsWordChar(const TSection& s, int p) {
     if (p < 0 || p >= s.Len() || s.ImageAt(p)) return false;
-    const unsigned char c = static_cast<unsigned char>(s.Buff[static_cast<std::size_t>(p)]);
-    if (c == ' ' || c == 0xA0) return false;
-    static constexpr std::string_view kPunctuation = ".,;:!?()[]{}\"'<>/\\|\x93\x94\x91\x92\xab\xbb\xbf\xa1\x85\x96\x97";
-    return kPunctuation.find(static_cast<char>(c)) == std::string_view::npos;
+    const char16_t c = s.Buff[static_cast<std::size_t>(p)];
+    if (c == u' ' || c == 0xA0) return false;
+    static constexpr std::u16string_view kPunctuation =
+        u".,;:!?()[]{}\"'<>/\\|\u201C\u201D\u2018\u2019\u00AB\u00BB\u00BF\u00A1\u2026\u2013\u2014";
+    return kPunctuation.find(c) == std::u16string_view::npos;
 }
 
 // The line of a section that holds Y (relative to the section), the nearest one outside them.

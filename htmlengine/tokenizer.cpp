@@ -4,15 +4,15 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <unistd.h>
 
+#include "htmlengine/references.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/text1252.h"
 
 namespace htmlengine {
 namespace {
 
-constexpr std::size_t FileBufferSize = std::size_t{64} * 1024;
 // Tag names are letters only; only the first 150 are kept (no tag of the table is that long,
 // so a longer name is simply unrecognised).
 constexpr std::size_t MaxTagName = 150;
@@ -92,39 +92,10 @@ constexpr std::array<AttributeEntry, 17> AttributeTable{{
     {"START", StartSy},
 }};
 
-// Named character references, compared with exact letter case. The first four give fixed
-// characters; the others give codes 192 to 255 in order. The two empty names stand for 215 and
-// 247, which have no name (no reference has an empty name, so they never match).
-struct EntityEntry {
-    std::string_view name;
-    unsigned char code;
-};
-
-constexpr std::array<std::string_view, 64> Latin1Names{
-    "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",
-    "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde",
-    "Ouml",   "",       "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave",
-    "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",
-    "igrave", "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",
-    "",       "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
-
-constexpr std::array<EntityEntry, 68> MakeEntityTable() {
-    std::array<EntityEntry, 68> table{};
-    table[0] = {"amp", '&'};
-    table[1] = {"lt", '<'};
-    table[2] = {"gt", '>'};
-    table[3] = {"quot", '"'};
-    for (std::size_t i = 0; i < Latin1Names.size(); ++i)
-        table[4 + i] = {Latin1Names[i], static_cast<unsigned char>(192 + i)};
-    return table;
-}
-constexpr std::array<EntityEntry, 68> EntityTable = MakeEntityTable();
-static_assert(EntityTable[27].code == 215 && EntityTable[27].name.empty());
-static_assert(EntityTable[59].code == 247 && EntityTable[59].name.empty());
-static_assert(EntityTable[67].code == 255 && EntityTable[67].name == "yuml");
-
-constexpr std::size_t MaxEntityName = 6;
-constexpr std::size_t MaxEntityDigits = 3;
+// A numeric reference has at most this many digits; one more and it stays as written.
+constexpr std::size_t MaxDecimalDigits = 7;
+constexpr std::size_t MaxHexDigits = 6;
+constexpr char16_t Replacement = 0xFFFD;
 
 // Characters that a text symbol collects: CR, space to "%", "'" to ";", "=", "?" to 254. It stops
 // at "&", "<", ">", 255 and the control characters other than CR.
@@ -149,9 +120,23 @@ constexpr std::array<bool, 256> MakePlainTextChars() {
 }
 constexpr std::array<bool, 256> PlainTextChars = MakePlainTextChars();
 
-constexpr bool IsUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsUpperLetter(char16_t c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsLetter(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
+constexpr bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+// Text characters by UTF-16 unit: every unit from 256 up is text.
+constexpr bool IsTextChar(char16_t c) { return c >= 256 || TextChars[c]; }
+constexpr bool IsPlainTextChar(char16_t c) { return c >= 256 || PlainTextChars[c]; }
+
+// The character of a numeric reference's value: 9, 10, 32-126 and 160 up (not the surrogates,
+// at most U+10FFFF) as they are; 128-159 as the Windows-1252 character of that byte, as pages
+// written for Windows mean them; every other value U+FFFD.
+char32_t NumericReferenceChar(std::uint32_t value) {
+    if (value == 9 || value == 10 || (value >= 32 && value <= 126)) return value;
+    if (value >= 128 && value <= 159) return platform::CodePoint1252(static_cast<unsigned char>(value));
+    if (value >= 160 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF)) return value;
+    return Replacement;
+}
 
 // Names in the tables are short: a plain loop beats a library compare call.
 constexpr bool SameName(std::string_view a, std::string_view b) {
@@ -175,11 +160,6 @@ int FindAttributeCode(std::string_view name) {
     return UnknownSy;
 }
 
-const EntityEntry* FindEntity(std::string_view name) {
-    for (const EntityEntry& entity : EntityTable)
-        if (!entity.name.empty() && SameName(entity.name, name)) return &entity;
-    return nullptr;
-}
 
 // The value of an optional "-" followed by decimal digits; none when the text is anything else
 // or does not fit 32 bits.
@@ -302,55 +282,62 @@ int VAlignAttribute(const TAttributeList& attributes, int def) {
 
 THtmlTokenizer::THtmlTokenizer(const std::string& fileName) {
     // Only regular files: a folder is no page, and a named pipe would block the reader for good.
-    if (const int fd = platform::files::OpenBookFile(fileName); fd >= 0) {
-        file_ = ::fdopen(fd, "rb");
-        if (!file_) ::close(fd);
+    // The page is read whole: whether it is UTF-8 depends on all of its bytes.
+    if (!platform::files::ReadBookFile(fileName, owned_)) throw platform::EInOutError("Can't locate file: " + fileName);
+    Load(owned_, platform::DetectPageEncoding(owned_));
+}
+
+THtmlTokenizer::THtmlTokenizer(const char* buffer, std::uint32_t size, std::optional<platform::Encoding> encoding) {
+    const std::string_view bytes = buffer ? std::string_view(buffer, size) : std::string_view();
+    platform::EncodingInfo info = platform::DetectPageEncoding(bytes);
+    if (encoding && *encoding != info.encoding) {
+        // The caller knows better (a marked copy whose markers moved the META declaration past
+        // the bytes that are examined); a byte-order mark still counts as such.
+        info = platform::EncodingInfo{};
+        info.encoding = *encoding;
+        if (*encoding == platform::Encoding::Utf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF") info.bomLength = 3;
+        if (*encoding == platform::Encoding::Utf16LE && bytes.substr(0, 2) == "\xFF\xFE") info.bomLength = 2;
+        if (*encoding == platform::Encoding::Utf16BE && bytes.substr(0, 2) == "\xFE\xFF") info.bomLength = 2;
     }
-    if (!file_) throw platform::EInOutError("Can't locate file: " + fileName);
-    fileName_ = fileName;
-    fileBuffer_ = std::make_unique<unsigned char[]>(FileBufferSize);
-    pos_ = end_ = fileBuffer_.get();
+    Load(bytes, info);
+}
+
+void THtmlTokenizer::Load(std::string_view bytes, const platform::EncodingInfo& info) {
+    encoding_ = info;
+    std::string_view text = bytes.substr(std::min(info.bomLength, bytes.size()));
+    if (info.encoding == platform::Encoding::Utf16LE || info.encoding == platform::Encoding::Utf16BE) {
+        // Read as the same text in UTF-8 (unpaired surrogates and an odd last byte already U+FFFD).
+        std::string utf8 = platform::DecodeToUtf8(bytes, info);
+        owned_ = std::move(utf8);
+        text = owned_;
+    }
+    utf8_ = info.encoding != platform::Encoding::Windows1252;
+    pos_ = reinterpret_cast<const unsigned char*>(text.data());
+    end_ = pos_ + text.size();
+    // A character 26 ends the input wherever it stands (it is never part of a UTF-8 sequence).
+    if (const void* eof = std::memchr(pos_, EofChar, text.size())) end_ = static_cast<const unsigned char*>(eof);
     token_.reserve(MaxTextToken + 8);
 }
 
-THtmlTokenizer::THtmlTokenizer(const char* buffer, std::uint32_t size) {
-    if (buffer && size > 0) {
-        pos_ = reinterpret_cast<const unsigned char*>(buffer);
-        end_ = pos_ + size;
-        // A character 26 ends the input wherever it stands.
-        if (const void* eof = std::memchr(pos_, EofChar, size)) end_ = static_cast<const unsigned char*>(eof);
-    }
-    token_.reserve(MaxTextToken + 8);
+// A character from 0x80 up: the Windows-1252 table, or one UTF-8 sequence (a byte that belongs to
+// none is U+FFFD; a character beyond U+FFFF gives its two UTF-16 halves in turn).
+char16_t THtmlTokenizer::DecodeRaw() {
+    if (!utf8_) return static_cast<char16_t>(platform::CodePoint1252(*pos_++));
+    std::size_t length;
+    const char32_t cp = platform::DecodeUtf8At(
+        std::string_view(reinterpret_cast<const char*>(pos_), static_cast<std::size_t>(end_ - pos_)), 0, length);
+    pos_ += length;
+    if (cp < 0x10000) return static_cast<char16_t>(cp);
+    pendingLow_ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
 }
 
-THtmlTokenizer::~THtmlTokenizer() {
-    if (file_) std::fclose(file_);
-}
-
-unsigned char THtmlTokenizer::RefillRaw() {
-    if (file_ && !atEnd_) {
-        std::size_t n = std::fread(fileBuffer_.get(), 1, FileBufferSize, file_);
-        if (n == 0) {
-            atEnd_ = true;
-            // A failed read is not the end of the page: what follows would be lost unnoticed.
-            if (std::ferror(file_)) throw platform::EInOutError("Can't locate file: " + fileName_);
-        } else {
-            pos_ = fileBuffer_.get();
-            end_ = pos_ + n;
-            if (const void* eof = std::memchr(pos_, EofChar, n)) {
-                end_ = static_cast<const unsigned char*>(eof);
-                atEnd_ = true;
-            }
-            if (pos_ < end_) return *pos_++;
-        }
-    }
-    return EofChar;
-}
+THtmlTokenizer::~THtmlTokenizer() = default;
 
 // --- characters ---
 
 void THtmlTokenizer::ReadChar() {
-    unsigned char c;
+    char16_t c;
     if (hasPushed_) {
         c = pushedChar_;
         hasPushed_ = false;
@@ -359,17 +346,18 @@ void THtmlTokenizer::ReadChar() {
     }
     if (c == '\r' || c == '\n') {
         // CR LF, LF CR and a lone LF are all one CR.
-        unsigned char partner = c == '\r' ? '\n' : '\r';
-        unsigned char next = RawChar();
+        char16_t partner = c == '\r' ? '\n' : '\r';
+        char16_t next = RawChar();
         if (next != partner) {
             pushedChar_ = next;
             hasPushed_ = true;
         }
         c = '\r';
-    } else if (c == '\t') {
-        c = ' ';
     }
+    const bool tab = c == '\t';
+    if (tab && !keepTabs_) c = ' ';
     SetCh(c);
+    tabRead_ = tab && !keepTabs_;
     // The end inside a comment is remembered, not thrown here, so the symbol being read is
     // finished and returned first.
     if (c == EofChar && inComment_) openCommentAtEnd_ = true;
@@ -379,7 +367,7 @@ void THtmlTokenizer::NextCharSlow() {
     for (;;) {
         ReadChar();
         if (ch_ != '<') return;
-        unsigned char next = RawChar();
+        char16_t next = RawChar();
         if (next != '!') {
             pushedChar_ = next;
             hasPushed_ = true;
@@ -412,7 +400,7 @@ void THtmlTokenizer::NextSymbol() {
         ReadEntity();
     } else if (!ReadText()) {
         symbol_ = OtherCharSym;
-        token_ = static_cast<char>(ch_);
+        token_ = ch_;
         NextChar();
     }
 }
@@ -444,7 +432,7 @@ void THtmlTokenizer::ReadTag() {
     headingLevel_ = 0;
     if ((symbol_ == HeadingSym || symbol_ == HeadingEndSym) && ch_ >= '1' && ch_ <= '6') {
         // A heading tag's own attributes (ALIGN ...) are skipped with the rest of the tag.
-        headingLevel_ = ch_ - '0';
+        headingLevel_ = static_cast<int>(ch_ - '0');
         NextChar();
     } else {
         if (keep) attributes_.Clear();
@@ -466,20 +454,23 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
     int which = FindAttributeCode(name_);
     SkipSpaces();
     value_.clear();
+    std::string text;
     std::int32_t number = 0;
     if (uch_ == '=') {
         NextChar();
         SkipSpaces();
         if (ch_ == '"' || ch_ == '\'') {
             // A ">" ends the value and is left to end the tag.
-            unsigned char quote = ch_;
+            char16_t quote = ch_;
             NextChar();
             while (ch_ != quote && ch_ != '>' && ch_ != EofChar) {
-                if (ch_ != '\r') value_ += static_cast<char>(ch_);
+                // A tab read inside preformatted text is a space here, as everywhere in a tag.
+                if (ch_ != '\r') value_ += ch_ == '\t' ? u' ' : ch_;
                 NextChar();
             }
             if (ch_ == quote) NextChar();
-            number = QuotedNumber(value_);
+            text = platform::Utf16ToUtf8(value_);
+            number = QuotedNumber(text);
         } else if (ch_ == '-' || IsDigit(ch_)) {
             // An unquoted value that starts like a number is only a number: "12.htm" gives 12 and
             // the rest is read as further attribute names.
@@ -496,13 +487,14 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
             if (ch_ == '%') NextChar();
             if (!ToInt32(digits, number)) number = 0;
         } else {
-            while (ch_ != ' ' && ch_ != '\r' && ch_ != '>' && ch_ != EofChar) {
-                value_ += static_cast<char>(ch_);
+            while (ch_ != ' ' && ch_ != '\t' && ch_ != '\r' && ch_ != '>' && ch_ != EofChar) {
+                value_ += ch_;
                 NextChar();
             }
+            text = platform::Utf16ToUtf8(value_);
         }
     }
-    if (keep) attributes_.Add(which, number, value_);
+    if (keep) attributes_.Add(which, number, std::move(text));
     return true;
 }
 
@@ -516,71 +508,91 @@ void THtmlTokenizer::ReadEntity() {
         ReadNamedEntity();
     } else {
         // A lone "&" is text; the character after it is read normally.
-        token_ = "&";
+        token_ = u"&";
     }
 }
 
+// "&#" and 1-7 decimal digits, or "&#x" and 1-6 hex digits, ended by ";". Anything else stays as
+// written, and the character that ended it is read normally; "&#;" keeps its ";".
 void THtmlTokenizer::ReadNumericEntity() {
-    std::string digits;
-    while (IsDigit(ch_) || ch_ == ';') {
+    std::u16string written = u"&#";
+    bool hex = false;
+    if (ch_ == 'x' || ch_ == 'X') {
+        hex = true;
+        written += ch_;
+        NextChar();
+    }
+    const std::size_t max = hex ? MaxHexDigits : MaxDecimalDigits;
+    std::uint32_t value = 0;
+    std::size_t digits = 0;
+    for (;;) {
         if (ch_ == ';') {
             NextChar();
-            if (digits.empty()) {
-                token_ = "&#;";
+            if (digits == 0) {
+                token_ = written + u";";
                 return;
             }
-            int value = std::stoi(digits);
-            bool shown = value == 9 || value == 10 || (value >= 32 && value <= 255);
-            token_ = static_cast<char>(shown ? value : 1);
+            platform::AppendUtf16(token_, NumericReferenceChar(value));
             return;
         }
-        digits += static_cast<char>(ch_);
+        if (!(hex ? IsHexDigit(ch_) : IsDigit(ch_))) break;
+        const char16_t c = ch_;
+        const std::uint32_t d = IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = value * (hex ? 16 : 10) + d;
+        written += c;
+        ++digits;
         NextChar();
-        // Four digits are never a reference: they stay as written.
-        if (digits.size() > MaxEntityDigits) break;
+        if (digits > max) break;
     }
-    token_ = "&#";
-    token_ += digits;
+    token_ = written;
 }
 
+// "&", a letter, then letters and digits up to the longest name, ended by ";". A name of the table
+// gives its character; an unknown name stays as written with its ";"; anything else stays as
+// written and the character that ended it is read normally.
 void THtmlTokenizer::ReadNamedEntity() {
-    std::string name;
-    while (IsLetter(ch_) || ch_ == ';') {
+    std::u16string name;
+    while (IsLetter(ch_) || IsDigit(ch_) || ch_ == ';') {
         if (ch_ == ';') {
             NextChar();
-            if (const EntityEntry* entity = FindEntity(name)) {
-                token_ = static_cast<char>(entity->code);
+            if (const char32_t code = FindNamedReference(name)) {
+                platform::AppendUtf16(token_, code);
             } else {
-                token_ = "&";
+                token_ = u"&";
                 token_ += name;
-                token_ += ';';
+                token_ += u';';
             }
             return;
         }
-        name += static_cast<char>(ch_);
+        name += ch_;
         NextChar();
-        if (name.size() > MaxEntityName) break;
+        if (name.size() > MaxReferenceName) break;
     }
-    token_ = "&";
+    token_ = u"&";
     token_ += name;
 }
 
 bool THtmlTokenizer::ReadText() {
-    while (token_.size() < MaxTextToken && TextChars[ch_]) {
+    // The second half of a surrogate pair always joins the first, so no symbol ends inside one.
+    while ((token_.size() < MaxTextToken || (ch_ >= 0xDC00 && ch_ <= 0xDFFF)) && IsTextChar(ch_)) {
         if (ch_ == ' ' || ch_ == '\r') {
             // Each run of white space becomes one space.
-            token_ += ' ';
+            token_ += u' ';
             SkipSpaces();
         } else {
-            token_ += static_cast<char>(ch_);
-            if (!hasPushed_) {
-                // The characters after it that need no folding come straight from the buffer.
-                const unsigned char* start = pos_;
-                std::size_t room = MaxTextToken - token_.size();
-                const unsigned char* stop = start + std::min<std::size_t>(room, static_cast<std::size_t>(end_ - start));
-                const unsigned char* p = start;
-                while (p < stop && PlainTextChars[*p]) ++p;
-                token_.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+            token_ += ch_;
+            if (!hasPushed_ && !pendingLow_) {
+                // The characters after it that need no folding come straight from the buffer:
+                // ASCII, and in a Windows-1252 page every byte from 0x80 up but 255.
+                const unsigned char* p = pos_;
+                const std::size_t room = token_.size() < MaxTextToken ? MaxTextToken - token_.size() : 0;
+                const unsigned char* stop = p + std::min<std::size_t>(room, static_cast<std::size_t>(end_ - p));
+                if (utf8_) {
+                    for (; p < stop && *p < 0x80 && PlainTextChars[*p]; ++p) token_ += static_cast<char16_t>(*p);
+                } else {
+                    for (; p < stop && (*p < 0x80 ? PlainTextChars[*p] : *p != 0xFF); ++p)
+                        token_ += static_cast<char16_t>(platform::CodePoint1252(*p));
+                }
                 pos_ = p;
             }
             NextChar();

@@ -1,10 +1,16 @@
 #pragma once
-// The HTML tokenizer: turns the Windows-1252 bytes of one page into symbols (tags with their
-// attributes, runs of text, character references, single stray characters).
+// The HTML tokenizer: turns one page into symbols (tags with their attributes, runs of text,
+// character references, single stray characters).
 //
-// A character reader folds line ends (CR LF, LF CR and a lone LF become one CR), turns TAB into
-// a space and makes every "<!" ... ">" construct vanish before tags are read; a symbol reader on
-// top of it recognises tags, attributes and entities. One THtmlTokenizer serves one parse.
+// The page's bytes are decoded first, in the encoding platform/encoding decides for them
+// (Windows-1252, UTF-8, UTF-16), into UTF-16 text; the tokenizer reads that text. A character
+// reader folds line ends (CR LF, LF CR and a lone LF become one CR), turns TAB into a space
+// (inside preformatted text the parser asks for tabs as they are) and makes every "<!" ... ">"
+// construct vanish before tags are read; a symbol reader on top of it recognises tags,
+// attributes and entities. One THtmlTokenizer serves one parse.
+//
+// Text symbols (Token()) are UTF-16, as section text is; attribute values are UTF-8. U+00FF
+// behaves as the byte 255 of the format did (it stops text, since sections mark pictures with it).
 //
 // Use: construct it on a file or a memory buffer, call NextChar once to load the first
 // character, then NextSymbol until Symbol() is EofSym. After each NextSymbol, Symbol(), Token(),
@@ -13,11 +19,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/encoding.h"
 
 namespace htmlengine {
 
@@ -122,12 +130,12 @@ enum AttributeCode : int {
 };
 
 // Character 26: what the reader gives at the end of input (and what a 26 in the input means).
-constexpr char EofChar = 26;
-constexpr char CrChar = 13;
+constexpr char16_t EofChar = 26;
+constexpr char16_t CrChar = 13;
 
 // One attribute of a tag. Value is the number when the value was written as a number (also a
-// quoted number such as "50%"), else 0; Text is the value as written when it was not an unquoted
-// number, else empty.
+// quoted number such as "50%"), else 0; Text is the value as written (UTF-8) when it was not an
+// unquoted number, else empty.
 struct TAttribute {
     int Which = UnknownSy;
     std::int32_t Value = 0;
@@ -198,23 +206,38 @@ int VAlignAttribute(const TAttributeList& attributes, int def);
 
 class THtmlTokenizer {
 public:
-    // Reads the file at the native path through a buffer. Throws platform::EInOutError
-    // ("Can't locate file: " + fileName) when it cannot be opened, and from the character steps
-    // when a read fails.
+    // Reads the file at the native path. Throws platform::EInOutError ("Can't locate file: " +
+    // fileName) when it cannot be read.
     explicit THtmlTokenizer(const std::string& fileName);
-    // Reads `size` bytes at `buffer` (not copied: the caller keeps it alive for the parse).
-    THtmlTokenizer(const char* buffer, std::uint32_t size);
+    // Reads `size` bytes at `buffer`, in the encoding detected for them or in `encoding` when
+    // given (a marked copy keeps the encoding of its page).
+    THtmlTokenizer(const char* buffer, std::uint32_t size, std::optional<platform::Encoding> encoding = std::nullopt);
     ~THtmlTokenizer();
     THtmlTokenizer(const THtmlTokenizer&) = delete;
     THtmlTokenizer& operator=(const THtmlTokenizer&) = delete;
+
+    // How the page's bytes were read.
+    const platform::EncodingInfo& EncodingUsed() const { return encoding_; }
+
+    // Inside preformatted text the parser takes a TAB as it stands (Ch() is '\t') to move to the
+    // next tab stop; elsewhere a TAB is a space. Switching back turns a current TAB into a space.
+    void SetKeepTabs(bool keep) {
+        keepTabs_ = keep;
+        if (!keep && ch_ == '\t') {
+            SetCh(' ');
+            tabRead_ = true;
+        } else if (keep && ch_ == ' ' && tabRead_) {
+            SetCh('\t');  // the character after <PRE> was read before the parser asked
+        }
+    }
 
     // The next character, with line ends folded, TAB as space and comments removed. At the end
     // of input Ch() is EofChar from then on.
     void NextChar() {
         // Most characters need no folding: take them straight from the buffer.
-        if (!hasPushed_ && pos_ < end_) {
-            unsigned char c = *pos_;
-            if (c >= 0x20 ? c != '<' : (c != '\r' && c != '\n' && c != '\t')) {
+        if (!hasPushed_ && !pendingLow_ && pos_ < end_) {
+            const unsigned char c = *pos_;
+            if (c >= 0x20 ? c < 0x80 && c != '<' : (c != '\r' && c != '\n' && c != '\t')) {
                 ++pos_;
                 SetCh(c);
                 return;
@@ -231,12 +254,12 @@ public:
     // ("Open Comment at End of HTML File"), and so does every later one.
     void NextSymbol();
 
-    char Ch() const { return static_cast<char>(ch_); }
-    char UCh() const { return static_cast<char>(uch_); }
+    char16_t Ch() const { return ch_; }
+    char16_t UCh() const { return uch_; }
     int Symbol() const { return symbol_; }
-    // The text of a TextSym or OtherCharSym symbol (a text symbol holds at most 100 characters;
-    // longer text comes as several symbols); empty for tags.
-    const std::string& Token() const { return token_; }
+    // The text of a TextSym or OtherCharSym symbol (a text symbol holds at most 100 UTF-16
+    // units; longer text comes as several symbols); empty for tags.
+    const std::u16string& Token() const { return token_; }
     // The attributes of the last tag that keeps them (BODY, OL, A, TABLE, TD, TH, CAPTION, IMG,
     // BASE, TR).
     TAttributeList& Attributes() { return attributes_; }
@@ -251,16 +274,27 @@ public:
     static constexpr int MaxTextToken = 100;
 
 private:
-    unsigned char RawChar() {
-        if (pos_ < end_) return *pos_++;
-        return RefillRaw();
+    void Load(std::string_view bytes, const platform::EncodingInfo& info);
+    // The next UTF-16 unit of the source.
+    char16_t RawChar() {
+        if (pendingLow_) {
+            const char16_t low = pendingLow_;
+            pendingLow_ = 0;
+            return low;
+        }
+        if (pos_ < end_) {
+            if (*pos_ < 0x80) return *pos_++;
+            return DecodeRaw();
+        }
+        return EofChar;
     }
-    unsigned char RefillRaw();
+    char16_t DecodeRaw();
     void NextCharSlow();
     void ReadChar();
-    void SetCh(unsigned char c) {
+    void SetCh(char16_t c) {
         ch_ = c;
-        uch_ = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+        tabRead_ = false;
+        uch_ = (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c;
     }
     void SkipComment();
     void ReadTag();
@@ -270,28 +304,33 @@ private:
     void ReadNamedEntity();
     bool ReadText();
 
-    // Raw source: [pos_, end_) is what is left of the current buffer; file_ refills it.
+    // The page's bytes, up to its first character 26, in Windows-1252 or UTF-8 (a UTF-16 page is
+    // turned into UTF-8 first; the buffer of a page in memory is read where it is): [pos_, end_)
+    // is what is left to read. Characters are decoded as they are read, so no decoded copy of
+    // the page is made.
+    std::string owned_;
     const unsigned char* pos_ = nullptr;
     const unsigned char* end_ = nullptr;
-    std::FILE* file_ = nullptr;
-    std::string fileName_;  // for the error of a failed read
-    std::unique_ptr<unsigned char[]> fileBuffer_;
-    bool atEnd_ = false;  // a character 26 or the end of the source was met
+    bool utf8_ = false;
+    char16_t pendingLow_ = 0;  // the second half of a surrogate pair still to come
+    platform::EncodingInfo encoding_;
+    bool keepTabs_ = false;
+    bool tabRead_ = false;  // Ch() is a space that was a TAB
 
-    // One character read ahead and given back (a separate flag, so a NUL byte is kept too).
-    unsigned char pushedChar_ = 0;
+    // One character read ahead and given back (a separate flag, so a NUL is kept too).
+    char16_t pushedChar_ = 0;
     bool hasPushed_ = false;
 
-    unsigned char ch_ = 0;
-    unsigned char uch_ = 0;
+    char16_t ch_ = 0;
+    char16_t uch_ = 0;
     int symbol_ = EofSym;
-    std::string token_;
+    std::u16string token_;
     TAttributeList attributes_;
     int headingLevel_ = 0;
     bool inComment_ = false;
     bool openCommentAtEnd_ = false;  // the input ended inside a comment; raised by NextSymbol
     std::string name_;               // scratch for tag and attribute names
-    std::string value_;              // scratch for attribute values
+    std::u16string value_;           // scratch for attribute values
 };
 
 }  // namespace htmlengine

@@ -592,10 +592,10 @@ void TForm1::StartLinkedProgram(const std::string& program, const std::vector<st
     const std::optional<platform::files::ProgramStart> start = platform::files::ResolveProgramStart(program, args);
     if (!start) return;
     if (!PageFrame().ProgramAlwaysAllowed(start->program)) {
-        std::string text = shell::LoadText(kTextStartProgramText) + "\n\n" + platform::FromUtf8(start->program) +
+        std::string text = shell::LoadText(kTextStartProgramText) + "\n\n" + start->program +
                            "\n\n" + shell::LoadText(kTextArguments);
         if (start->args.empty()) text += shell::LoadText(kTextNoArguments);
-        for (std::size_t i = 0; i < start->args.size(); ++i) text += (i ? " " : "") + platform::FromUtf8(start->args[i]);
+        for (std::size_t i = 0; i < start->args.size(); ++i) text += (i ? " " : "") + start->args[i];
         const platform::ProgramQuestion question{shell::LoadText(kTextStartProgramCaption), text,
                                                  shell::LoadText(kTextAlwaysAllow), shell::LoadText(kTextStartProgram),
                                                  shell::LoadText(kTextCancelProgram)};

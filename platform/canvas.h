@@ -1,9 +1,16 @@
 #pragma once
 // What the engine draws on and measures with. Coordinates are document pixels (96 per inch on
-// screen); a canvas maps them to its device. Text is Windows-1252 bytes.
+// screen); a canvas maps them to its device.
+//
+// Text is UTF-16, as document sections hold it: TextExtent and TextOut take a range of UTF-16
+// units. A surrogate pair is one character; a range that ends between the two halves of a pair
+// measures the high half as the whole character. U+00A0 (no-break space) measures and draws as a
+// space. A font without a glyph for a character falls back to another font that has one, as the
+// desktop does (the fixed-metrics canvas gives every character the same advance instead).
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/bitmap.h"
 #include "platform/color.h"
@@ -64,11 +71,15 @@ public:
     virtual void SelectFont(const FontSpec& font) = 0;
     virtual const FontSpec& Font() const = 0;
     virtual TextMetrics GetTextMetrics() = 0;
-    // Width of the first `count` bytes of `text` in the selected font.
-    virtual int TextExtent(const char* text, int count) = 0;
-    int TextExtent(const std::string& s) { return TextExtent(s.data(), static_cast<int>(s.size())); }
-    // Draws text with its baseline at y, transparently; clipped to `clip` when given.
-    virtual void TextOut(int x, int baselineY, const char* text, int count, const Rect* clip = nullptr) = 0;
+    // Width of the first `count` UTF-16 units of `text` in the selected font.
+    virtual int TextExtent(const char16_t* text, int count) = 0;
+    int TextExtent(std::u16string_view s) { return TextExtent(s.data(), static_cast<int>(s.size())); }
+    // Draws `count` UTF-16 units of text with its baseline at y, transparently; clipped to `clip`
+    // when given.
+    virtual void TextOut(int x, int baselineY, const char16_t* text, int count, const Rect* clip = nullptr) = 0;
+    void TextOut(int x, int baselineY, std::u16string_view s) {
+        TextOut(x, baselineY, s.data(), static_cast<int>(s.size()));
+    }
 
     // Pen outlines and draws lines, brush fills.
     virtual void SetPen(TColor color, PenStyle style = PenStyle::Solid, int width = 1) = 0;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/encoding.h"
 #include "platform/text1252.h"
 
 namespace platform::files {
@@ -42,7 +43,11 @@ bool IsDriveLetter(const std::string& component) {
 }
 
 // Names are compared as the platform compares file names: Windows-1252 upper case.
-std::string Folded(const std::string& utf8Name) { return AnsiUpperCase(FromUtf8(utf8Name)); }
+// A name on disk that is not UTF-8 is taken as the Windows-1252 it most likely is (a book copied
+// from its old system), so a page's "café.htm" still finds it.
+std::string Folded(const std::string& name) {
+    return AnsiUpperCase(IsValidUtf8(name) ? name : ToUtf8(name));
+}
 
 bool Exists(const std::string& path) {
     std::error_code ec;
@@ -94,7 +99,7 @@ std::string& ProgramDirStore() {
 }  // namespace
 
 std::string NativePath(const std::string& dosName) {
-    std::string out = ToUtf8(dosName);
+    std::string out = dosName;
     std::replace(out.begin(), out.end(), '\\', '/');
     return out;
 }
@@ -231,8 +236,7 @@ std::optional<std::string> TryReadFile(const std::string& nativePath) {
 
 std::string ReadFile(const std::string& nativePath) {
     auto data = TryReadFile(nativePath);
-    // Messages are Windows-1252 text like every other text inside the system.
-    if (!data) throw EInOutError("Can't locate file: " + FromUtf8(nativePath));
+    if (!data) throw EInOutError("Can't locate file: " + nativePath);
     return std::move(*data);
 }
 
@@ -358,7 +362,7 @@ std::optional<ProgramStart> ResolveProgramStart(const std::string& name, const s
     auto path = FindProgram(name);
     if (!path) return std::nullopt;
     ProgramStart start{std::move(*path), {}};
-    for (const std::string& a : args) start.args.push_back(ToUtf8(a));
+    for (const std::string& a : args) start.args.push_back(a);
     return start;
 }
 

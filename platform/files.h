@@ -50,8 +50,8 @@ struct ProgramStart {
     std::string program;            // absolute native path
     std::vector<std::string> args;  // argv[1] … of the program
 };
-// The program of a link (its name as the link gives it, Windows-1252, "\" or "/" separators)
-// and the link's parameters (Windows-1252); none when no program may be started for it, which
+// The program of a link (its name as the link gives it, "\" or "/" separators)
+// and the link's parameters; none when no program may be started for it, which
 // the reader treats as a missing program.
 std::optional<ProgramStart> ResolveProgramStart(const std::string& name, const std::vector<std::string>& args);
 

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/encoding.h"
+
 namespace platform {
 namespace {
 
@@ -69,7 +75,27 @@ void FixedMetricsCanvas::SelectFont(const FontSpec& font) {
 
 TextMetrics FixedMetricsCanvas::GetTextMetrics() { return metrics_; }
 
-int FixedMetricsCanvas::TextExtent(const char*, int count) { return count > 0 ? count * advance_ : 0; }
+int CharacterCount(const char16_t* text, int count) {
+    if (!text || count <= 0) return 0;
+    // The decoders leave no unpaired half, so every low half after the first unit ends a pair
+    // (a range that starts on a low half counts it as a character of its own).
+    int lows = 0;
+    int i = 1;
+#if defined(__SSE2__)
+    // Layout measures many ranges: eight units at a time.
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xFC00));
+    const __m128i low = _mm_set1_epi16(static_cast<short>(0xDC00));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, mask), low));
+        if (hits) lows += __builtin_popcount(static_cast<unsigned>(hits)) / 2;
+    }
+#endif
+    for (; i < count; ++i) lows += (text[i] & 0xFC00) == 0xDC00;
+    return count - lows;
+}
+
+int FixedMetricsCanvas::TextExtent(const char16_t* text, int count) { return CharacterCount(text, count) * advance_; }
 
 DrawRecord FixedMetricsCanvas::Snapshot(DrawRecord::Kind kind) const {
     DrawRecord r;
@@ -80,11 +106,11 @@ DrawRecord FixedMetricsCanvas::Snapshot(DrawRecord::Kind kind) const {
     return r;
 }
 
-void FixedMetricsCanvas::TextOut(int x, int baselineY, const char* text, int count, const Rect* clip) {
+void FixedMetricsCanvas::TextOut(int x, int baselineY, const char16_t* text, int count, const Rect* clip) {
     DrawRecord r = Snapshot(DrawRecord::Kind::TextOut);
     r.x = x;
     r.y = baselineY;
-    if (text && count > 0) r.text.assign(text, static_cast<std::size_t>(count));
+    if (text && count > 0) r.text = Utf16ToUtf8(std::u16string_view(text, static_cast<std::size_t>(count)));
     if (clip) r.clip = *clip;
     records.push_back(std::move(r));
 }

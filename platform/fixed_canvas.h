@@ -6,7 +6,8 @@
 // Metrics for a font of point size p: pixel size s = round(p × 96 / 72) (halves up);
 // ascent s, descent max(1, s div 4), height s + descent, no external leading, no overhang.
 // Every character advances (3s + 2) div 5 in "Courier New" and (s + 1) div 2 in any other
-// face; bold adds 1. Resolution is 96 pixels per inch.
+// face; bold adds 1 (a character is one UTF-16 unit or one surrogate pair). Resolution is 96
+// pixels per inch.
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ struct DrawRecord : CanvasState {
     // LineTo: where the line starts (the current point before the call).
     int fromX = 0;
     int fromY = 0;
-    // TextOut: the bytes drawn and the clip rectangle given with them.
+    // TextOut: the text drawn (as UTF-8) and the clip rectangle given with it.
     std::string text;
     std::optional<Rect> clip;
     // Rectangle, Ellipse, FillRect, StretchDraw: the rectangle.
@@ -44,6 +45,8 @@ const char* KindName(DrawRecord::Kind kind);
 int FixedPixelSize(int points);
 TextMetrics FixedTextMetrics(const FontSpec& font);
 int FixedAdvance(const FontSpec& font);
+// The characters in `count` UTF-16 units: the low half of a surrogate pair adds none.
+int CharacterCount(const char16_t* text, int count);
 
 class FixedMetricsCanvas : public StatefulCanvas {
 public:
@@ -51,9 +54,10 @@ public:
 
     void SelectFont(const FontSpec& font) override;
     TextMetrics GetTextMetrics() override;
-    int TextExtent(const char* text, int count) override;
+    int TextExtent(const char16_t* text, int count) override;
     using Canvas::TextExtent;
-    void TextOut(int x, int baselineY, const char* text, int count, const Rect* clip = nullptr) override;
+    void TextOut(int x, int baselineY, const char16_t* text, int count, const Rect* clip = nullptr) override;
+    using Canvas::TextOut;
 
     void SetPen(TColor color, PenStyle style = PenStyle::Solid, int width = 1) override;
     void SetBrush(TColor color, BrushStyle style = BrushStyle::Solid) override;

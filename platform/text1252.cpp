@@ -159,17 +159,42 @@ unsigned char AnsiLower(unsigned char c) {
     }
 }
 
-std::string AnsiUpperCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(AnsiUpper(static_cast<unsigned char>(c)));
+namespace {
+
+// Applies a Windows-1252 case mapping to each character of a UTF-8 text that has a Windows-1252
+// form; every other character (and a byte that is not UTF-8) stays as it is.
+template <typename Map>
+std::string MapUtf8(std::string_view s, Map map) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(map(b));
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t len = DecodeUtf8(s, i, cp);
+        if (len == 0) {
+            out += s[i++];
+            continue;
+        }
+        const int byte = ByteOf(cp);
+        if (byte < 0)
+            out.append(s.substr(i, len));
+        else
+            AppendUtf8(out, CodePoint1252(map(static_cast<unsigned char>(byte))));
+        i += len;
+    }
     return out;
 }
 
-std::string AnsiLowerCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(AnsiLower(static_cast<unsigned char>(c)));
-    return out;
-}
+}  // namespace
+
+std::string AnsiUpperCase(std::string_view s) { return MapUtf8(s, AnsiUpper); }
+
+std::string AnsiLowerCase(std::string_view s) { return MapUtf8(s, AnsiLower); }
 
 std::string AsciiUpperCase(std::string_view s) {
     std::string out(s);

@@ -1,6 +1,6 @@
 #pragma once
-// Text is Windows-1252 bytes inside the system; it becomes Unicode only where it meets the
-// desktop (drawing, widgets, file names, the tool's output).
+// Windows-1252, the encoding of the books of this format: conversions to and from UTF-8 (the
+// encoding of every text inside the system) and the platform's ANSI letter case.
 #include <string>
 #include <string_view>
 
@@ -20,6 +20,7 @@ std::string ValidUtf8(std::string_view bytes);
 // Windows-1252 character (á→Á, ñ→Ñ, š→Š, œ→Œ, ž→Ž, ÿ→Ÿ); µ and ß stay.
 unsigned char AnsiUpper(unsigned char c);
 unsigned char AnsiLower(unsigned char c);
+// The ANSI case of each character of a UTF-8 text that Windows-1252 has; other characters stay.
 std::string AnsiUpperCase(std::string_view s);
 std::string AnsiLowerCase(std::string_view s);
 // Only a–z change.

@@ -715,7 +715,7 @@ void Thallazgos::ShowHit(pagewin::TForm1* window, const std::optional<HitStepper
     if (shown->markedCopy) {
         // A parse error still shows the part read; it is reported like any other error. The
         // marked copy enters the history as its page.
-        Guarded([&] { window->Viewer->LoadAsPage(*shown->markedCopy, shown->pagePath); });
+        Guarded([&] { window->Viewer->LoadAsPage(*shown->markedCopy, shown->pagePath, shown->encoding); });
     }
     shownPage_ = window->LoadedFile;
     BackBtn->setEnabled(CanGoBack());

@@ -20,6 +20,7 @@
 #include "book/book_finder.h"
 #include "book/strings.h"
 #include "book/text_ids.h"
+#include "importer/qt/reader_import.h"
 #include "shell/reader_settings.h"
 
 namespace pagivox::shell {
@@ -43,7 +44,7 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly, false);
-        setNameFilter("PUB1.PUB pub1.pub *.htm *.HTM");
+        setNameFilter("PUB1.PUB pub1.pub *.htm *.HTM *.html *.epub *.EPUB");
     }
     std::optional<std::string> chosen;
 
@@ -153,17 +154,17 @@ void TBookChooser::Fill() {
 
     const std::vector<TReaderSettings::RecentBook> recent = TReaderSettings().Recent();
     if (!recent.empty()) {
-        heading(601);
+        heading(texts::kTextRecentBooks);
         for (const auto& r : recent)
             book(r.folder, titleOf(r.folder, r.title) + "  \u2014  " + U(r.folder) + "  \u2014  " + T(texts::kTextPageWord) +
                                QString::number(r.page + 1), true);
     }
     if (!sources_.installed.empty()) {
-        heading(602);
+        heading(texts::kTextInstalledBooks);
         for (const std::string& f : sources_.installed) book(f, titleOf(f, "") + "  \u2014  " + U(f), false);
     }
     if (sources_.demo) {
-        heading(603);
+        heading(texts::kTextDemoBook);
         book(*sources_.demo, titleOf(*sources_.demo, "") + "  \u2014  " + U(*sources_.demo), false);
     }
     // The first book is the one Enter opens.
@@ -183,15 +184,24 @@ void TBookChooser::SelectionChanged() {
 }
 
 bool TBookChooser::OpenPath(const std::string& path) {
+    // An EPUB file or a folder of HTML pages is imported into the reader's cache first (with its
+    // progress dialog); the cached book is then opened like any other. A cancelled or failed
+    // import (the failure already shown) leaves the window up.
+    std::string book = path;
+    if (importer::qt::ReaderImports(path)) {
+        const std::optional<std::string> imported = importer::qt::OpenableBook(path, this);
+        if (!imported) return false;
+        book = *imported;
+    }
     BookLocation where;
     try {
-        where = LocateBook(path);
+        where = LocateBook(book);
     } catch (const std::invalid_argument& e) {
-        platform::services().MessageDlg(platform::FromUtf8(e.what()), platform::MsgType::Warning, platform::mbOK);
+        platform::services().MessageDlg(e.what(), platform::MsgType::Warning, platform::mbOK);
         return false;
     }
     if (!IsBookFolder(where.folder)) {
-        platform::services().MessageDlg(platform::FromUtf8(where.folder) + LoadText(texts::kTextNotABook), platform::MsgType::Warning,
+        platform::services().MessageDlg(where.folder + LoadText(texts::kTextNotABook), platform::MsgType::Warning,
                                         platform::mbOK);
         return false;
     }

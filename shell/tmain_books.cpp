@@ -21,6 +21,7 @@
 #include "book/book_finder.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "importer/qt/reader_import.h"
 #include "shell/reader_arguments.h"
 #include "shell/reader_settings.h"
 #include "shell/tbookchooser.h"
@@ -36,11 +37,14 @@ TMain::ReaderLauncher& Launcher() {
 
 std::string BookFolder() { return platform::files::ProgramDir(); }
 
-// The book a drop names: its folder, PUB1.PUB or a page file, as a folder; none for anything else.
+// The book a drop names: its folder, PUB1.PUB or a page file, as a folder, or an EPUB file or a
+// folder of HTML pages to import; none for anything else.
 std::optional<std::string> DroppedBook(const QMimeData* mime) {
     if (!mime || !mime->hasUrls()) return std::nullopt;
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile()) continue;
+        // An EPUB file or a folder of HTML pages: the new reader imports it as it starts.
+        if (importer::qt::ReaderImports(url.toLocalFile().toStdString())) return url.toLocalFile().toStdString();
         try {
             const BookLocation where = LocateBook(url.toLocalFile().toStdString());
             if (IsBookFolder(where.folder)) return where.folder;

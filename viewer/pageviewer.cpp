@@ -33,6 +33,7 @@
 #include "viewer/viewercanvas.h"
 #include "viewer/selectionpaint.h"
 #include "viewer/viewerkeys.h"
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
@@ -290,11 +291,11 @@ void TPageViewer::LoadFromFile(const std::string& FileName) {
     if (parseError) std::rethrow_exception(parseError);
 }
 
-void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size) {
+void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size, std::optional<platform::Encoding> Encoding) {
     PrepareDocument();
     std::exception_ptr parseError;
     try {
-        ParseBuffer(*sectionList_, nameList_, Buffer, Size, parsedTitle_, parsedBase_);
+        ParseBuffer(*sectionList_, nameList_, Buffer, Size, parsedTitle_, parsedBase_, nullptr, Encoding);
     } catch (...) {
         parseError = std::current_exception();
     }
@@ -306,13 +307,13 @@ void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size) {
     if (parseError) std::rethrow_exception(parseError);
 }
 
-void TPageViewer::LoadAsPage(std::string_view Text, const std::string& PageFile) {
+void TPageViewer::LoadAsPage(std::string_view Text, const std::string& PageFile, std::optional<platform::Encoding> Encoding) {
     const std::string old = currentFile_;
     const TPosition oldPos = Position();
     PrepareDocument();
     std::exception_ptr parseError;
     try {
-        ParseBuffer(*sectionList_, nameList_, Text.data(), Text.size(), parsedTitle_, parsedBase_);
+        ParseBuffer(*sectionList_, nameList_, Text.data(), Text.size(), parsedTitle_, parsedBase_, nullptr, Encoding);
     } catch (...) {
         parseError = std::current_exception();
     }
@@ -516,6 +517,7 @@ std::string TPageViewer::ExpandLinkPath(const std::string& Name) {
     // book's folder.
     const std::string& file = currentFile_.empty() ? lastFile_ : currentFile_;
     return links::ExpandLinkPath(Name, documentBase_, file.empty() ? platform::files::ProgramDir() : file);
+#include "platform/encoding.h"
 }
 
 bool TPageViewer::ScrollToAnchor(const std::string& Name) {
@@ -603,7 +605,7 @@ void TPageViewer::SetBorderStyle(TBorderStyle B) {
 }
 
 void TPageViewer::SetDefFontName(const std::string& N) {
-    const std::string name = N.substr(0, std::min(N.size(), kMaxFontName));
+    const std::string name(platform::Utf8Prefix(N, kMaxFontName));  // characters, not bytes
     if (SameText(name, sectionList_->FontName)) return;
     // The place is read before the fonts change: gaps take their height from the font size.
     const TPosition p = Position();
@@ -818,7 +820,7 @@ int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
         std::string error;
         if (!platform::WriteOutputFile(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                                        error))
-            throw platform::EInOutError(platform::FromUtf8(error));
+            throw platform::EInOutError(error);
         return printed;
     }
     return PrintPages(FromPage, ToPage, printer, printer.pageRect(QPrinter::DevicePixel));

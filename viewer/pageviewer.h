@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "htmlengine/document.h"
 #include "htmlengine/selection.h"
 #include "viewer/viewerhistory.h"
+#include "platform/encoding.h"
 #include "platform/color.h"
 
 class QPainter;
@@ -95,12 +97,17 @@ public:
     // Reads FileName (with its anchor) without touching the history.
     void ReadDocument(const std::string& FileName);
     // Shows a text held in memory; the history is emptied and CurrentFile becomes "".
-    void LoadFromBuffer(const char* Buffer, std::size_t Size);
-    void LoadFromBuffer(std::string_view Text) { LoadFromBuffer(Text.data(), Text.size()); }
+    // Encoding: how the buffer's bytes are to be read when the caller knows it (a marked copy
+    // keeps its page's encoding); else it is detected as for a file.
+    void LoadFromBuffer(const char* Buffer, std::size_t Size, std::optional<platform::Encoding> Encoding = std::nullopt);
+    void LoadFromBuffer(std::string_view Text, std::optional<platform::Encoding> Encoding = std::nullopt) {
+        LoadFromBuffer(Text.data(), Text.size(), Encoding);
+    }
     // Shows a text held in memory that stands for the page file PageFile (a marked copy of it):
     // the page enters the history as PageFile, which becomes CurrentFile, so links and pictures
     // resolve as from the page and going back and forth in the history works as for any page.
-    void LoadAsPage(std::string_view Text, const std::string& PageFile);
+    void LoadAsPage(std::string_view Text, const std::string& PageFile,
+                    std::optional<platform::Encoding> Encoding = std::nullopt);
 
     // Name with or without a leading "#"; letter case is ignored. False (and no scrolling) for
     // an empty name or one that is not in the page.

@@ -25,9 +25,9 @@ public:
     void SelectFont(const platform::FontSpec& font) override;
     const platform::FontSpec& Font() const override { return inner_.Font(); }
     platform::TextMetrics GetTextMetrics() override { return inner_.GetTextMetrics(); }
-    int TextExtent(const char* text, int count) override { return inner_.TextExtent(text, count); }
+    int TextExtent(const char16_t* text, int count) override { return inner_.TextExtent(text, count); }
     using Canvas::TextExtent;
-    void TextOut(int x, int baselineY, const char* text, int count, const platform::Rect* clip = nullptr) override {
+    void TextOut(int x, int baselineY, const char16_t* text, int count, const platform::Rect* clip = nullptr) override {
         inner_.TextOut(x, baselineY, text, count, clip);
     }
     void SetPen(platform::TColor c, platform::PenStyle style = platform::PenStyle::Solid, int width = 1) override {

@@ -6,13 +6,23 @@ namespace htmlengine {
 
 platform::TextMetrics TFixedQtCanvas::GetTextMetrics() { return platform::FixedTextMetrics(Font()); }
 
-int TFixedQtCanvas::TextExtent(const char*, int count) { return count > 0 ? count * platform::FixedAdvance(Font()) : 0; }
+int TFixedQtCanvas::TextExtent(const char16_t* text, int count) {
+    return platform::CharacterCount(text, count) * platform::FixedAdvance(Font());
+}
 
-void TFixedQtCanvas::TextOut(int x, int baselineY, const char* text, int count, const platform::Rect* clip) {
+void TFixedQtCanvas::TextOut(int x, int baselineY, const char16_t* text, int count, const platform::Rect* clip) {
     // One glyph per cell, so the text covers exactly the width the layout measured. The Qt
     // canvas underlines each cell across its fixed extent, so the cells' underlines join.
     const int advance = platform::FixedAdvance(Font());
-    for (int i = 0; i < count; ++i) QtCanvas::TextOut(x + i * advance, baselineY, text + i, 1, clip);
+    for (int i = 0, cell = 0; i < count; ++cell) {
+        // A surrogate pair is one character, drawn in one cell.
+        const int units = i + 1 < count && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                                  text[i + 1] <= 0xDFFF
+                              ? 2
+                              : 1;
+        QtCanvas::TextOut(x + cell * advance, baselineY, text + i, units, clip);
+        i += units;
+    }
 }
 
 TMeasureCanvas::TMeasureCanvas(bool fixedMetrics) {

@@ -18,9 +18,10 @@ public:
     explicit TFixedQtCanvas(QPainter& painter) : QtCanvas(painter) {}
 
     platform::TextMetrics GetTextMetrics() override;
-    int TextExtent(const char* text, int count) override;
+    int TextExtent(const char16_t* text, int count) override;
     using Canvas::TextExtent;
-    void TextOut(int x, int baselineY, const char* text, int count, const platform::Rect* clip = nullptr) override;
+    void TextOut(int x, int baselineY, const char16_t* text, int count, const platform::Rect* clip = nullptr) override;
+    using Canvas::TextOut;
 };
 
 // The canvas layout and hit testing measure with outside a paint.

@@ -38,4 +38,13 @@ cli::Option FontOption();
 cli::Option ImagesOption();
 cli::Option FixedMetricsOption();
 
+// What --font-size, --font and --images say, read once for dump, render and print, with the same
+// messages for bad values. `font` is Windows-1252, as the engine's texts are.
+struct PageLook {
+    int fontSize = 12;
+    std::string font = "Times New Roman";
+    bool images = true;
+};
+PageLook ReadPageLook(const cli::Arguments& args);
+
 }  // namespace pagivox::tool

@@ -25,16 +25,10 @@ int RunDump(const cli::Arguments& args) {
     htmlengine::DumpOptions options;
     const bool fixedMetrics = args.Has("--fixed-metrics");
     options.Width = args.Number("--width", options.Width, 0, std::numeric_limits<int>::max());
-    if (args.Has("--font-size"))
-        options.FontSize = std::max(args.Number("--font-size", 12, 1, htmlengine::MaxFontSize), 6);  // the viewer's smallest default size
-    if (const auto font = args.Value("--font")) {
-        if (font->empty()) throw cli::BadArguments("--font needs a font name");
-        // The engine's texts are Windows-1252; the command line speaks UTF-8.
-        options.FontName = platform::FromUtf8(*font);
-    }
-    const std::string images = args.Value("--images", "on");
-    if (images != "on" && images != "off") throw cli::BadArguments("--images takes on or off, not '" + images + "'");
-    options.ShowImages = images == "on";
+    const PageLook look = ReadPageLook(args);
+    options.FontSize = std::max(look.fontSize, 6);  // the viewer's smallest default size
+    options.FontName = look.font;
+    options.ShowImages = look.images;
 
     platform::qt::InstallImageDecoder();
     try {

@@ -19,7 +19,7 @@ namespace pagivox::tool {
 namespace {
 
 
-void Fail(int text) { std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(text)).c_str()); }
+void Fail(int text) { std::fprintf(stderr, "%s\n", shell::LoadText(text).c_str()); }
 
 int RunMark(const cli::Arguments& args) {
     search::SearchInput input;
@@ -41,7 +41,7 @@ int RunMark(const cli::Arguments& args) {
     }
     input.p1 = "1";
     input.p2 = std::to_string(shell::LastPageNumber(*titles) + 1);
-    input.word = platform::FromUtf8(args.Operand(1));
+    input.word = args.Operand(1);
     search::SearchOutcome outcome = search::BuscarClick(input, folder);
     if (outcome.kind == search::SearchOutcome::Kind::WordRefused) {
         Fail(kTextWordTooShort);
@@ -56,7 +56,7 @@ int RunMark(const cli::Arguments& args) {
     }
     auto copy = search::BuildMarkedPage(folder, j, outcome.hits, outcome.word.size());
     if (!copy) {
-        std::fprintf(stderr, "Can't locate file: %s\n", platform::ToUtf8(folder + shell::PageFileName(j)).c_str());
+        std::fprintf(stderr, "Can't locate file: %s\n", (folder + shell::PageFileName(j)).c_str());
         return 1;
     }
     WriteOut(*copy);

@@ -11,9 +11,8 @@ namespace pagivox::tool {
 namespace {
 
 int RunPath(const cli::Arguments& args) {
-    // The engine works on Windows-1252 names; the terminal speaks UTF-8.
-    const std::string converted = htmlengine::ConvertDosPath(platform::FromUtf8(args.Operand(0)));
-    const std::string out = platform::ToUtf8(converted) + "\n";
+    const std::string converted = htmlengine::ConvertDosPath(args.Operand(0));
+    const std::string out = converted + "\n";
     WriteOut(out);
     return 0;
 }

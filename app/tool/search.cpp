@@ -46,6 +46,7 @@ std::string HitsAsJson(const std::string& typedWord, const search::SearchOutcome
     htmlengine::json::AppendUtf8String(out, typedWord);
     out += ",\"count\":" + std::to_string(outcome.hits.size()) + ",\"hits\":[";
     search::PageFolder pages(folder);
+    const std::size_t wordLength = search::SearchWordOf(typedWord).size();
     search::ShownText shown;
     std::string bytes;
     int shownPage = -1;
@@ -56,7 +57,7 @@ std::string HitsAsJson(const std::string& typedWord, const search::SearchOutcome
             const auto path = pages.PathOf(hit.page);
             shown = path && search::ReadWholeFile(*path, bytes) ? search::ShownTextOfPage(bytes) : search::ShownText{};
         }
-        const search::Snippet snippet = search::MakeSnippet(shown, hit.offset, outcome.word.size());
+        const search::Snippet snippet = search::MakeSnippet(shown, hit.offset, hit.length ? hit.length : wordLength);
         out += i == 0 ? "\n" : ",\n";
         out += "{\"page\":" + std::to_string(hit.page + 1) + ",\"title\":";
         const std::size_t t = static_cast<std::size_t>(hit.page) + 1;
@@ -84,7 +85,7 @@ int RunSearch(const cli::Arguments& args) {
 
     auto titles = shell::ReadDescriptorFile(folder);
     if (!titles) {
-        std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextNoDescriptor)).c_str());
+        std::fprintf(stderr, "%s\n", shell::LoadText(kTextNoDescriptor).c_str());
         return 1;
     }
     const int last = shell::LastPageNumber(*titles);
@@ -92,11 +93,11 @@ int RunSearch(const cli::Arguments& args) {
     range = search::CorrectRange(range, last);
     input.p1 = range.p1;
     input.p2 = range.p2;
-    input.word = platform::FromUtf8(args.Operand(1));
+    input.word = args.Operand(1);
 
     search::SearchOutcome outcome = search::BuscarClick(input, folder);
     if (outcome.kind == search::SearchOutcome::Kind::WordRefused) {
-        std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextWordTooShort)).c_str());
+        std::fprintf(stderr, "%s\n", shell::LoadText(kTextWordTooShort).c_str());
         return 1;
     }
     for (int j : outcome.refusedPages)
@@ -110,8 +111,7 @@ int RunSearch(const cli::Arguments& args) {
     search::AppendHitList(list, outcome.hits, *titles);
     list += outcome.status;
     list += '\n';
-    const std::string out = platform::ToUtf8(list);
-    WriteOut(out);
+    WriteOut(list);
     return 0;
 }
 

@@ -23,7 +23,7 @@ int RunTitles(const cli::Arguments& args) {
     if (!book) throw cli::BadArguments(error);
     auto titles = shell::ReadDescriptorFile(book->folder);
     if (!titles) {
-        std::fprintf(stderr, "%s\n", platform::ToUtf8(shell::LoadText(kTextNoDescriptor)).c_str());
+        std::fprintf(stderr, "%s\n", shell::LoadText(kTextNoDescriptor).c_str());
         return 1;
     }
     std::string out = "{\"titles\":[";

@@ -35,11 +35,10 @@ TViewerToolOptions ReadViewerToolOptions(const pagivox::cli::Arguments& args) {
     o.book = args.Operand(0);
     o.file = args.Value("--file", "");
     o.page = args.Number("--page", 1, 1, std::numeric_limits<int>::max());
-    o.fontSize = args.Number("--font-size", o.fontSize, 1, MaxFontSize);
-    o.font = args.Value("--font", o.font);
-    const std::string images = args.Value("--images", "on");
-    if (images != "on" && images != "off") throw BadArguments("--images takes on or off, not '" + images + "'");
-    o.images = images == "on";
+    const pagivox::tool::PageLook look = pagivox::tool::ReadPageLook(args);
+    o.fontSize = look.fontSize;
+    o.font = look.font;
+    o.images = look.images;
     o.fixedMetrics = args.Has("--fixed-metrics");
     if (o.book.empty() == o.file.empty()) throw BadArguments("give either BOOK or --file FILE");
     if (args.Has("--page") && !o.file.empty()) throw BadArguments("--page goes with BOOK, not with --file");
@@ -61,12 +60,12 @@ std::string ToolPageFile(const TViewerToolOptions& options) {
     if (const auto found = platform::files::FindInFolder(options.book, name)) return *found;
     std::string folder = options.book;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    throw platform::EInOutError("Can't locate file: " + platform::FromUtf8(folder + name));
+    throw platform::EInOutError("Can't locate file: " + folder + name);
 }
 
 void ApplyViewerToolOptions(TPageViewer& viewer, const TViewerToolOptions& options) {
     viewer.SetFixedMetrics(options.fixedMetrics);
-    viewer.SetDefFontName(platform::FromUtf8(options.font));
+    viewer.SetDefFontName(options.font);
     viewer.SetDefFontSize(options.fontSize);
     viewer.SetViewImages(options.images);
 }
@@ -96,7 +95,7 @@ int RunOnToolPage(const TViewerToolOptions& options, int width, int height,
         } catch (const platform::EParseError& e) {
             // What was read is shown, so it is drawn or printed; the page is still reported as
             // broken.
-            std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
+            std::fprintf(stderr, "%s\n", e.Message().c_str());
             status = 1;
         } catch (const platform::EInOutError& e) {
             // The viewer names the file as it was handed over, a native path in UTF-8 already;
@@ -108,7 +107,7 @@ int RunOnToolPage(const TViewerToolOptions& options, int width, int height,
         std::fprintf(stderr, "%s\n", m.text.c_str());
         status = 1;
     } catch (const platform::EPagivoxError& e) {
-        std::fprintf(stderr, "%s\n", platform::ToUtf8(e.Message()).c_str());
+        std::fprintf(stderr, "%s\n", e.Message().c_str());
         status = 1;
     }
     platform::SetServices(nullptr);
@@ -133,7 +132,7 @@ void SetViewerClientSize(TPageViewer& viewer, int width, int height) {
 }
 
 platform::MsgResult TStderrServices::MessageDlg(const std::string& text, platform::MsgType, unsigned buttons) {
-    std::fprintf(stderr, "%s\n", platform::ToUtf8(text).c_str());
+    std::fprintf(stderr, "%s\n", text.c_str());
     for (unsigned b : {platform::mbOK, platform::mbYes, platform::mbNo, platform::mbCancel})
         if (buttons & b) return b;
     return platform::mbCancel;

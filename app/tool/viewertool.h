@@ -18,7 +18,7 @@ struct TViewerToolOptions {
     std::string file;       // --file FILE
     int page = 1;           // --page N: the number the user sees (page 1 is P0.HTM)
     int fontSize = 12;      // --font-size
-    std::string font = "Times New Roman";
+    std::string font = "Times New Roman";  // Windows-1252
     bool images = true;     // --images on|off
     bool fixedMetrics = false;
 };

@@ -78,7 +78,7 @@ std::string ReadText(const fs::path& p) {
 }
 
 void ShowFailure(const std::string& utf8) {
-    platform::services().MessageDlg(platform::FromUtf8(utf8), platform::MsgType::Warning, platform::mbOK);
+    platform::services().MessageDlg(utf8, platform::MsgType::Warning, platform::mbOK);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ std::uintmax_t SizeOf(const std::string& path) {
     return ec ? 0 : size;
 }
 
-std::string Utf8Text(int n) { return platform::ToUtf8(LoadText(n)); }
+std::string Utf8Text(int n) { return LoadText(n); }  // texts are UTF-8 already
 
 }  // namespace
 
@@ -120,7 +120,7 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
     lastError_.clear();
     if (target_.empty() || IntoTheBook(target_) || !createPath(target_)) {
         // A folder that could not be made says why; one the user declined needs no reason.
-        Warn(LoadText(kTextChooseOtherFolder) + ProductName() + (lastError_.empty() ? "" : "\n" + platform::FromUtf8(lastError_)));
+        Warn(LoadText(kTextChooseOtherFolder) + ProductName() + (lastError_.empty() ? "" : "\n" + lastError_));
         cancel_ = false;
         return Result::FolderRefused;
     }
@@ -148,7 +148,7 @@ Installer::Result Installer::Install(const std::string& typedFolder) {
 bool Installer::IntoTheBook(const std::string& folder) {
     const std::string book = BookFolder(source_.folder).Resolved();
     if (!IsSameOrInside(ResolvedAsFarAsItExists(folder), book)) return false;
-    Warn(LoadText(kTextIntoOwnFolder) + platform::FromUtf8(folder));
+    Warn(LoadText(kTextIntoOwnFolder) + folder);
     return true;
 }
 
@@ -157,17 +157,17 @@ bool Installer::OpenTarget() {
     try {
         io_.Open(target_);
     } catch (const ETargetBusy&) {
-        Warn(LoadText(kTextInstallUnderWay) + platform::FromUtf8(target_));
+        Warn(LoadText(kTextInstallUnderWay) + target_);
         return false;
     } catch (const std::exception& e) {
         lastError_ = e.what();
-        Warn(LoadText(kTextChooseOtherFolder) + ProductName() + "\n" + platform::FromUtf8(e.what()));
+        Warn(LoadText(kTextChooseOtherFolder) + ProductName() + "\n" + e.what());
         return false;
     }
     // The name typed may have changed since it was looked at (a link put in its place).
     if (IsSameOrInside(io_.ResolvedFolder(), BookFolder(source_.folder).Resolved())) {
         io_.Close();
-        Warn(LoadText(kTextIntoOwnFolder) + platform::FromUtf8(target_));
+        Warn(LoadText(kTextIntoOwnFolder) + target_);
         return false;
     }
     return true;
@@ -197,7 +197,7 @@ void Installer::MakePath(const std::string& folder) {
 }
 
 void Installer::faltaArchivo(const std::string& sourcePath) {
-    platform::services().MessageDlg(LoadText(kTextFile) + platform::FromUtf8(sourcePath) + LoadText(kTextIsMissing),
+    platform::services().MessageDlg(LoadText(kTextFile) + sourcePath + LoadText(kTextIsMissing),
                                     platform::MsgType::Error, platform::mbOK);
 }
 
@@ -206,7 +206,7 @@ void Installer::Refuse(const std::string& sourcePath, Refusal why) {
                  : why == Refusal::LinkOutside ? kTextRefusedLinkOutside
                                                : kTextRefusedNotRegular;
     platform::services().MessageDlg(
-        LoadText(kTextFile) + platform::FromUtf8(sourcePath) + LoadText(kTextIsRefused) + LoadText(reason),
+        LoadText(kTextFile) + sourcePath + LoadText(kTextIsRefused) + LoadText(reason),
         platform::MsgType::Error, platform::mbOK);
 }
 
@@ -247,7 +247,7 @@ bool Installer::CopiaArchivos() {
         return false;
     } catch (const std::exception& e) {
         lastError_ = e.what();
-        Warn(LoadText(kTextInstallError) + "\n" + platform::FromUtf8(e.what()));
+        Warn(LoadText(kTextInstallError) + "\n" + e.what());
         failureShown_ = true;
         return false;
     }
@@ -325,7 +325,7 @@ bool Installer::EnoughSpace() {
     std::uintmax_t needed = total + total / 10;
     std::optional<std::uintmax_t> available = io_.FreeSpace(target_);
     if (available && *available < needed) {
-        Warn(LoadText(kTextDisk) + platform::FromUtf8(target_) + LoadText(kTextNoFreeSpace));
+        Warn(LoadText(kTextDisk) + target_ + LoadText(kTextNoFreeSpace));
         return false;
     }
     return true;
@@ -337,9 +337,9 @@ void Installer::GiveReaderName() {
 }
 
 bool Installer::createGroup() {
-    const std::string group = platform::ToUtf8(ProductName());
+    const std::string group = ProductName();
     const auto lines = shell::ReadDescriptorFile(source_.folder);
-    const std::string bookTitle = lines && !lines->empty() ? platform::ToUtf8(lines->front()) : std::string();
+    const std::string bookTitle = lines && !lines->empty() ? lines->front() : std::string();
     return SendGroupCommands(manager_, group, MenuItemTitle(bookTitle, group), target_, kReaderFileName);
 }
 

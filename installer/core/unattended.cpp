@@ -23,7 +23,7 @@ class ConsoleServices : public platform::WindowlessServices {
 public:
     explicit ConsoleServices(std::ostream& out) : out_(out) {}
     platform::MsgResult MessageDlg(const std::string& text, platform::MsgType, unsigned buttons) override {
-        out_ << platform::ToUtf8(text) << '\n' << std::flush;
+        out_ << text << '\n' << std::flush;
         if (buttons & platform::mbYes) return platform::mbYes;
         return (buttons & platform::mbOK) ? platform::mbOK : platform::mbCancel;
     }
@@ -45,7 +45,7 @@ int RunUnattendedInstall(const std::string& sourceDir, const std::string& progra
     // The cause of a failure is in the lines printed on the way.
     Installer::Result result = installer.Install(target);
     if (result != Installer::Result::Installed) return 1;
-    out << platform::ToUtf8(pagivox::shell::LoadText(kTextInstalled)) << '\n' << std::flush;
+    out << pagivox::shell::LoadText(kTextInstalled) << '\n' << std::flush;
     return 0;
 }
 

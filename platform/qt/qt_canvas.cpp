@@ -9,7 +9,6 @@
 
 #include "platform/fixed_canvas.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/text1252.h"
 
 namespace platform::qt {
 namespace {
@@ -40,17 +39,19 @@ const QtCanvas::FontEntry& EntryFor(const FontSpec& spec) {
     e.underlinePos = fm.underlinePos();
     e.underlineWidth = std::max(1, fm.lineWidth());
     e.raw = QRawFont::fromFont(e.font);
-    for (int c = 0; c < 256; ++c) {
-        const auto i = static_cast<std::size_t>(c);
-        const QChar ch(static_cast<char16_t>(CodePoint1252(static_cast<unsigned char>(c))));
-        e.advance[i] = fm.horizontalAdvance(ch);
-        if (e.raw.isValid()) {
-            const QList<quint32> g = e.raw.glyphIndexesForString(QString(ch));
-            e.hasGlyph[i] = g.size() == 1 && g[0] != 0;
-            if (e.hasGlyph[i]) e.glyph[i] = g[0];
-        }
-    }
+    for (char32_t c = 0; c < 256; ++c) e.latin[c] = e.Measure(c);
     return cache.emplace(spec, std::move(e)).first->second;
+}
+
+// The code point at text[i] and the units it takes: a surrogate pair is one character.
+char32_t CodePointAt(const char16_t* text, int count, int i, int& units) {
+    const char16_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        units = 2;
+        return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    }
+    units = 1;
+    return u;
 }
 
 bool IsScreenDevice(const QPaintDevice* device) {
@@ -61,6 +62,23 @@ bool IsScreenDevice(const QPaintDevice* device) {
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
+
+QtCanvas::FontEntry::Glyph QtCanvas::FontEntry::Measure(char32_t cp) const {
+    Glyph g;
+    const QString text = QString::fromUcs4(&cp, 1);
+    g.advance = QFontMetrics(font).horizontalAdvance(text);
+    if (raw.isValid()) {
+        const QList<quint32> ids = raw.glyphIndexesForString(text);
+        g.hasGlyph = ids.size() == 1 && ids[0] != 0;
+        if (g.hasGlyph) g.glyph = ids[0];
+    }
+    return g;
+}
+
+const QtCanvas::FontEntry::Glyph& QtCanvas::FontEntry::Other(char32_t cp) const {
+    if (auto it = other.find(cp); it != other.end()) return it->second;
+    return other.emplace(cp, Measure(cp)).first->second;
+}
 
 double QtCanvas::DeviceScaleX(const QPaintDevice* device) {
     if (!device || IsScreenDevice(device) || device->logicalDpiX() <= 0) return 1.0;
@@ -129,14 +147,24 @@ void QtCanvas::SelectFont(const FontSpec& font) {
 
 TextMetrics QtCanvas::GetTextMetrics() { return entry_->metrics; }
 
-int QtCanvas::TextExtent(const char* text, int count) {
+int QtCanvas::TextExtent(const char16_t* text, int count) {
     if (!text || count <= 0) return 0;
     int width = 0;
-    for (int i = 0; i < count; ++i) width += entry_->advance[static_cast<unsigned char>(text[i])];
+    for (int i = 0; i < count;) {
+        const char16_t u = text[i];
+        if (u < 256) {
+            width += entry_->latin[u].advance;
+            ++i;
+            continue;
+        }
+        int units;
+        width += entry_->Of(CodePointAt(text, count, i, units)).advance;
+        i += units;
+    }
     return width;
 }
 
-void QtCanvas::TextOut(int x, int baselineY, const char* text, int count, const Rect* clip) {
+void QtCanvas::TextOut(int x, int baselineY, const char16_t* text, int count, const Rect* clip) {
     if (!painter_ || !text || count <= 0) return;
     if (clip) {
         painter_->save();
@@ -148,7 +176,10 @@ void QtCanvas::TextOut(int x, int baselineY, const char* text, int count, const 
         QFont font = entry_->font;
         font.setUnderline(false);
         painter_->setFont(font);
-        painter_->drawText(QPoint(x, baselineY), ToQString(std::string_view(text, static_cast<std::size_t>(count))));
+        // Qt's fallback fonts draw what this font lacks; a no-break space is a space.
+        QString shown(reinterpret_cast<const QChar*>(text), count);
+        shown.replace(QChar(0xA0), QChar(' '));
+        painter_->drawText(QPoint(x, baselineY), shown);
     }
     if (state_.font.underline) {
         // Drawn here rather than by Qt: QPainter places the underline of a glyph run from glyph
@@ -162,7 +193,7 @@ void QtCanvas::TextOut(int x, int baselineY, const char* text, int count, const 
     if (clip) painter_->restore();
 }
 
-bool QtCanvas::DrawGlyphs(int x, int baselineY, const char* text, int count) {
+bool QtCanvas::DrawGlyphs(int x, int baselineY, const char16_t* text, int count) {
     const FontEntry& e = *entry_;
     if (!e.raw.isValid()) return false;
     QList<quint32> glyphs;
@@ -170,15 +201,18 @@ bool QtCanvas::DrawGlyphs(int x, int baselineY, const char* text, int count) {
     glyphs.reserve(count);
     positions.reserve(count);
     int pen = 0;
-    for (int k = 0; k < count; ++k) {
-        const auto c = static_cast<unsigned char>(text[k]);
+    for (int k = 0; k < count;) {
+        int units;
+        const char32_t c = CodePointAt(text, count, k, units);
+        k += units;
+        const FontEntry::Glyph& g = e.Of(c);
         // A character this font lacks needs Qt's fallback fonts, which only whole-text drawing has.
-        if (!e.hasGlyph[c] && c != ' ' && c != 0xA0) return false;
-        if (e.hasGlyph[c]) {
-            glyphs.append(e.glyph[c]);
+        if (!g.hasGlyph && c != ' ' && c != 0xA0) return false;
+        if (g.hasGlyph && c != 0xA0) {
+            glyphs.append(g.glyph);
             positions.append(QPointF(pen, 0));
         }
-        pen += e.advance[c];
+        pen += g.advance;
     }
     QGlyphRun run;
     run.setRawFont(e.raw);

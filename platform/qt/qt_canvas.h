@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/canvas.h"
 #include "platform/canvas_state.h"
@@ -45,9 +46,10 @@ public:
 
     void SelectFont(const FontSpec& font) override;
     TextMetrics GetTextMetrics() override;
-    int TextExtent(const char* text, int count) override;
+    int TextExtent(const char16_t* text, int count) override;
     using Canvas::TextExtent;
-    void TextOut(int x, int baselineY, const char* text, int count, const Rect* clip = nullptr) override;
+    void TextOut(int x, int baselineY, const char16_t* text, int count, const Rect* clip = nullptr) override;
+    using Canvas::TextOut;
 
     // A pen is at least one pixel wide.
     void SetPen(TColor color, PenStyle style = PenStyle::Solid, int width = 1) override;
@@ -74,18 +76,28 @@ public:
         // The underline's top below the baseline and its thickness, in pixels.
         int underlinePos = 1;
         int underlineWidth = 1;
-        std::array<int, 256> advance{};
-        // The font's glyphs, placed at the advances above when drawn, so text covers exactly
-        // the width it measured. Invalid when Qt cannot give it; text is then drawn as a whole.
+        // The font's glyphs, placed at their advances when drawn, so text covers exactly the
+        // width it measured. Invalid when Qt cannot give it; text is then drawn as a whole.
         QRawFont raw;
-        std::array<quint32, 256> glyph{};
-        std::array<bool, 256> hasGlyph{};
+        // One character: its advance (from the font, or from the fallback font Qt takes for it
+        // when the font lacks it) and, when the font itself has it, its glyph.
+        struct Glyph {
+            int advance = 0;
+            quint32 glyph = 0;
+            bool hasGlyph = false;
+        };
+        // U+0000 to U+00FF by index; the other characters as they are first met.
+        std::array<Glyph, 256> latin{};
+        mutable std::unordered_map<char32_t, Glyph> other;
+        const Glyph& Of(char32_t cp) const { return cp < 256 ? latin[cp] : Other(cp); }
+        const Glyph& Other(char32_t cp) const;
+        Glyph Measure(char32_t cp) const;
     };
 
 private:
     void Begin();
     // Draws the text glyph by glyph at the measured advances; false when the font cannot.
-    bool DrawGlyphs(int x, int baselineY, const char* text, int count);
+    bool DrawGlyphs(int x, int baselineY, const char16_t* text, int count);
     const QImage& ImageOf(const Bitmap& bitmap);
     void FillDocRect(double left, double top, double width, double height, const QColor& color);
 

@@ -122,16 +122,17 @@ std::optional<Bitmap> DecodeWithQt(std::string_view bytes, std::int64_t maxBytes
 
 void InstallImageDecoder() { SetImageDecoder(&DecodeWithQt); }
 
-QString ToQString(std::string_view text1252) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(text1252.size()));
-    for (char c : text1252) out.append(QChar(static_cast<char16_t>(CodePoint1252(static_cast<unsigned char>(c)))));
-    return out;
+QString ToQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString ToQString(std::u16string_view utf16) {
+    return QString(reinterpret_cast<const QChar*>(utf16.data()), static_cast<qsizetype>(utf16.size()));
 }
 
 std::string FromQString(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return FromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
 QColor ToQColor(TColor color) {

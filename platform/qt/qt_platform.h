@@ -1,6 +1,6 @@
 #pragma once
 // The Qt side of the platform layer: what the application calls at start-up and the one place
-// where the system's Windows-1252 text and colour values become Qt's.
+// where the system's text (UTF-8, section text UTF-16) and colour values become Qt's.
 #include <QColor>
 #include <QPalette>
 #include <QString>
@@ -16,8 +16,12 @@ namespace platform::qt {
 // damaged data decode to none; nothing throws. Safe to call again.
 void InstallImageDecoder();
 
-// Windows-1252 bytes as Qt text, and back (characters without a 1252 form become '?').
-QString ToQString(std::string_view text1252);
+// UTF-8 text as Qt text (a bad byte becomes U+FFFD), UTF-16 section text as Qt text, and Qt
+// text back as UTF-8.
+QString ToQString(std::string_view utf8);
+QString ToQString(std::u16string_view utf16);
+inline QString ToQString(const std::string& utf8) { return ToQString(std::string_view(utf8)); }
+inline QString ToQString(const char* utf8) { return ToQString(std::string_view(utf8)); }
 std::string FromQString(const QString& text);
 
 // A colour value as Qt's colour; system colours resolve through ColorToRGB.

@@ -1,5 +1,6 @@
 #include "search/core/marked_page.h"
 
+#include "platform/encoding.h"
 #include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
@@ -28,30 +29,44 @@ std::size_t DecimalDigits(std::size_t k) {
 }  // namespace
 
 std::string marcaHallazgos(std::string_view page, const std::vector<std::size_t>& offsets, std::size_t wordLength) {
+    return marcaHallazgos(page, offsets, std::vector<std::size_t>(offsets.size(), wordLength),
+                          platform::Encoding::Windows1252);
+}
+
+std::string marcaHallazgos(std::string_view page, const std::vector<std::size_t>& offsets,
+                           const std::vector<std::size_t>& lengths, platform::Encoding encoding) {
+    // The markers are ASCII; a UTF-16 page needs them in its own byte order.
+    const bool wide = encoding == platform::Encoding::Utf16LE || encoding == platform::Encoding::Utf16BE;
+    auto marker = [&](std::string_view ascii) {
+        return wide ? platform::EncodeUtf8As(ascii, encoding) : std::string(ascii);
+    };
+    const std::string open = marker(kMarkerOpen), picture = marker(kMarkerPicture), close = marker(kMarkerClose),
+                      emptyClose = marker(kEmptyAnchorClose);
     // Sized once for the page and every marker, so the copy never grows while it is built.
     std::size_t size = page.size();
     for (std::size_t k = 0; k < offsets.size(); ++k)
-        size += kMarkerOpen.size() + DecimalDigits(k) + kMarkerPicture.size() + kMarkerClose.size();
+        size += open.size() + DecimalDigits(k) * (wide ? 2 : 1) + picture.size() + close.size();
     std::string out;
     out.reserve(size);
 
     std::size_t consumed = 0;
     for (std::size_t k = 0; k < offsets.size(); ++k) {
         std::size_t pos = offsets[k] < page.size() ? offsets[k] : page.size();
+        const std::string number = marker(std::to_string(k));
         if (pos < consumed) {
             // Starts inside the occurrence just marked: an anchor to scroll to, nothing repeated.
-            out += kMarkerOpen;
-            out.append(std::to_string(k));
-            out += kEmptyAnchorClose;
+            out += open;
+            out += number;
+            out += emptyClose;
             continue;
         }
         out.append(page.substr(consumed, pos - consumed));
-        out += kMarkerOpen;
-        out.append(std::to_string(k));
-        out += kMarkerPicture;
-        std::string_view occurrence = page.substr(pos, wordLength);
+        out += open;
+        out += number;
+        out += picture;
+        std::string_view occurrence = page.substr(pos, k < lengths.size() ? lengths[k] : 0);
         out.append(occurrence);
-        out += kMarkerClose;
+        out += close;
         consumed = pos + occurrence.size();
     }
     out.append(page.substr(consumed));
@@ -64,13 +79,18 @@ std::string numPag(int pageNumber, int hitInPage) {
 }
 
 std::optional<std::string> BuildMarkedPage(const std::string& folder, int j, const std::vector<Hit>& hits,
-                                           std::size_t wordLength) {
+                                           std::size_t wordLength, platform::Encoding* encoding) {
     std::string page;
     if (!ReadPageFile(folder, j, page)) return std::nullopt;
-    std::vector<std::size_t> offsets;
-    for (const Hit& hit : hits)
-        if (hit.page == j) offsets.push_back(hit.offset);
-    return marcaHallazgos(page, offsets, wordLength);
+    std::vector<std::size_t> offsets, lengths;
+    for (const Hit& hit : hits) {
+        if (hit.page != j) continue;
+        offsets.push_back(hit.offset);
+        lengths.push_back(hit.length ? hit.length : wordLength);
+    }
+    const platform::Encoding used = platform::DetectPageEncoding(page).encoding;
+    if (encoding) *encoding = used;
+    return marcaHallazgos(page, offsets, lengths, used);
 }
 
 HitStepper::HitStepper(std::vector<Hit> hits, std::size_t wordLength)
@@ -140,7 +160,7 @@ std::optional<HitStepper::Show> HitStepper::LFoundsClick(const std::string& fold
         std::vector<Hit> pageHits;
         for (int line = first; line <= last; ++line)
             pageHits.push_back(hits_[static_cast<std::size_t>(lines_[static_cast<std::size_t>(line)].hit)]);
-        show.markedCopy = BuildMarkedPage(folder, j, pageHits, wordLength_);
+        show.markedCopy = BuildMarkedPage(folder, j, pageHits, wordLength_, &show.encoding);
         if (show.markedCopy) {
             loadedFile = show.pagePath;
         } else {

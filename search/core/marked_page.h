@@ -17,6 +17,10 @@ namespace pagivox::search {
 // occurrence gets an empty anchor "<a name=Found" k "></a>" right after the previous marker, so
 // no page text is lost or repeated. The result holds the whole page, whatever its size.
 std::string marcaHallazgos(std::string_view page, const std::vector<std::size_t>& offsets, std::size_t wordLength);
+// The same with each occurrence's own length in bytes, and the markers written in the page's
+// encoding (UTF-16 pages get UTF-16 markers; the other encodings share the ASCII bytes).
+std::string marcaHallazgos(std::string_view page, const std::vector<std::size_t>& offsets,
+                           const std::vector<std::size_t>& lengths, platform::Encoding encoding);
 
 // The page-number label of a hit: text 273, the page number, text 274, the hit's number in its page.
 std::string numPag(int pageNumber, int hitInPage);
@@ -36,6 +40,7 @@ public:
         std::string pagePath;          // ProgramDir + "p" + (N - 1) + ".htm", ANSI upper-cased
         bool beep = false;             // stepping wrapped around, or the page file is missing
         std::optional<std::string> markedCopy;  // set when the copy is built afresh
+        platform::Encoding encoding = platform::Encoding::Windows1252;  // of the marked copy
         bool pageMissing = false;      // the page could not be read: the viewer stays as it was
         std::string anchor;            // "#Found" + index of the hit in its page
         std::string label;             // numPag
@@ -81,9 +86,10 @@ private:
     int selected_ = 0;
 };
 
-// The marked copy of page file j for the hits of that page in `hits`; none when the page cannot
-// be read.
+// The marked copy of page file j for the hits of that page in `hits` (each as long as its own
+// length, or `wordLength` bytes when it has none), in the page's own encoding, which `encoding`
+// receives when given; none when the page cannot be read.
 std::optional<std::string> BuildMarkedPage(const std::string& folder, int j, const std::vector<Hit>& hits,
-                                           std::size_t wordLength);
+                                           std::size_t wordLength, platform::Encoding* encoding = nullptr);
 
 }  // namespace pagivox::search

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "htmlengine/references.h"
 #include "platform/files.h"
+#include "platform/unicode_text.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
 #include "book/descriptor.h"
@@ -36,51 +38,47 @@ std::array<bool, 256> BuildDelimiters() {
 }
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// The names the tokenizer turns into characters; a reference with any other name stays as it is
-// written in the page, so a hit inside it is text the reader shows.
-constexpr const char* kEntityNames[] = {
-    "amp",    "lt",     "gt",     "quot",   "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",
-    "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "Oslash", "Ugrave", "Uacute",
-    "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",
-    "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",
-    "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "oslash", "ugrave",
-    "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
-};
-
-bool IsEntityName(std::string_view name) {
-    for (const char* known : kEntityNames)
-        if (name == known) return true;
-    return false;
-}
+bool IsHexDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // The offset of the ";" that closes a reference the tokenizer converts, starting at the "&" at
-// `amp`; none for an "&" that stays text ("&#;", four digits, an unknown name, no ";").
-std::optional<std::size_t> ConvertedReferenceEnd(std::string_view page, std::size_t amp) {
+// `amp`; none for an "&" that stays text ("&#;", too many digits, an unknown name, no ";"). The
+// rules are the tokenizer's: "&#" and 1-7 digits, "&#x" and 1-6 hex digits, or a name of its
+// table (a letter, then letters and digits, at most 8), each ended by ";". Works on bytes and on
+// code points alike.
+template <typename Text>
+std::optional<std::size_t> ConvertedReferenceEnd(const Text& page, std::size_t amp) {
+    auto at = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::make_unsigned_t<typename Text::value_type>>(page[i])); };
     std::size_t i = amp + 1;
-    if (i < page.size() && page[i] == '#') {
-        std::size_t first = ++i;
-        while (i < page.size() && i - first < 4 && IsDigit(static_cast<unsigned char>(page[i]))) ++i;
-        std::size_t digits = i - first;
-        if (digits >= 1 && digits <= 3 && i < page.size() && page[i] == ';') return i;
+    if (i < page.size() && at(i) == '#') {
+        ++i;
+        const bool hex = i < page.size() && (at(i) == 'x' || at(i) == 'X');
+        if (hex) ++i;
+        const std::size_t first = i, max = hex ? 6 : 7;
+        while (i < page.size() && i - first <= max && (hex ? IsHexDigit(at(i)) : IsDigit(at(i)))) ++i;
+        const std::size_t digits = i - first;
+        if (digits >= 1 && digits <= max && i < page.size() && at(i) == ';') return i;
         return std::nullopt;
     }
-    std::size_t first = i;
-    while (i < page.size() && i - first < 7 && IsAsciiLetter(static_cast<unsigned char>(page[i]))) ++i;
-    std::size_t letters = i - first;
-    if (letters >= 1 && letters <= 6 && i < page.size() && page[i] == ';' &&
-        IsEntityName(page.substr(first, letters)))
+    if (i >= page.size() || !(at(i) < 0x80 && IsAsciiLetter(static_cast<unsigned char>(at(i))))) return std::nullopt;
+    const std::size_t first = i;
+    std::u16string name;
+    while (i < page.size() && i - first <= htmlengine::MaxReferenceName && at(i) < 0x80 &&
+           (IsAsciiLetter(static_cast<unsigned char>(at(i))) || IsDigit(static_cast<unsigned char>(at(i)))))
+        name += static_cast<char16_t>(at(i++));
+    if (name.size() <= htmlengine::MaxReferenceName && i < page.size() && at(i) == ';' &&
+        htmlengine::FindNamedReference(name) != 0)
         return i;
     return std::nullopt;
 }
 
-// The longest converted reference is "&" + six letters + ";", so an occurrence can begin inside
-// one only when an "&" stands at most 7 bytes before it.
-constexpr std::size_t kLongestReference = 7;
+// The longest converted reference is "&#" + seven digits + ";", so an occurrence can begin inside
+// one only when an "&" stands at most 9 characters before it.
+constexpr std::size_t kLongestReference = 9;
 
-bool InsideReference(std::string_view page, std::size_t m) {
+template <typename Text>
+bool InsideReference(const Text& page, std::size_t m) {
     std::size_t from = m > kLongestReference ? m - kLongestReference : 0;
     for (std::size_t a = m; a-- > from;) {
         if (page[a] != '&') continue;
@@ -350,6 +348,109 @@ bool buscaEnPagina(const TextMatcher& matcher, const std::string& path, int j, s
     return true;
 }
 
+std::string UnicodeSourceForm(std::string_view utf8Word) {
+    std::string out;
+    for (char c : utf8Word) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+UnicodeMatcher::UnicodeMatcher(std::string_view utf8Word, SearchOptions options) : options_(options) {
+    for (std::size_t i = 0; i < utf8Word.size();) {
+        std::size_t len;
+        const char32_t cp = platform::DecodeUtf8At(utf8Word, i, len);
+        word_ += options.matchCase ? cp : platform::FoldCase(cp);
+        i += len;
+    }
+}
+
+std::vector<UnicodeMatcher::Occurrence> UnicodeMatcher::HitsIn(std::string_view page,
+                                                                const platform::EncodingInfo& encoding) const {
+    std::vector<Occurrence> hits;
+    if (word_.empty()) return hits;
+    std::u32string text;
+    std::vector<std::size_t> offsets;
+    platform::DecodeWithOffsets(page, encoding, text, offsets);
+    const std::size_t n = text.size(), len = word_.size();
+    if (n < len) return hits;
+    std::u32string folded;
+    const std::u32string* view = &text;
+    if (!options_.matchCase) {
+        folded.resize(n);
+        for (std::size_t i = 0; i < n; ++i) folded[i] = platform::FoldCase(text[i]);
+        view = &folded;
+    }
+    const std::u32string& t = *view;
+    // The markup test: the nearest "<" or ">" before an occurrence, found once for increasing
+    // offsets.
+    std::size_t scanned = 0;
+    char32_t nearest = 0;
+    for (std::size_t p = 0; p + len <= n; ++p) {
+        if (t[p] != word_[0] || t.compare(p, len, word_) != 0) continue;
+        if (options_.wholeWord) {
+            const bool startsWord = p == 0 || platform::IsWordDelimiter(text[p - 1]);
+            const bool endsWord = p + len == n || platform::IsWordDelimiter(text[p + len]);
+            if (!startsWord || !endsWord) continue;
+        }
+        for (; scanned < p; ++scanned)
+            if (text[scanned] == '<' || text[scanned] == '>') nearest = text[scanned];
+        if (nearest == '<' || InsideReference(text, p)) continue;
+        hits.push_back({offsets[p], offsets[p + len] - offsets[p]});
+    }
+    return hits;
+}
+
+namespace {
+
+// A typed word as UTF-8: bytes that are not UTF-8 are taken as the Windows-1252 they are.
+std::string TypedUtf8(std::string_view word) {
+    return platform::IsValidUtf8(word) ? std::string(word) : platform::ToUtf8(word);
+}
+
+// The Windows-1252 form of a word, none when a character has none.
+std::optional<std::string> Word1252(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t len;
+        const char32_t cp = platform::DecodeUtf8At(utf8, i, len);
+        const std::string one = platform::FromUtf8(utf8.substr(i, len));
+        if (one.size() != 1 || (one == "?" && cp != '?')) return std::nullopt;
+        out += one;
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace
+
+WordMatchers::WordMatchers(std::string_view utf8Word, SearchOptions options)
+    : unicode(UnicodeSourceForm(recortaEspacios(utf8Word)), options) {
+    if (auto word = Word1252(utf8Word))
+        ansi.emplace(recortaEspacios(shell::convierteCarExtendidos(*word)), options);
+}
+
+bool buscaEnPagina(const WordMatchers& matchers, const std::string& path, int j, std::vector<Hit>& hits,
+                   std::string& buffer) {
+    if (!ReadWholeFile(path, buffer)) return false;
+    const platform::EncodingInfo encoding = platform::DetectPageEncoding(buffer);
+    if (encoding.encoding == platform::Encoding::Windows1252) {
+        // Exactly as Windows-1252 books have always been searched.
+        if (matchers.ansi)
+            for (std::size_t offset : HitsInPage(buffer, *matchers.ansi))
+                hits.push_back({j, offset, matchers.ansi->WordLength()});
+        return true;
+    }
+    for (const auto& o : matchers.unicode.HitsIn(buffer, encoding)) hits.push_back({j, o.offset, o.length});
+    return true;
+}
+
 namespace {
 // A page box holds digits only; the tool may hand a sign too. Very long numbers saturate, which
 // the range check then corrects like any other number out of range.
@@ -364,8 +465,11 @@ long BoxNumber(const std::string& box) {
 }
 }  // namespace
 
-std::string SearchWordOf(const std::string& typed) {
-    return recortaEspacios(shell::convierteCarExtendidos(typed.substr(0, kMaxWordBox)));
+std::string SearchWordOf(const std::string& typedWord) {
+    // The word box holds 80 characters; the refusal counts what Windows-1252 books have always
+    // counted: the characters of the word converted to its source form and trimmed.
+    const std::string typed(platform::Utf8Prefix(TypedUtf8(typedWord), kMaxWordBox));
+    return recortaEspacios(shell::convierteCarExtendidos(platform::FromUtf8(typed)));
 }
 
 void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
@@ -430,15 +534,16 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, c
     out.status = shell::LoadText(kTextFindText);
     long first = BoxNumber(input.p1) - 1;
     long last = BoxNumber(input.p2) - 1;
-    std::string word = SearchWordOf(input.word);
+    const std::string typed(platform::Utf8Prefix(TypedUtf8(input.word), kMaxWordBox));
+    const std::string word = SearchWordOf(input.word);
     if (word.size() < 2) {
         out.kind = SearchOutcome::Kind::WordRefused;
         return out;
     }
-    out.word = word;
+    out.word = Word1252(typed) ? platform::ToUtf8(word) : UnicodeSourceForm(recortaEspacios(typed));
     std::optional<platform::Hourglass> hourglass;
     if (!report) hourglass.emplace();
-    TextMatcher matcher(word, input.options);
+    WordMatchers matcher(typed, input.options);
     std::string buffer;
     PageFolder pages(folder);
     if (!report) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/encoding.h"
+
 namespace pagivox::search {
 
 // The longest word the word box holds.
@@ -27,11 +29,14 @@ struct SearchOptions {
 // Unicode does not decompose either) stays itself.
 unsigned char WithoutAccent1252(unsigned char c);
 
-// One hit: the file number j of page file "p" + j + ".htm" and the byte offset of the occurrence.
+// One hit: the file number j of page file "p" + j + ".htm", the byte offset of the occurrence in
+// the file and its length in bytes (0: as many bytes as the search word has characters, which is
+// what an occurrence in a Windows-1252 page takes). Hits are the same hit when page and offset are.
 struct Hit {
     int page = 0;
     std::size_t offset = 0;
-    bool operator==(const Hit&) const = default;
+    std::size_t length = 0;
+    bool operator==(const Hit& o) const { return page == o.page && offset == o.offset; }
 };
 
 // The text without its leading and trailing spaces (code 32 only).
@@ -84,6 +89,38 @@ std::optional<std::size_t> buscaEnTexto(std::string_view buffer, std::size_t sta
 // after the "&" of a character reference that the tokenizer converts ("&amp;", "&#233;" ...).
 std::vector<std::size_t> HitsInPage(std::string_view page, const TextMatcher& matcher);
 
+// The word prepared for pages in UTF-8 or UTF-16: "&", "<", ">" and '"' become the references
+// "&amp;", "&lt;", "&gt;" and "&quot;" that a page source writes for them, every other character
+// is looked for as it stands in the decoded page. Case folding and word delimiters are those of
+// platform/unicode_text; offsets and lengths of hits are bytes of the file.
+class UnicodeMatcher {
+public:
+    UnicodeMatcher(std::string_view utf8Word, SearchOptions options);
+    struct Occurrence {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    // The hits of a page's bytes in `encoding`, with the rules of HitsInPage.
+    std::vector<Occurrence> HitsIn(std::string_view page, const platform::EncodingInfo& encoding) const;
+    std::size_t WordLength() const { return word_.size(); }
+
+private:
+    std::u32string word_;  // folded unless case must match
+    SearchOptions options_;
+};
+
+// The source form of a typed word for UTF-8 and UTF-16 pages (see UnicodeMatcher).
+std::string UnicodeSourceForm(std::string_view utf8Word);
+
+// The search word in both forms a book's pages need: Windows-1252 pages are searched for the
+// word converted as the format has always converted it (none when the word holds a character
+// Windows-1252 lacks: it matches nothing there), UTF-8 and UTF-16 pages for its Unicode form.
+struct WordMatchers {
+    WordMatchers(std::string_view utf8Word, SearchOptions options);
+    std::optional<TextMatcher> ansi;
+    UnicodeMatcher unicode;
+};
+
 // A whole book file read into `buffer` (platform::files::ReadBookFile); false when it cannot be
 // opened or read or is not a regular file.
 bool ReadWholeFile(const std::string& nativePath, std::string& buffer);
@@ -109,10 +146,13 @@ private:
 // refused (missing or unreadable; the caller beeps). `buffer` is reused from page to page.
 bool buscaEnPagina(const TextMatcher& matcher, const std::string& path, int j, std::vector<Hit>& hits,
                    std::string& buffer);
+// The same for a page in any encoding (platform/encoding decides, as for the viewer).
+bool buscaEnPagina(const WordMatchers& matchers, const std::string& path, int j, std::vector<Hit>& hits,
+                   std::string& buffer);
 
 // What the search window holds in its boxes when its Find button is pressed.
 struct SearchInput {
-    std::string word;  // Efind, Windows-1252
+    std::string word;  // Efind, UTF-8 (bytes that are not UTF-8 are taken as Windows-1252)
     std::string p1, p2;
     SearchOptions options;
 };
@@ -125,7 +165,7 @@ struct SearchOutcome {
         Searched,
     };
     Kind kind = Kind::Searched;
-    std::string word;              // the search word, after conversion and trimming
+    std::string word;              // the search word, after conversion and trimming (UTF-8)
     std::vector<Hit> hits;         // in page order, then offset order
     std::vector<int> refusedPages; // file numbers of pages that beeped, in order
     std::string status;            // what the status line reads at the end

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/encoding.h"
 #include "platform/text1252.h"
 
 namespace pagivox::settings {
@@ -15,8 +16,8 @@ constexpr std::string_view kSpanishSample =
     "<center><h1>T\xED"
     "tulo</h1></center><ul>Texto normal.<li><a href=NoWhere>Primer v\xED"
     "nculo</a><li><b>Texto en negrita</b><li><i>Texto en cursiva</i></ul><hr>";
-constexpr std::string_view kSpanishName = "espa\xF1"
-                                          "ol";
+// Text 99 in Spanish, as the string table gives it (UTF-8).
+constexpr std::string_view kSpanishName = "espa\xC3\xB1ol";
 
 }  // namespace
 
@@ -59,7 +60,7 @@ TFontSettings::TFontSettings(std::vector<std::string> screenFonts)
 }
 
 void TFontSettings::SetFontName(const std::string& name) {
-    sampleFontName_ = name.substr(0, kMaxFontName);
+    sampleFontName_ = std::string(platform::Utf8Prefix(name, kMaxFontName));
     fontIndex_ = FindEntry(fonts_, sampleFontName_);
     if (fontIndex_ < 0) fontIndex_ = FindEntry(fonts_, kFallbackFont);
 }
@@ -75,7 +76,7 @@ void TFontSettings::SetBackground(platform::TColor color) {
 
 std::string TFontSettings::FontName() const {
     if (fontIndex_ < 0) return std::string(kFallbackFont);
-    return fonts_[static_cast<std::size_t>(fontIndex_)].substr(0, kMaxFontName);
+    return std::string(platform::Utf8Prefix(fonts_[static_cast<std::size_t>(fontIndex_)], kMaxFontName));
 }
 
 platform::TColor TFontSettings::Background() const {

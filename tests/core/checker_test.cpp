@@ -349,7 +349,7 @@ TEST(CheckFormat, TextAndJson) {
     report.findings = {
         {"P3.HTM", 12, FindingLevel::Error, "missing-link-target", "link to P9.HTM: no such page"},
         {"P7.HTM", 0, FindingLevel::Warning, "orphan-page", "no page link"},
-        {"P0.HTM", 2, FindingLevel::Note, "title-differs", "title \"Caf\xE9\" differs"},
+        {"P0.HTM", 2, FindingLevel::Note, "title-differs", "title \"Caf\xC3\xA9\" differs"},  // messages are UTF-8
     };
     report.errors = 1;
     report.warnings = 1;
@@ -368,6 +368,33 @@ TEST(CheckFormat, TextAndJson) {
               "{\"file\":\"P0.HTM\",\"line\":2,\"level\":\"note\",\"code\":\"title-differs\","
               "\"message\":\"title \\\"Caf\xC3\xA9\\\" differs\"}],"
               "\"errors\":1,\"warnings\":1,\"notes\":1}\n");
+}
+
+TEST(CheckEncoding, NotesEncodingsAndWarnsOnBadUtf8AndUnknownCharsets) {
+    TempBook book;
+    book.Write("PUB1.PUB", "Book\r\nA\r\nB\r\nC\r\nD\r\n");
+    // Declared UTF-8, line 2 holds one bad byte and a cut sequence (two bytes).
+    book.Write("P0.HTM", "<meta charset=utf-8><title>A</title>\n<p>bad \xFF and \xE2\x82.</p>\n");
+    book.Write("P1.HTM", "<meta content=\"text/html; charset=koi8-r\"><title>B</title><p>\xE9</p>");
+    book.Write("P2.HTM", std::string("\xFE\xFF\0<\0t\0i\0t\0l\0e\0>\0C\0<\0/\0t\0i\0t\0l\0e\0>", 34));
+    book.Write("P3.HTM", "<title>D</title><p>caf\xC3\xA9 and a <a href=\"p0.htm\">link</a></p>");
+    book.Write("wf_.bmp", "");
+    const CheckReport report = CheckBook(book.Path());
+    std::vector<std::tuple<std::string, int, std::string, std::string>> seen;
+    for (const Finding& f : report.findings)
+        if (f.code == "encoding" || f.code == "invalid-utf8" || f.code == "unknown-charset")
+            seen.emplace_back(f.file, f.line, f.code, f.message);
+    EXPECT_EQ(seen, (std::vector<std::tuple<std::string, int, std::string, std::string>>{
+                        {"P0.HTM", 0, "encoding", "the page is utf-8"},
+                        {"P0.HTM", 2, "invalid-utf8",
+                         "the page is declared UTF-8 but 3 bytes are not UTF-8; the reader shows each as \xEF\xBF\xBD"},
+                        {"P1.HTM", 0, "unknown-charset", "unknown charset \"koi8-r\": the page is read as Windows-1252"},
+                        {"P2.HTM", 0, "encoding", "the page is utf-16be"},
+                        {"P3.HTM", 0, "encoding", "the page is utf-8"},
+                    }))
+        << FormatCheckText(report);
+    // The UTF-16 page's title is read like any other: it matches the descriptor, no note.
+    for (const Finding& f : report.findings) EXPECT_FALSE(f.file == "P2.HTM" && f.code == "title-differs");
 }
 
 }  // namespace

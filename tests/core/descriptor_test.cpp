@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/text1252.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
 #include "book/text_ids.h"
@@ -29,6 +31,11 @@ struct DescriptorCase {
 
 TEST(DescriptorLines, FollowTheLineRules) {
     const std::string long300(300, 'x');
+    auto repeat = [](const char* s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
     const DescriptorCase cases[] = {
         {"empty file", "", {}, -2},
         {"title only", "Book", {"Book"}, -1},
@@ -50,7 +57,15 @@ TEST(DescriptorLines, FollowTheLineRules) {
         // Ctrl-Z ends the text wherever it stands.
         {"Ctrl-Z mid line", std::string("Book\r\nCo\x1Aver\r\nMore"), {"Book", "Co"}, 0},
         {"Ctrl-Z after line end", std::string("Book\r\n\x1A"), {"Book"}, -1},
-        {"Windows-1252 bytes kept", "Cap\xEDtulo \xD1", {"Cap\xEDtulo \xD1"}, -1},
+        // Windows-1252 unless the bytes are UTF-8 with a multi-byte sequence; the lines are UTF-8.
+        {"Windows-1252 decoded", "Cap\xEDtulo \xD1", {"Cap\xC3\xADtulo \xC3\x91"}, -1},
+        {"UTF-8", "Cap\xC3\xADtulo \xC3\x91\nA", {"Cap\xC3\xADtulo \xC3\x91", "A"}, 0},
+        {"UTF-8 mark", "\xEF\xBB\xBF" "Book\r\nA", {"Book", "A"}, 0},
+        {"ASCII only", "Book", {"Book"}, -1},
+        {"one bad byte: Windows-1252", "\xCE\xA9 \xE9", {"\xC3\x8E\xC2\xA9 \xC3\xA9"}, -1},
+        {"Greek kept whole", "\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82", {"\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82"}, -1},
+        // The 255 that stay are characters, not bytes: a sequence is never cut.
+        {"255 characters of UTF-8", repeat("\xC3\xA9", 300), {repeat("\xC3\xA9", 255)}, -1},
     };
     for (const auto& c : cases) {
         Lines lines = ReadDescriptorLines(c.bytes);
@@ -182,7 +197,7 @@ TEST(StringTable, LooksUpByNumberInTheCurrentLanguage) {
     EXPECT_EQ(pagivox::shell::LoadText(kTextNoDescriptor), "File PUB1.PUB not found. Closing application");
     EXPECT_EQ(pagivox::shell::LoadText(kTextHistoryCaption), " History of pages");  // leading space kept
     EXPECT_EQ(pagivox::shell::LoadText(kTextFounds), "Founds: ");          // trailing space kept
-    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "Page N\xBA ");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "Page N\xC2\xBA ");  // UTF-8 º
     EXPECT_EQ(pagivox::shell::LoadText(kTextSetupPrompt), "To begin the setup process, clic the \"Setup\" button.");
     EXPECT_EQ(pagivox::shell::LoadText(kTextLanguageName), "english");
     EXPECT_EQ(pagivox::shell::LoadText(265), "");  // a gap in the numbers
@@ -191,22 +206,25 @@ TEST(StringTable, LooksUpByNumberInTheCurrentLanguage) {
 
     pagivox::shell::SetLanguage(Language::Spanish);
     EXPECT_EQ(pagivox::shell::CurrentLanguage(), Language::Spanish);
-    EXPECT_EQ(pagivox::shell::LoadText(kTextFirstPageHint), "Ir a la primer p\xE1gina");  // Windows-1252 á
-    EXPECT_EQ(pagivox::shell::LoadText(kTextConfirmClose), "\xBFQuiere cerrar este digilibro?");
-    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "P\xE1g. N\xBA ");
-    EXPECT_EQ(pagivox::shell::LoadText(kTextLanguageName), "espa\xF1ol");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextFirstPageHint), "Ir a la primer p\xC3\xA1gina");  // UTF-8 á
+    EXPECT_EQ(pagivox::shell::LoadText(kTextConfirmClose), "\xC2\xBFQuiere cerrar este digilibro?");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "P\xC3\xA1g. N\xC2\xBA ");
+    EXPECT_EQ(pagivox::shell::LoadText(kTextLanguageName), "espa\xC3\xB1ol");
     pagivox::shell::SetLanguage(Language::English);
 }
 
-TEST(StringTable, EveryTextIsShortWindows1252) {
-    // A UTF-8 lead byte followed by a continuation byte would mean the data file was saved in
-    // the wrong encoding.
+TEST(StringTable, EveryTextIsShortUtf8ReadFromWindows1252) {
+    // The data file is Windows-1252 and each text comes out as UTF-8. Had the file been saved as
+    // UTF-8, its "á" would come out as "Ã¡": a Ã (C3 83) or Â (C3 82) followed by a character
+    // from U+0080 up.
     for (int id = 0; id < 3500; ++id) {
         std::string text = pagivox::shell::LoadResource(id);
-        EXPECT_LE(text.size(), 255u) << id;
-        for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-            auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
-            EXPECT_FALSE(a >= 0xC2 && a <= 0xF4 && b >= 0x80 && b <= 0xBF) << "resource " << id << ": " << text;
+        EXPECT_TRUE(platform::IsValidUtf8(text)) << id;
+        EXPECT_LE(platform::Utf8Length(text), 255u) << id;
+        for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+            auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]),
+                 c = static_cast<unsigned char>(text[i + 2]);
+            EXPECT_FALSE(a == 0xC3 && (b == 0x83 || b == 0x82) && c >= 0xC2) << "resource " << id << ": " << text;
         }
     }
 }
@@ -316,8 +334,9 @@ TEST(StringTable, EveryTextReadsAsTheWindowsShowIt) {
         {436, "Setup of Duratel Pagivox", "Instalaci\xF3n del Visor Pagivox Duratel"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pagivox::shell::LoadResource(3000 + c.n), c.english) << "English " << c.n;
-        EXPECT_EQ(pagivox::shell::LoadResource(c.n), c.spanish) << "Spanish " << c.n;
+        // The table is written in Windows-1252 here, as the data file is; the texts are UTF-8.
+        EXPECT_EQ(pagivox::shell::LoadResource(3000 + c.n), platform::ToUtf8(c.english)) << "English " << c.n;
+        EXPECT_EQ(pagivox::shell::LoadResource(c.n), platform::ToUtf8(c.spanish)) << "Spanish " << c.n;
     }
 }
 

@@ -145,13 +145,12 @@ TEST(GridColors, FirstAndLastEightOfTheTwentyStaticColours) {
 }
 
 TEST(SamplePage, ChosenByText99) {
-    const std::string_view spanish = SamplePage("espa\xF1"
-                                                "ol");
+    const std::string_view spanish = SamplePage("espa\xC3\xB1ol");  // text 99 as UTF-8
     EXPECT_NE(spanish.find("<h1>T\xED"
                            "tulo</h1>"),
               std::string_view::npos);
     EXPECT_NE(spanish.find("Texto normal."), std::string_view::npos);
-    for (std::string_view other : {"english", "", "espa\xC3\xB1ol", "Espa\xF1ol"}) {
+    for (std::string_view other : {"english", "", "espa\xF1ol", "Espa\xC3\xB1ol"}) {
         const std::string_view sample = SamplePage(other);
         EXPECT_NE(sample.find("<h1>Heading</h1>"), std::string_view::npos) << other;
         EXPECT_NE(sample.find("<a href=NoWhere>First HotSpot Item</a>"), std::string_view::npos) << other;

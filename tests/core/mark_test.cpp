@@ -145,7 +145,7 @@ TEST(HitStepping, ClickOnALineShowsItsHit) {
 
     pagivox::shell::SetLanguage(pagivox::shell::Language::Spanish);
     shown = stepper.LFoundsClick(kMarksBook, loadedFile);
-    EXPECT_EQ(shown->label, "P\xE1g.: 5 / 2");
+    EXPECT_EQ(shown->label, "P\xC3\xA1g.: 5 / 2");  // UTF-8
     pagivox::shell::SetLanguage(pagivox::shell::Language::English);
 }
 
@@ -177,7 +177,7 @@ TEST(HitStepping, MissingPageBeepsAndKeepsTheView) {
 
 TEST(NumPag, ReadsPageThenHit) {
     pagivox::shell::SetLanguage(pagivox::shell::Language::Spanish);
-    EXPECT_EQ(pagivox::search::numPag(5, 3), "P\xE1g.: 5 / 3");
+    EXPECT_EQ(pagivox::search::numPag(5, 3), "P\xC3\xA1g.: 5 / 3");
     pagivox::shell::SetLanguage(pagivox::shell::Language::English);
     EXPECT_EQ(pagivox::search::numPag(12, 1), "Pag.: 12 / 1");
 }

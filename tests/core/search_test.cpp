@@ -86,7 +86,13 @@ TEST(HitsInPage, FollowTheSearchRules) {
         {"reference itself", "caf&eacute;", "&eacute;", kAny, {3}},
         {"unknown name stays text", "&foo; foo", "foo", kAny, {1, 6}},
         {"wrong case name stays text", "&EACUTE;", "ACUTE", kCase, {2}},
-        {"four digits stay text", "&#1234;", "1234", kAny, {2}},
+        // Up to seven digits are a reference (it shows one character), eight stay as written.
+        {"four digits are a reference", "&#1234;", "1234", kAny, {}},
+        {"eight digits stay text", "&#12345678;", "1234", kAny, {2}},
+        {"hex reference", "&#x41; x41", "x41", kAny, {7}},
+        {"HTML 4 name", "&mdash; mdash", "mdash", kAny, {8}},
+        {"name with a digit", "&frac12; frac", "frac", kAny, {9}},
+        {"unknown HTML 4 look-alike stays text", "&mdashes; mdash", "mdash", kAny, {1, 10}},
         {"no semicolon stays text", "&amp and", "amp", kAny, {1}},
         {"no digits stays text", "a&#;b", "#;", kAny, {2}},
         {"word longer than the page", "cas", "casa", kAny, {}},
@@ -228,13 +234,15 @@ TEST(BookSearch, WordBoxHoldsEightyCharacters) {
 
 TEST(HitList, LinesAsTheWindowListsThem) {
     pagivox::shell::SetLanguage(pagivox::shell::Language::English);
-    std::vector<std::string> titles = {"Book", "Cover", " Starts with a space", "Cap\xEDtulo 2"};
+    // Titles and texts are UTF-8.
+    std::vector<std::string> titles = {"Book", "Cover", " Starts with a space", "Cap\xC3\xADtulo 2"};
     std::vector<Hit> hits = {{0, 5}, {0, 17}, {1, 0}, {2, 123}};
     EXPECT_EQ(pagivox::search::HitListLines(hits, titles),
-              (std::vector<std::string>{"Cover / Page N\xBA 1", "    5", "    17", " Starts with a space / Page N\xBA 2",
-                                        "    0", "Cap\xEDtulo 2 / Page N\xBA 3", "    123"}));
+              (std::vector<std::string>{"Cover / Page N\xC2\xBA 1", "    5", "    17",
+                                        " Starts with a space / Page N\xC2\xBA 2", "    0",
+                                        "Cap\xC3\xADtulo 2 / Page N\xC2\xBA 3", "    123"}));
     pagivox::shell::SetLanguage(pagivox::shell::Language::Spanish);
-    EXPECT_EQ(pagivox::search::HitListLines({{2, 9}}, titles)[0], "Cap\xEDtulo 2 / P\xE1g. N\xBA 3");
+    EXPECT_EQ(pagivox::search::HitListLines({{2, 9}}, titles)[0], "Cap\xC3\xADtulo 2 / P\xC3\xA1g. N\xC2\xBA 3");
     pagivox::shell::SetLanguage(pagivox::shell::Language::English);
     EXPECT_TRUE(pagivox::search::HitListLines({}, titles).empty());
 }

@@ -92,12 +92,13 @@ TEST(CheckTool, DemoBookChecksClean) {
     const ProgramRun r = RunTool({"check", std::string(PAGIVOX_SOURCE_DIR) + "/samples/demo"});
     EXPECT_EQ(r.exitCode, 0);
     // Its program link is named with the program it starts, its two web and mail addresses are
-    // counted; nothing else is found.
+    // counted, and its UTF-8 page is noted; nothing else is found.
     EXPECT_EQ(r.out,
               "p4.htm:13: note: link to titles.exe PUB1.PUB: starts \"" + std::string(PAGIVOX_SOURCE_DIR) +
                   "/samples/demo/titles\" with \"PUB1.PUB\"\n"
               "p4.htm:18: note: 2 web or mail addresses (counted, not followed)\n"
-              "0 errors, 0 warnings, 2 notes\n");
+              "p5.htm: note: the page is utf-8\n"
+              "0 errors, 0 warnings, 3 notes\n");
 }
 
 // A file name is bytes; the JSON form is UTF-8 whatever they are.

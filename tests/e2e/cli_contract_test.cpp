@@ -195,8 +195,8 @@ void CheckBlocks(const Value& blocks, std::map<std::string, int>& kinds) {
     }
 }
 
-const Keys kDocumentKeys = {"title",  "base",     "background", "fontColor", "hotSpotColor", "backgroundBitmap",
-                            "height", "maxWidth", "anchors",    "errors",    "blocks"};
+const Keys kDocumentKeys = {"title",    "base",     "encoding", "background", "fontColor", "hotSpotColor",
+                            "backgroundBitmap", "height", "maxWidth", "anchors", "errors", "blocks"};
 
 // Runs dump and reads its one line of compact JSON into `d`.
 void ReadDump(const QStringList& args, Value& d) {

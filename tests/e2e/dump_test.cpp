@@ -70,11 +70,12 @@ std::string Kinds(const QJsonArray& blocks) {
 TEST(DumpTool, FixturePageNumbersWorkedOutByHand) {
     QByteArray raw;
     const QJsonObject d = Dump("dump.htm", {"--width", "200"}, &raw);
-    EXPECT_TRUE(raw.startsWith(R"({"title":"Dump page","base":"","background":16777215,"fontColor":-2147483630,)"
+    EXPECT_TRUE(raw.startsWith(R"({"title":"Dump page","base":"","encoding":"windows-1252",)"
+                               R"("background":16777215,"fontColor":-2147483630,)"
                                R"("hotSpotColor":16711680,"backgroundBitmap":null,"height":131,"maxWidth":200,)"
                                R"("anchors":[{"name":"CELL","y":83},{"name":"TOP","y":0}],"errors":[],"blocks":[)"))
         << raw.left(300).toStdString();
-    EXPECT_EQ(d.keys().size(), 11);
+    EXPECT_EQ(d.keys().size(), 12);
     EXPECT_EQ(d["title"].toString(), "Dump page");
     EXPECT_EQ(d["base"].toString(), "");
     EXPECT_EQ(d["background"].toInteger(), 0xFFFFFF);
@@ -267,6 +268,56 @@ TEST(DumpTool, RealMetricsKeepTheStructure) {
     EXPECT_NE(Kinds(d["blocks"].toArray()).find("table"), std::string::npos);
     // Output is UTF-8: &eacute; comes out as é.
     EXPECT_TRUE(r.out.contains("\xc3\xa9"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same page in each encoding dumps the same document; only "encoding" tells them apart.
+TEST(DumpUnicode, OneTextInEveryEncodingDumpsAlike) {
+    const char* files[][2] = {{"same_1252.htm", "windows-1252"},   {"same_utf8.htm", "utf-8"},
+                              {"same_utf8_bom.htm", "utf-8"},      {"same_utf16le.htm", "utf-16le"},
+                              {"same_utf16be.htm", "utf-16be"}};
+    QByteArray first;
+    for (const auto& f : files) {
+        const ToolRun r = RunTool({"dump", QString(PAGIVOX_FIXTURES) + "/unicode/" + f[0], "--fixed-metrics"});
+        ASSERT_EQ(r.exitCode, 0) << f[0];
+        const QByteArray key = QByteArray("\"encoding\":\"") + f[1] + "\",";
+        ASSERT_TRUE(r.out.contains(key)) << f[0];
+        QByteArray rest = r.out;
+        rest.replace(key, "");
+        if (first.isEmpty()) first = rest;
+        EXPECT_EQ(rest, first) << f[0];
+    }
+    // Café — “Quoted”, the PRE tab moved to column 8.
+    EXPECT_TRUE(first.contains("\"title\":\"Caf\xC3\xA9 \xE2\x80\x94 one text\""));
+    EXPECT_TRUE(first.contains("\"text\":\"a       b       c\""));
+}
+
+// A UTF-8 page worked out by hand: 22 characters on one line of 23 UTF-16 units (the light bulb
+// U+1F4A1 takes two), 8 pixels each.
+TEST(DumpUnicode, Utf8FixturePage) {
+    const ToolRun r = RunTool({"dump", QString(PAGIVOX_FIXTURES) + "/unicode/utf8.htm", "--fixed-metrics"});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith("{\"title\":\"\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82\",\"base\":\"\","
+                                 "\"encoding\":\"utf-8\",\"background\":"))
+        << r.out.left(200).toStdString();
+    const QJsonObject d = QJsonDocument::fromJson(r.out).object();
+    const QJsonArray blocks = d["blocks"].toArray();
+    ASSERT_EQ(blocks.size(), 5);
+    const QJsonObject text = blocks[2].toObject();
+    // "&mdash;" and "&#8212;" are the dash, "&nbsp;" U+00A0 (after the space before it), "&rsquo;" ’.
+    EXPECT_EQ(text["text"].toString(),
+              QString::fromUtf8("\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82 \xE2\x80\x94 \xD0\x9C\xD0\xB0\xD1\x8F\xD0\xBA "
+                                "\xC2\xA0\xE7\x81\xAF\xE5\x8F\xB0 \xF0\x9F\x92\xA1 \xE2\x80\x94\xE2\x80\x99 "));
+    const QJsonObject line = text["lines"].toArray()[0].toObject();
+    EXPECT_EQ(line["start"].toInt(), 0);
+    EXPECT_EQ(line["len"].toInt(), 23);
+    EXPECT_EQ(d["maxWidth"].toInt(), 600);
+    const QJsonObject pre = blocks[3].toObject();
+    EXPECT_EQ(pre["kind"].toString(), "pre");
+    EXPECT_EQ(pre["text"].toString(), "x       y");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/text16.h"
 // Small builders for document tests: a document on the fixed-metrics canvas and sections made
 // through the construction interface, as the parser makes them.
 //
@@ -52,7 +53,7 @@ struct Doc {
     }
     TSection* Section(const std::string& text, int justify = jLeft, int level = 0) {
         auto s = std::make_unique<TSection>(level, BaseFont(), "", justify);
-        s->AddText(text);
+        s->AddText(testsupport::W(text));  // the tests write Windows-1252
         return Add(std::move(s));
     }
     int LayOut(int width) { return list.DoLayOut(canvas, 0, width, maxWidth); }

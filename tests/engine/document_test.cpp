@@ -2,6 +2,8 @@
 // picture cache, the background and the print copy.
 #include <gtest/gtest.h>
 
+#include "support/text16.h"
+
 #include "document_helpers.h"
 #include "platform/errors.h"
 #include "support/recording_services.h"
@@ -45,7 +47,7 @@ TEST(Construction, AddTextCollapsesSpacesAcrossCallsAndKeepsAnyLength) {
     for (const Row& row : rows) {
         TSection s(0, BaseFont(), "", jLeft);
         for (const auto& p : row.pieces) s.AddText(p);
-        EXPECT_EQ(s.Buff, row.text);
+        EXPECT_EQ(testsupport::A(s.Buff), row.text);
     }
     // No size limit: 300 pieces of 100 characters are all kept.
     TSection big(0, BaseFont(), "", jLeft);
@@ -98,7 +100,7 @@ TEST(Construction, LookupsByPosition) {
     s.AddText("cd");
     s.AddImage(std::make_unique<TImageObj>(0, std::string("y.bmp"), std::nullopt, iaTop, false));
     // Text: a b ÿ c d ÿ; runs at 0 and 3; pictures at 2 and 5.
-    ASSERT_EQ(s.Buff, "ab\xFF" "cd\xFF");
+    ASSERT_EQ(testsupport::A(s.Buff), "ab\xFF" "cd\xFF");
     struct Row {
         int p;
         int runPos;
@@ -259,7 +261,7 @@ TEST(BlockList, DroppedBlockOutlivesTheLayoutForAnchorsIntoIt) {
     d.LayOut(600);
     EXPECT_EQ(d.list.Count(), 0);
     // Still a live object (the sanitizer build checks this read) until the document is cleared.
-    EXPECT_EQ(anchored->Buff, "inside");
+    EXPECT_EQ(testsupport::A(anchored->Buff), "inside");
     d.list.Clear();
 }
 
@@ -415,7 +417,7 @@ TEST(PrintCopy, KeepsContentButNoBackgroundPictureOrCache) {
     auto* item = dynamic_cast<TOListItem*>((*copy)[0]);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->ParentSectionList, copy.get());
-    EXPECT_EQ(item->Buff, "item \xFF");
+    EXPECT_EQ(testsupport::A(item->Buff), "item \xFF");
     EXPECT_EQ(item->ListNumber, 3);
     EXPECT_EQ(item->ListType, ltNumbered);
     EXPECT_EQ(item->Indent, 35);

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/text16.h"
+
 #include "document_helpers.h"
 #include "support/huge_bitmap.h"
 #include "htmlengine/tokenizer.h"
@@ -46,7 +48,7 @@ TEST(ImageAttributes, ReadFromTheTag) {
         ASSERT_EQ(s.Images->Count(), 1);
         const TImageObj* image = (*s.Images)[0];
         EXPECT_EQ(image->Pos, 2);
-        EXPECT_EQ(s.Buff, "ab\xFF");
+        EXPECT_EQ(testsupport::A(s.Buff), "ab\xFF");
         EXPECT_EQ(image->Source, std::optional<std::string>("pics/x.bmp"));
         EXPECT_EQ(image->ImageAlign, r.imageAlign) << (r.align ? r.align : "none");
         EXPECT_EQ(image->NoBorder, r.noBorder);

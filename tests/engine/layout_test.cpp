@@ -2,6 +2,8 @@
 // on the fixed-metrics canvas (Times New Roman 12: advance 8, height 20, descent 4).
 #include <gtest/gtest.h>
 
+#include "support/text16.h"
+
 #include "document_helpers.h"
 
 using namespace doctest_helpers;
@@ -19,7 +21,7 @@ TSection* PatternSection(Doc& d, const std::string& pattern, int justify = jLeft
     auto s = std::make_unique<TSection>(level, BaseFont(), "", justify);
     std::string text;
     auto flush = [&] {
-        s->AddText(text);
+        s->AddText(testsupport::W(text));  // the tests write Windows-1252
         text.clear();
     };
     for (char c : pattern) {
@@ -265,8 +267,8 @@ TEST(Preformatted, NeverWrapsAndClipsToTheGivenWidth) {
     auto pre2 = std::make_unique<TPreFormated>(0, CourierFont(), "", jLeft);
     pre2->AddText("  two  spaces kept ");
     TSection* line = d.Add(std::move(pre2));
-    EXPECT_EQ(blank->Buff, " ");
-    EXPECT_EQ(line->Buff, "  two  spaces kept ");
+    EXPECT_EQ(testsupport::A(blank->Buff), " ");
+    EXPECT_EQ(testsupport::A(line->Buff), "  two  spaces kept ");
 
     EXPECT_EQ(d.LayOut(40), 32);  // two lines of Courier 10 (height 16), no wrapping at 40 px
     ASSERT_EQ(line->Lines.size(), 1u);
@@ -409,7 +411,34 @@ TEST(Characters, LiteralByte255IsTextButABreak) {
     EXPECT_EQ(s->Lines[0].Ln, 5);
     EXPECT_EQ(s->TextWidth(d.canvas, 0, 5, false), 40);
     d.PaintAll();
-    EXPECT_EQ(d.canvas.Texts()[0], std::string("aaaa\xFF"));
+    EXPECT_EQ(d.canvas.Texts()[0], std::string("aaaa\xC3\xBF"));  // drawn text is recorded as UTF-8
 }
 
 }  // namespace
+
+TEST(Characters, NoBreakSpaceNeverBreaksALine) {
+    Doc d;
+    // Width 48 holds 6 characters of 8. The no-break space (U+00A0, "&nbsp;") is no break: the
+    // word "aaaa bbbb" overflows as a whole and the line ends at the real space after it.
+    TSection* s = d.Section("aaaa\xA0" "bbbb cc");
+    d.LayOut(48);
+    ASSERT_EQ(s->Lines.size(), 2u);
+    EXPECT_EQ(s->Lines[0].Ln, 10);
+    EXPECT_EQ(s->Lines[1].Start, 10);
+    // It measures as one character, as a space does.
+    EXPECT_EQ(s->TextWidth(d.canvas, 0, 5, false), 40);
+}
+
+TEST(Characters, BeyondTheBasicPlaneOneCharacterTwoUnits) {
+    Doc d;
+    // A character beyond U+FFFF takes two UTF-16 units and advances once (8); lines end only at
+    // spaces, never between its two halves.
+    TSection* s = d.Section("");
+    s->AddText(std::u16string(u"ab\U0001F4A1cd ef"));
+    d.LayOut(40);
+    ASSERT_EQ(s->Lines.size(), 2u);
+    EXPECT_EQ(s->Lines[0].Ln, 7);  // a b (2 units) c d space
+    EXPECT_EQ(s->TextWidth(d.canvas, 0, 6, false), 40);
+    d.PaintAll();
+    EXPECT_EQ(d.canvas.Texts()[0], "ab\xF0\x9F\x92\xA1" "cd ");
+}

@@ -7,6 +7,8 @@
 // joined by "/", cells by ";", each cell's blocks in parentheses; a caption with content follows
 // as cap(...) (cap_v(...) below the body) without its leading level-6 gap.
 #include <gtest/gtest.h>
+
+#include "support/text16.h"
 #include <pthread.h>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ std::string SectionOutline(const TSection& s) {
         o = "S" + std::to_string(s.ListLevel);
     }
     if (s.Justify != jLeft) o += "=" + std::to_string(s.Justify);
-    std::string text = s.Buff;
+    std::string text = testsupport::A(s.Buff);
     for (char& c : text)
         if (c == '\xff') c = '*';
     return o + ":\"" + text + "\"";
@@ -127,7 +129,7 @@ std::string Runs(const TSection& s) {
 const TSection* FindSection(const TCell& cell, const std::string& text) {
     for (int i = 0; i < cell.Count(); ++i) {
         if (const auto* s = dynamic_cast<const TSection*>(cell[i])) {
-            if (s->Buff.find(text) != std::string::npos) return s;
+            if (testsupport::A(s->Buff).find(text) != std::string::npos) return s;
         } else if (const auto* t = dynamic_cast<const ThtmlTable*>(cell[i])) {
             for (const auto& row : t->Rows)
                 for (const auto& c : row->Items)
@@ -384,10 +386,40 @@ TEST(ParserLists, ItemsLevelsAndNumbers) {
     });
 }
 
+TEST(ParserPre, TabsMoveToTheNextMultipleOfEight) {
+    ExpectOutlines({
+        {"tab at column 0", "<PRE>\tx</PRE>", R"(S0:"" | P:"        x")"},
+        {"tab at column 7", "<PRE>abcdefg\tx</PRE>", R"(S0:"" | P:"abcdefg x")"},
+        {"tab at column 8", "<PRE>abcdefgh\tx</PRE>", R"(S0:"" | P:"abcdefgh        x")"},
+        {"two tabs", "<PRE>a\t\tb</PRE>", R"(S0:"" | P:"a               b")"},
+        // Columns count from each source line's start, across tags and runs.
+        {"second line starts again", "<PRE>abc\tx\nd\te</PRE>", R"(S0:"" | P:"abc     x" | P:"d       e")"},
+        {"after a style tag", "<PRE><B>abc</B>\tx</PRE>", R"(S0:"" | P:"abc     x")"},
+        {"after a line break tag", "<PRE>abcdef<BR>\tx</PRE>", R"(S0:"" | P:"abcdef" | P:"        x")"},
+        // A reference is the one character it gives; a picture is one character.
+        {"after a reference", "<PRE>&amp;&mdash;\tx</PRE>", "S0:\"\" | P:\"&\x97      x\""},
+        {"after a picture", "<PRE><IMG SRC=a.bmp>\tx</PRE>", R"(S0:"" | P:"*       x")"},
+        // In a tag a tab is a space, as everywhere; after PRE a tab is one space again.
+        {"tab in a tag", "<PRE><A\tHREF=\"a\tb\">x</A>\ty</PRE>", R"(S0:"" | P:"x       y")"},
+        {"after PRE", "<PRE>a</PRE>\tb\tc", R"(S0:"" | P:"a" | S0:"b c")"},
+        {"outside PRE", "a\t\tb", R"(S0:"a b")"},
+    });
+    // The link of the tab test keeps its address with the tab read as a space.
+    Parsed p = Parse("<PRE><A HREF=\"a\tb\">x</A></PRE>");
+    const TSection* s = FindSection(*p.doc, "x");
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(s->Fonts->Count(), 1);
+    bool found = false;
+    for (int i = 0; i < s->Fonts->Count(); ++i)
+        if ((*s->Fonts)[i]->UrlTarget == std::optional<std::string>("a b")) found = true;
+    EXPECT_TRUE(found);
+}
+
 TEST(ParserPre, LinesTabsEntitiesAndTags) {
     ExpectOutlines({
-        // A TAB is one space; spaces stay; every source line is its own section.
-        {"lines, tabs and spaces", "<PRE>a\tb  c\nd</PRE>", R"(S0:"" | P:"a b  c" | P:"d")"},
+        // Spaces stay; every source line is its own section. A tab moves to the next multiple of
+        // 8 characters from the line's start.
+        {"lines, tabs and spaces", "<PRE>a\tb  c\nd</PRE>", R"(S0:"" | P:"a       b  c" | P:"d")"},
         {"entities", "<PRE>&lt;x&gt; &amp;&eacute;</PRE>", "S0:\"\" | P:\"<x> &\xe9\""},
         // A blank line keeps one space, so it keeps its height.
         {"blank line", "<PRE>a\n\nb</PRE>", R"(S0:"" | P:"a" | P:" " | P:"b")"},
@@ -417,7 +449,7 @@ TEST(ParserPre, FontsAndLinksInPre) {
     Parsed l = Parse("<PRE>" + longLine + "</PRE>");
     const TSection* ls = FindSection(*l.doc, "xxx");
     ASSERT_NE(ls, nullptr);
-    EXPECT_EQ(ls->Buff, longLine);
+    EXPECT_EQ(testsupport::A(ls->Buff), longLine);
 }
 
 TEST(ParserTables, RowsCellsCaptionsAndText) {

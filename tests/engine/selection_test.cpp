@@ -7,6 +7,7 @@
 #include "engine/document_helpers.h"
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/selection.h"
+#include "platform/encoding.h"
 
 using namespace doctest_helpers;
 
@@ -31,7 +32,7 @@ struct Page {
     }
     std::string Texts() {
         std::string all;
-        for (const TTextBox& b : boxes) all += "[" + b.Before + "|" + b.Section->Buff + "]";
+        for (const TTextBox& b : boxes) all += "[" + b.Before + "|" + platform::Utf16ToUtf8(b.Section->Buff) + "]";
         return all;
     }
 };
@@ -48,7 +49,7 @@ TEST(Selection, ReadingOrderOfTheBlockKinds) {
     Page p(kPage);
     EXPECT_EQ(p.Texts(),
               "[|Title][\n\n|Hello brave world][\n|First item][\n|Second item][\n\n|Cap][\n|A1][\t|B1][\n|A2]"
-              "[\t|B2][\n|x  y][\n|z][\n\n|Pic \xff end & caf\xe9]");
+              "[\t|B2][\n|x  y][\n|z][\n\n|Pic \xc3\xbf end & caf\xc3\xa9]");  // the picture's U+00FF; UTF-8
 }
 
 TEST(Selection, DragsCopyTheTextBetweenTheirEnds) {

@@ -8,6 +8,8 @@
 // (height 0) before a table, so a table that opens a page starts at document Y 0.
 #include <gtest/gtest.h>
 
+#include "support/text16.h"
+
 #include <array>
 #include <chrono>
 #include <random>
@@ -55,7 +57,7 @@ TSection* FirstSection(const TCell& cell) {
 }
 std::string CellText(const TCellObj& cell) {
     const TSection* s = FirstSection(*cell.Cell);
-    return s ? s->Buff : "";
+    return s ? testsupport::A(s->Buff) : "";
 }
 
 // The rows as "colSpan/rowSpan" per entry, rows separated by " | ".

@@ -1,16 +1,20 @@
 #include "htmlengine/tokenizer.h"
 
 #include <gtest/gtest.h>
+
+#include "support/text16.h"
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "htmlengine/json.h"
+#include "platform/encoding.h"
 #include "platform/errors.h"
 
 using namespace htmlengine;
@@ -37,8 +41,8 @@ std::string Show(const std::string& s) {
 // that keep attributes as 59{61=0:p1.htm,...}; every other symbol as its number.
 std::string Describe(const THtmlTokenizer& tok) {
     const int s = tok.Symbol();
-    if (s == TextSym) return "\"" + Show(tok.Token()) + "\"";
-    if (s == OtherCharSym) return "66'" + Show(tok.Token()) + "'";
+    if (s == TextSym) return "\"" + Show(testsupport::A(tok.Token())) + "\"";
+    if (s == OtherCharSym) return "66'" + Show(testsupport::A(tok.Token())) + "'";
     if (s == HeadingSym || s == HeadingEndSym) return std::to_string(s) + "h" + std::to_string(tok.HeadingLevel());
     std::string out = std::to_string(s);
     if (KeepsAttributes(s)) {
@@ -151,15 +155,21 @@ const SymbolCase kSymbolCases[] = {
     {"NamedEntities", "&eacute;&Eacute;&EACUTE;&yuml;&THORN;", "\"\\xe9\" \"\\xc9\" \"&EACUTE;\" \"\\xff\" \"\\xde\" 70"},
     {"FixedEntities", "&lt;&gt;&quot;&amp;", "\"<\" \">\" \"\"\" \"&\" 70"},
     {"EntityWithoutSemicolon", "&amp x", "\"&amp\" \" x\" 70"},
-    {"UnknownEntity", "&times;&abcdef;", "\"&times;\" \"&abcdef;\" 70"},
-    {"SevenLetters", "&abcdefgh;", "\"&abcdefg\" \"h;\" 70"},
+    // HTML 4 names (times is one); an unknown name stays as written. Names hold up to 8 letters
+    // and digits: a ninth ends the reference as written.
+    {"UnknownEntity", "&times;&abcdef;", "\"\\xd7\" \"&abcdef;\" 70"},
+    {"EightLetters", "&abcdefgh;", "\"&abcdefgh;\" 70"},
+    {"NineLetters", "&abcdefghi;", "\"&abcdefghi\" \";\" 70"},
     {"AmpersandInWord", "AT&T", "\"AT\" \"&T\" 70"},
     {"LoneAmpersand", "a & b&", "\"a \" \"&\" \" b\" \"&\" 70"},
     // Numeric references: up to 3 digits and ";".
     {"NumericEntity", "&#233;&#65;&#9;&#10;&#32;&#255;", "\"\\xe9\" \"A\" \"\\x09\" \"\\x0a\" \" \" \"\\xff\" 70"},
-    {"NumericOutOfRange", "&#300;&#7;&#0;&#31;&#256;", "\"\\x01\" \"\\x01\" \"\\x01\" \"\\x01\" \"\\x01\" 70"},
-    {"FourDigitsStayAsWritten", "&#0233;&#12345;", "\"&#0233\" \";\" \"&#1234\" \"5;\" 70"},
-    {"NumericUnterminated", "&#65 x&#x41;", "\"&#65\" \" x\" \"&#\" \"x41;\" 70"},
+    // 256 and up give their character, controls U+FFFD.
+    {"NumericOutOfRange", "&#300;&#7;&#0;&#31;&#256;",
+     "\"<U+012C>\" \"<U+FFFD>\" \"<U+FFFD>\" \"<U+FFFD>\" \"<U+0100>\" 70"},
+    // Up to seven digits are a reference; an eighth ends it as written.
+    {"FourDigitsStayAsWritten", "&#0233;&#12345;&#12345678;", "\"\\xe9\" \"<U+3039>\" \"&#12345678\" \";\" 70"},
+    {"NumericUnterminated", "&#65 x&#x41;", "\"&#65\" \" x\" \"A\" 70"},
     {"NumericWithoutDigits", "a&#;b", "\"a\" \"&#;\" \"b\" 70"},
     // The end inside a comment: what was read before it is still returned.
     {"OpenCommentKeepsText", "abc <!-- open", "\"abc \" ERR(Open Comment at End of HTML File)"},
@@ -394,8 +404,9 @@ TEST_F(TokenizerFile, MissingFileOrFolderCannotBeLocated) {
 TEST_F(TokenizerFile, ReadErrorIsAnInOutError) {
     const std::string path = "/proc/self/mem";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
-    THtmlTokenizer tok(path);
+    // The page is read whole before it is decoded, so the failed read is met at once.
     try {
+        THtmlTokenizer tok(path);
         Symbols(tok);
         ADD_FAILURE() << "no error reading " << path;
     } catch (const platform::EInOutError& e) {
@@ -412,7 +423,8 @@ TEST(JsonString, EscapesOnlyQuotesBackslashesAndControls) {
         {"\"\\", "\"\\\"\\\\\""},
         {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
         {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},  // DEL stays as it is
-        {"\xe9\x80\x81\x9f\xff", "\"\xC3\xA9\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF\""},  // é € U+0081 Ÿ ÿ
+        // Texts are UTF-8 and stay as they are: é € U+0081 Ÿ ÿ.
+        {"\xC3\xA9\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF", "\"\xC3\xA9\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF\""},
         {"", "\"\""},
     };
     for (const auto& c : cases) EXPECT_EQ(json::Quote(c.in), c.out) << Show(c.in);
@@ -420,3 +432,135 @@ TEST(JsonString, EscapesOnlyQuotesBackslashesAndControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text a page's symbols give, joined, as UTF-8 (every symbol is a text symbol here).
+std::string TextOf(const std::string& html) {
+    THtmlTokenizer tok(html.data(), static_cast<std::uint32_t>(html.size()));
+    tok.NextChar();
+    std::u16string text;
+    for (tok.NextSymbol(); tok.Symbol() != EofSym; tok.NextSymbol()) text += tok.Token();
+    return platform::Utf16ToUtf8(text);
+}
+
+}  // namespace
+
+TEST(References, Html4NamesAndNumericValues) {
+    struct Case {
+        const char* html;
+        const char* text;  // UTF-8
+    } cases[] = {
+        // New names of HTML 4.01 (and apos), letter case exact, digits allowed.
+        {"&mdash;&ndash;&rsquo;&ldquo;&hellip;", "\xE2\x80\x94\xE2\x80\x93\xE2\x80\x99\xE2\x80\x9C\xE2\x80\xA6"},
+        {"&nbsp;&copy;&reg;&euro;&trade;", "\xC2\xA0\xC2\xA9\xC2\xAE\xE2\x82\xAC\xE2\x84\xA2"},
+        {"&frac12;&sup2;&there4;", "\xC2\xBD\xC2\xB2\xE2\x88\xB4"},
+        {"&Omega;&omega;&sigmaf;&alefsym;&thetasym;", "\xCE\xA9\xCF\x89\xCF\x82\xE2\x84\xB5\xCF\x91"},
+        {"&apos;&quot;&amp;&lt;&gt;", "'\"&<>"},
+        {"&Dagger;&dagger;&OElig;&oelig;&Yuml;", "\xE2\x80\xA1\xE2\x80\xA0\xC5\x92\xC5\x93\xC5\xB8"},
+        {"&lArr;&larr;", "\xE2\x87\x90\xE2\x86\x90"},
+        // Exact case and known names only; a name is at most 8 letters and digits.
+        {"&MDASH;&Mdash;&mdashx;", "&MDASH;&Mdash;&mdashx;"},
+        {"&abcdefghi;", "&abcdefghi;"},
+        {"&mdash", "&mdash"},
+        {"&2mdash;", "&2mdash;"},
+        // Decimal: 1-7 digits; hex: 1-6 digits, x or X.
+        {"&#8212;&#x2014;&#X2014;&#x1F4A1;", "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\xF0\x9F\x92\xA1"},
+        {"&#0000065;&#x00041;", "AA"},
+        {"&#9;&#10;&#32;&#126;&#160;", "\t\n ~\xC2\xA0"},
+        // 128-159 are the Windows-1252 characters of those bytes.
+        {"&#128;&#146;&#150;&#151;&#159;", "\xE2\x82\xAC\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xC5\xB8"},
+        {"&#129;&#x81;", "\xC2\x81\xC2\x81"},  // undefined in Windows-1252: the C1 character
+        // Controls, DEL, surrogates and values above U+10FFFF: U+FFFD.
+        {"&#0;&#8;&#11;&#31;&#127;", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"&#xD800;&#57343;&#x110000;&#1114112;", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"&#1114111;", "\xF4\x8F\xBF\xBF"},
+        // Too many digits, none, or no ";": as written.
+        {"&#12345678;", "&#12345678;"},
+        {"&#x1234567;", "&#x1234567;"},
+        {"&#;&#x;", "&#;&#x;"},
+        {"&#xG1;", "&#xG1;"},
+        {"&#233 x", "&#233 x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextOf(c.html), c.text) << c.html;
+}
+
+TEST(References, TheSixtyEightOldNamesKeepTheirCharacters) {
+    // amp lt gt quot, then the Latin-1 names of 192-255 (215 and 247 have none).
+    const char* names[] = {"Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
+                           "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
+                           "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   nullptr,
+                           "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
+                           "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+                           "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
+                           "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   nullptr,
+                           "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+    for (int i = 0; i < 64; ++i) {
+        if (!names[i]) continue;
+        std::string expected;
+        platform::AppendUtf8(expected, static_cast<char32_t>(192 + i));
+        EXPECT_EQ(TextOf(std::string("&") + names[i] + ";"), expected) << names[i];
+    }
+    EXPECT_EQ(TextOf("&amp;&lt;&gt;&quot;"), "&<>\"");
+    // 215 and 247 are named now too.
+    EXPECT_EQ(TextOf("&times;&divide;"), "\xC3\x97\xC3\xB7");
+}
+
+TEST(TokenizerEncodings, TheSameTextInEveryEncoding) {
+    // "é — Ω", decoded from each encoding, gives the same text symbols.
+    const std::u16string expected = u"<p>\u00E9 \u2014 \u03A9";
+    const std::string utf8 = "<p>\xC3\xA9 \xE2\x80\x94 \xCE\xA9";
+    const std::string le = std::string("\xFF\xFE<\0p\0>\0\xE9\0 \0\x14\x20 \0\xA9\x03", 18);
+    const std::string be = std::string("\xFE\xFF\0<\0p\0>\0\xE9\0 \x20\x14\0 \x03\xA9", 18);
+    for (const std::string& page : {utf8, "\xEF\xBB\xBF" + utf8, le, be}) {
+        EXPECT_EQ(TextOf(page), platform::Utf16ToUtf8(expected.substr(3)));
+    }
+    // The tokenizer says how it read the page; a caller may insist on an encoding.
+    THtmlTokenizer tok(le.data(), static_cast<std::uint32_t>(le.size()));
+    EXPECT_EQ(tok.EncodingUsed().encoding, platform::Encoding::Utf16LE);
+    const std::string latin = "caf\xC3\xA9";
+    THtmlTokenizer forced(latin.data(), static_cast<std::uint32_t>(latin.size()), platform::Encoding::Windows1252);
+    forced.NextChar();
+    forced.NextSymbol();
+    EXPECT_EQ(forced.Token(), u"caf\u00C3\u00A9");
+    // Attribute values are UTF-8 whatever the page's encoding.
+    const std::string link = std::string("\xFF\xFE<\0a\0 \0h\0r\0e\0f\0=\0\xA9\x03.\0h\0t\0m\0>\0", 30);
+    THtmlTokenizer a(link.data(), static_cast<std::uint32_t>(link.size()));
+    a.NextChar();
+    a.NextSymbol();
+    ASSERT_EQ(a.Symbol(), ASym);
+    EXPECT_EQ(a.Attributes().Find(HrefSy)->Text, "\xCE\xA9.htm");
+}
+
+// A text symbol is cut after 100 units, but never between the two halves of a pair (a crash the
+// tokenizer fuzzer found, kept as a fixture).
+TEST(TokenizerEncodings, NoSymbolEndsInsideASurrogatePair) {
+    auto unpaired = [](const std::u16string& t) {
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const bool high = t[i] >= 0xD800 && t[i] <= 0xDBFF, low = t[i] >= 0xDC00 && t[i] <= 0xDFFF;
+            if (low) return true;
+            if (high && !(i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF)) return true;
+            if (high) ++i;
+        }
+        return false;
+    };
+    const std::string page = std::string(99, 'x') + "\xF0\x9F\x92\xA1" "yz";  // the pair at units 99-100
+    for (const std::string& file : {std::string(), std::string(PAGIVOX_FIXTURES) + "/tokenizer/split_pair_crash.htm"}) {
+        std::unique_ptr<THtmlTokenizer> tok = file.empty()
+            ? std::make_unique<THtmlTokenizer>(page.data(), static_cast<std::uint32_t>(page.size()))
+            : std::make_unique<THtmlTokenizer>(file);
+        tok->NextChar();
+        std::vector<std::u16string> texts;
+        try {
+            for (tok->NextSymbol(); tok->Symbol() != EofSym; tok->NextSymbol())
+                if (tok->Symbol() == TextSym) texts.push_back(tok->Token());
+        } catch (const platform::EParseError&) {
+        }
+        for (const auto& t : texts) EXPECT_FALSE(unpaired(t)) << file;
+        if (file.empty()) {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[0].size(), 101u);
+            EXPECT_EQ(texts[1], u"yz");
+        }
+    }
+}

@@ -26,6 +26,7 @@
 #include "book/book_finder.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
+#include "book/text_ids.h"
 #include "shell/reader_settings.h"
 #include "shell/tbookchooser.h"
 #include "shell/tmain.h"
@@ -169,6 +170,41 @@ TEST_F(ChooserTest, ADroppedDescriptorOpensItsBook) {
     QApplication::sendEvent(&chooser, &drop);
     ASSERT_TRUE(chooser.Chosen());
     EXPECT_EQ(chooser.Chosen()->folder, book);
+}
+
+TEST_F(ChooserTest, AFolderOfHtmlPagesIsImportedAndItsBookOpened) {
+    // A folder of pages with a start page and no PUB1.PUB: the chooser imports it into the
+    // reader's cache (the test run's own cache folder) and opens the book made there.
+    QDir(root.path()).mkpath("site");
+    const std::string site = root.path().toStdString() + "/site/";
+    auto write = [](const std::string& file, const char* text) {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(site + "index.html", "<html><head><title>The Site</title></head><body><a href=\"two.html\">Two</a></body></html>");
+    write(site + "two.html", "<html><head><title>Second</title></head><body>Second page</body></html>");
+    sh::TBookChooser chooser({{}, std::nullopt});
+    chooser.show();
+    std::optional<std::string> answer = site;
+    sh::TBookChooser::SetFileDialog([&](QWidget*) { return answer; });
+    chooser.ChooseBtn->click();
+    ASSERT_TRUE(chooser.Chosen());
+    const std::string folder = chooser.Chosen()->folder;
+    EXPECT_NE(folder, site);
+    EXPECT_TRUE(sh::IsBookFolder(folder)) << folder;
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "P1.HTM")));
+    EXPECT_TRUE(services.messages.empty());
+
+    // A folder without pages or descriptor is still no book.
+    QDir(root.path()).mkpath("nothing");
+    sh::TBookChooser other({{}, std::nullopt});
+    other.show();
+    answer = root.path().toStdString() + "/nothing/";
+    sh::TBookChooser::SetFileDialog([&](QWidget*) { return answer; });
+    other.ChooseBtn->click();
+    EXPECT_FALSE(other.Chosen());
+    EXPECT_EQ(services.messages.size(), 1u);
 }
 
 TEST(BookFinder, FindsInstalledBooksAndTheDemo) {
@@ -324,7 +360,7 @@ TEST_F(ChooserTest, FrameKeysEndTheSplashQuitAndGoFullScreen) {
     services.messageAnswers = {platform::mbCancel};
     QTest::keyClick(w->Viewer, Qt::Key_Q, Qt::ControlModifier);
     ASSERT_EQ(services.messages.size(), 1u) << services.messages.back().text;
-    EXPECT_EQ(services.messages[0].text, sh::LoadText(101));
+    EXPECT_EQ(services.messages[0].text, sh::LoadText(pagivox::texts::kTextConfirmClose));
     EXPECT_TRUE(frame->isVisible());
 }
 

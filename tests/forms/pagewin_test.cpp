@@ -582,7 +582,7 @@ TEST_F(PageWindowTest, ProgramLinkAsksThenStartsTheProgramFoundWithoutShell) {
     ClickLink("notepad.exe PUB1.PUB");  // Cancel, the question's default
     ASSERT_EQ(services.programQuestions.size(), 1u);
     const platform::ProgramQuestion& q = services.programQuestions[0];
-    EXPECT_EQ(q.title, "Start a program \x97 Pagivox");
+    EXPECT_EQ(q.title, "Start a program \xE2\x80\x94 Pagivox");  // UTF-8 em dash
     EXPECT_EQ(q.text, "This page starts a program on your account:\n\n" + *found + "\n\nArguments: PUB1.PUB");
     EXPECT_EQ(q.always, "Always allow this program for this book");
     EXPECT_EQ(q.start, "Start");

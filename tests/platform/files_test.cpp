@@ -97,8 +97,8 @@ TEST_F(BookFolder, LookUpBetweenNamesThatDifferOnlyInCase) {
 TEST_F(BookFolder, NamesFromPagesBecomeNativePaths) {
     EXPECT_EQ(NativePath("pics\\logo.bmp"), "pics/logo.bmp");
     EXPECT_EQ(NativePath("\\home\\ann\\p1.htm"), "/home/ann/p1.htm");
-    EXPECT_EQ(NativePath("A\xF1o\\uno.htm"), "A\xC3\xB1o/uno.htm");  // 1252 ñ → UTF-8
-    EXPECT_EQ(Resolve(NativePath(root + "\\a\xD1o\\UNO.HTM")), root + "/A\xC3\xB1o/Uno.htm");
+    EXPECT_EQ(NativePath("A\xC3\xB1o\\uno.htm"), "A\xC3\xB1o/uno.htm");  // names are UTF-8 already
+    EXPECT_EQ(Resolve(NativePath(root + "\\a\xC3\x91o\\UNO.HTM")), root + "/A\xC3\xB1o/Uno.htm");
     // A drive names no folder here.
     EXPECT_EQ(Resolve(NativePath("c:\\books\\p1.htm")), std::nullopt);
     EXPECT_FALSE(FileExists("C:/autoexec.bat"));
@@ -276,7 +276,7 @@ TEST_F(BookFolder, ProgramLinksLeadingOutOfTheBookAreRefused) {
         EXPECT_EQ(lookup.path, c.found);
         EXPECT_EQ(lookup.linkLeavesBook, c.leaves);
     }
-    const auto start = ResolveProgramStart("SAME.EXE", {"two words", "caf\xE9", ""});
+    const auto start = ResolveProgramStart("SAME.EXE", {"two words", "caf\xC3\xA9", ""});  // passed as they stand
     ASSERT_TRUE(start.has_value());
     EXPECT_EQ(start->program, root + "/viewer");
     EXPECT_EQ(start->args, (std::vector<std::string>{"two words", "caf\xC3\xA9", ""}));

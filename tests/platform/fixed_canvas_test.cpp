@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/text16.h"
+
 #include "platform/fixed_canvas.h"
 
 namespace platform {
@@ -47,22 +49,22 @@ TEST(FixedMetricsCanvas, MetricsFollowThePointSize) {
         EXPECT_EQ(m.externalLeading, 0);
         EXPECT_EQ(m.overhang, 0);
         // Every byte advances the same, the space and 255 included.
-        EXPECT_EQ(canvas.TextExtent("W", 1), c.advance);
-        EXPECT_EQ(canvas.TextExtent(" \xff.iW", 5), 5 * c.advance);
+        EXPECT_EQ(testsupport::Extent(canvas, "W", 1), c.advance);
+        EXPECT_EQ(testsupport::Extent(canvas, " \xff.iW", 5), 5 * c.advance);
     }
 }
 
 TEST(FixedMetricsCanvas, ExtentCountsOnlyTheGivenBytes) {
     FixedMetricsCanvas canvas;  // Times New Roman 12: advance 8
-    EXPECT_EQ(canvas.TextExtent("Hello world", 5), 40);
-    EXPECT_EQ(canvas.TextExtent("Hello", 0), 0);
-    EXPECT_EQ(canvas.TextExtent("Hello", -3), 0);
-    EXPECT_EQ(canvas.TextExtent(std::string("abc")), 24);
+    EXPECT_EQ(testsupport::Extent(canvas, "Hello world", 5), 40);
+    EXPECT_EQ(testsupport::Extent(canvas, "Hello", 0), 0);
+    EXPECT_EQ(testsupport::Extent(canvas, "Hello", -3), 0);
+    EXPECT_EQ(testsupport::Extent(canvas, std::string("abc")), 24);
     // The colour does not change the metrics.
     FontSpec red;
     red.color = clRed;
     canvas.SelectFont(red);
-    EXPECT_EQ(canvas.TextExtent("ab", 2), 16);
+    EXPECT_EQ(testsupport::Extent(canvas, "ab", 2), 16);
     EXPECT_EQ(canvas.PixelsPerInchX(), 96);
     EXPECT_EQ(canvas.PixelsPerInchY(), 96);
 }
@@ -74,8 +76,8 @@ TEST(FixedMetricsCanvas, RecordsDrawingWithTheStateInEffect) {
     bold.color = clNavy;
     canvas.SelectFont(bold);
     const Rect clip{0, 0, 50, 20};
-    canvas.TextOut(3, 16, "Hi there", 2, &clip);
-    canvas.TextOut(30, 40, "x", 1);
+    testsupport::Out(canvas, 3, 16, "Hi there", 2, &clip);
+    testsupport::Out(canvas, 30, 40, "x", 1);
     canvas.SetPen(clRed, PenStyle::Solid, 2);
     canvas.SetBrush(clYellow, BrushStyle::Clear);
     canvas.MoveTo(1, 2);
@@ -130,6 +132,24 @@ TEST(FixedMetricsCanvas, RecordsDrawingWithTheStateInEffect) {
     EXPECT_EQ(canvas.RecordsOf(K::LineTo).size(), 2u);
     canvas.Clear();
     EXPECT_TRUE(canvas.records.empty());
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(FixedMetricsCanvas, ASurrogatePairIsOneCharacter) {
+    FixedMetricsCanvas canvas;  // advance 8
+    // 19 units, 16 characters: pairs at units 0-1, 9-10 (across the eight-unit steps) and 17-18.
+    const std::u16string text = u"\U0001F4A1abcdefg\U0001F4A1hijklm\U0001F4A1";
+    ASSERT_EQ(text.size(), 19u);
+    EXPECT_EQ(canvas.TextExtent(text), 16 * 8);
+    EXPECT_EQ(canvas.TextExtent(text.data(), 11), 9 * 8);  // up to and with the second pair
+    EXPECT_EQ(canvas.TextExtent(text.data(), 10), 9 * 8);  // its high half stands for it
+    EXPECT_EQ(canvas.TextExtent(text.data() + 1, 1), 8);    // a low half alone counts
+    EXPECT_EQ(CharacterCount(u"\u00E9\u2014\uFFFD", 3), 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/text16.h"
+
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -48,26 +50,26 @@ TEST(QtCanvasMetrics, FontsAreSizedByTheirEmInPixels) {
 TEST(QtCanvasMetrics, ExtentsAreSumsOfAdvances) {
     QtCanvas canvas;
     canvas.SelectFont(Font("Courier New", 12));
-    const int i = canvas.TextExtent("i", 1);
+    const int i = testsupport::Extent(canvas, "i", 1);
     EXPECT_GE(i, 9);  // 0.6 em of 16 pixels
     EXPECT_LE(i, 10);
-    EXPECT_EQ(canvas.TextExtent("WWWW", 4), 4 * i);
-    EXPECT_EQ(canvas.TextExtent("i.\xE9\x80", 4), 4 * i);
+    EXPECT_EQ(testsupport::Extent(canvas, "WWWW", 4), 4 * i);
+    EXPECT_EQ(testsupport::Extent(canvas, "i.\xE9\x80", 4), 4 * i);
 
     canvas.SelectFont(Font("Times New Roman", 12));
-    EXPECT_GT(canvas.TextExtent("W", 1), canvas.TextExtent("i", 1));
+    EXPECT_GT(testsupport::Extent(canvas, "W", 1), testsupport::Extent(canvas, "i", 1));
     const std::string word = "AVAWAY To";  // kerning pairs: measured without kerning
     int sum = 0;
-    for (char c : word) sum += canvas.TextExtent(&c, 1);
-    EXPECT_EQ(canvas.TextExtent(word), sum);
-    EXPECT_EQ(canvas.TextExtent("abc", 0), 0);
+    for (char c : word) sum += testsupport::Extent(canvas, &c, 1);
+    EXPECT_EQ(testsupport::Extent(canvas, word), sum);
+    EXPECT_EQ(testsupport::Extent(canvas, "abc", 0), 0);
 
     canvas.SelectFont(Font("Arial", 12));
-    const int plain = canvas.TextExtent("Hello world");
+    const int plain = testsupport::Extent(canvas, "Hello world");
     canvas.SelectFont(Font("Arial", 12, true));
-    EXPECT_GT(canvas.TextExtent("Hello world"), plain);
+    EXPECT_GT(testsupport::Extent(canvas, "Hello world"), plain);
     canvas.SelectFont(Font("Arial", 24));
-    EXPECT_GT(canvas.TextExtent("Hello world"), plain * 3 / 2);
+    EXPECT_GT(testsupport::Extent(canvas, "Hello world"), plain * 3 / 2);
 }
 
 class QtCanvasDrawing : public ::testing::Test {
@@ -137,7 +139,7 @@ TEST_F(QtCanvasDrawing, TextStaysInsideItsClip) {
         f.color = clBlack;
         canvas.SelectFont(f);
         const Rect clip{0, 0, 12, 60};
-        canvas.TextOut(2, 30, "WWWWW", 5, &clip);
+        testsupport::Out(canvas, 2, 30, "WWWWW", 5, &clip);
     }
     int inside = 0, outside = 0;
     for (int y = 0; y < 60; ++y)
@@ -223,9 +225,9 @@ TEST(QtCanvasUnderline, LiesUnderTheTextWhereverThePainterIsMoved) {
             painter.translate(c.dx, c.dy);
             QtCanvas canvas(painter);
             canvas.SelectFont(f);
-            width = canvas.TextExtent(c.text);
+            width = testsupport::Extent(canvas, c.text);
             m = canvas.GetTextMetrics();
-            canvas.TextOut(c.x, c.baseline, c.text, static_cast<int>(std::strlen(c.text)));
+            testsupport::Out(canvas, c.x, c.baseline, c.text, static_cast<int>(std::strlen(c.text)));
         }
         const int left = c.x + c.dx;
         const int baseline = c.baseline + c.dy;
@@ -254,9 +256,9 @@ TEST(QtCanvasUnderline, StaysInsideTheClipAndScalesWithTheDevice) {
         painter.translate(0, -40);  // device pixels: 20 document pixels up
         QtCanvas canvas(painter);
         canvas.SelectFont(f);
-        width = canvas.TextExtent("Hello world");
+        width = testsupport::Extent(canvas, "Hello world");
         const Rect clip{0, 0, 10 + width / 2, 100};
-        canvas.TextOut(10, 50, "Hello world", 11, &clip);
+        testsupport::Out(canvas, 10, 50, "Hello world", 11, &clip);
     }
     const UnderlineInk ink = FindUnderline(image, width / 2);
     ASSERT_GE(ink.top, 0);
@@ -280,14 +282,14 @@ TEST(QtCanvasDevice, DocumentPixelsScaleWithTheDeviceResolution) {
         canvas.SetBrush(clNavy);
         canvas.FillRect({0, 0, 10, 10});
         canvas.SelectFont(Font("Times New Roman", 12));
-        measured192 = canvas.TextExtent("Hello world");
+        measured192 = testsupport::Extent(canvas, "Hello world");
     }
     EXPECT_EQ(image.pixel(19, 19) & 0xFFFFFF, 0x000080u);
     EXPECT_EQ(image.pixel(20, 20) & 0xFFFFFF, 0xFFFFFFu);
     // Measures are document pixels whatever the device.
     QtCanvas screen;
     screen.SelectFont(Font("Times New Roman", 12));
-    EXPECT_EQ(measured192, screen.TextExtent("Hello world"));
+    EXPECT_EQ(measured192, testsupport::Extent(screen, "Hello world"));
     EXPECT_DOUBLE_EQ(QtCanvas::DeviceScaleX(&image), 2.0);
 }
 
@@ -301,8 +303,8 @@ double InkRight(int dpi, const FontSpec& font, const std::string& text, int* mea
     {
         QtCanvas canvas(&image);
         canvas.SelectFont(font);
-        *measured = canvas.TextExtent(text);
-        canvas.TextOut(0, 25, text.data(), static_cast<int>(text.size()));
+        *measured = testsupport::Extent(canvas, text);
+        testsupport::Out(canvas, 0, 25, text.data(), static_cast<int>(text.size()));
     }
     int right = -1;
     for (int y = 0; y < image.height(); ++y)
@@ -343,6 +345,62 @@ TEST(QtCanvasDevice, PrintersMapDocumentPixelsByTheirResolution) {
     const QTransform t = canvas.Painter()->worldTransform();
     EXPECT_DOUBLE_EQ(t.map(QPointF(96, 96)).x(), 600.0);
     EXPECT_DOUBLE_EQ(t.map(QPointF(96, 96)).y(), 600.0);
+}
+
+}  // namespace
+}  // namespace platform::qt
+
+namespace platform::qt {
+namespace {
+
+// Dark pixels of a text drawn on white.
+int Ink(const std::u16string& text, const FontSpec& font, int* measured) {
+    QImage image(400, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QtCanvas canvas(&image);
+        FontSpec f = font;
+        f.color = clBlack;
+        canvas.SelectFont(f);
+        *measured = canvas.TextExtent(text);
+        canvas.TextOut(2, 28, text);
+    }
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+TEST(QtCanvasUnicode, MeasuresAndDrawsEveryScriptWithFallback) {
+    const FontSpec times = Font("Times New Roman", 12);
+    struct Case {
+        const char* name;
+        std::u16string text;
+    } cases[] = {
+        {"Greek", u"\u03A6\u03AC\u03C1\u03BF\u03C2"},
+        {"Cyrillic", u"\u041C\u0430\u044F\u043A"},
+        // No Japanese in the Liberation fonts: Qt's fallback font measures and draws it.
+        {"Japanese", u"\u706F\u53F0"},
+        {"dashes and quotes", u"\u2014\u2019\u201C"},
+    };
+    for (const auto& c : cases) {
+        int measured = 0;
+        EXPECT_GT(Ink(c.text, times, &measured), 10) << c.name;
+        EXPECT_GT(measured, static_cast<int>(c.text.size()) * 3) << c.name;
+    }
+    // The extent is the sum of each character's own.
+    QtCanvas canvas;
+    canvas.SelectFont(times);
+    EXPECT_EQ(canvas.TextExtent(u"\u706F\u53F0a"), canvas.TextExtent(u"\u706F") + canvas.TextExtent(u"\u53F0") +
+                                                        canvas.TextExtent(u"a"));
+    // A surrogate pair is one character: its extent does not depend on where the range ends
+    // after it.
+    EXPECT_EQ(canvas.TextExtent(u"a\U0001F4A1"), canvas.TextExtent(u"a") + canvas.TextExtent(u"\U0001F4A1"));
+    // A no-break space advances as Windows-1252 books measured byte 0xA0, and leaves no ink.
+    int measured = 0;
+    EXPECT_EQ(Ink(u"\u00A0\u00A0", times, &measured), 0);
+    EXPECT_EQ(measured, testsupport::Extent(canvas, "\xA0\xA0", 2));
+    EXPECT_GT(measured, 0);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(RecordingServices, RecordsEveryCallInOrderAndIsInstalledForAScope) {
 
 TEST(QtServices, MessageBoxesShowPageTextAsPlainText) {
     std::unique_ptr<QMessageBox> box(
-        qt::MakeMessageBox("<b>Caf\xE9</b> & co", MsgType::Warning, mbYes | mbCancel, nullptr));
+        qt::MakeMessageBox("<b>Caf\xC3\xA9</b> & co", MsgType::Warning, mbYes | mbCancel, nullptr));
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QString::fromUtf8("<b>Café</b> & co"));
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
@@ -107,7 +107,7 @@ TEST(QtServices, ProgramsStartWithoutAShell) {
     files::SetProgramDir(book);
     qt::QtServices s;
     // Shell syntax in an argument stays text: no "touch" runs, the quote and ";" arrive as typed.
-    s.StartProgram("MARKER.EXE", {"two words", "x; touch " + book + "/pwned", "caf\xE9"});
+    s.StartProgram("MARKER.EXE", {"two words", "x; touch " + book + "/pwned", "caf\xC3\xA9"});
     files::SetProgramDir(savedDir);
 
     QElapsedTimer clock;

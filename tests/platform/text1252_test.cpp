@@ -79,10 +79,13 @@ TEST(Text1252, AnsiCase) {
         EXPECT_EQ(AnsiUpper(c), c) << int(c);
         EXPECT_EQ(AnsiLower(c), c) << int(c);
     }
-    EXPECT_EQ(AnsiUpperCase("a\xF1o \xDF"), "A\xD1O \xDF");
-    EXPECT_EQ(AnsiLowerCase("A\xD1O"), "a\xF1o");
-    EXPECT_EQ(AsciiUpperCase("a\xF1o"), "A\xF1O");
-    EXPECT_EQ(AsciiLowerCase("A\xD1O"), "a\xD1o");
+    // Texts are UTF-8: each character with a Windows-1252 form changes as that byte does, every
+    // other character (Greek, a byte that is not UTF-8) stays.
+    EXPECT_EQ(AnsiUpperCase("a\xC3\xB1o \xC3\x9F \xC3\xBF \xC5\xA1"), "A\xC3\x91O \xC3\x9F \xC5\xB8 \xC5\xA0");
+    EXPECT_EQ(AnsiLowerCase("A\xC3\x91O \xC5\xB8"), "a\xC3\xB1o \xC3\xBF");
+    EXPECT_EQ(AnsiUpperCase("\xCE\xB1\xCE\xB2 \xF1x"), "\xCE\xB1\xCE\xB2 \xF1X");
+    EXPECT_EQ(AsciiUpperCase("a\xC3\xB1o"), "A\xC3\xB1O");
+    EXPECT_EQ(AsciiLowerCase("A\xC3\x91O"), "a\xC3\x91o");
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     // inherit it.
     QTemporaryDir config(QDir::tempPath() + "/pagivox-test-config-XXXXXX");
     if (config.isValid()) qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // Books the reader imports go to the run's own cache folder too.
+    QTemporaryDir cache(QDir::tempPath() + "/pagivox-test-cache-XXXXXX");
+    if (cache.isValid()) qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
