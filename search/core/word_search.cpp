@@ -362,12 +362,22 @@ std::string UnicodeSourceForm(std::string_view utf8Word) {
     return out;
 }
 
+namespace {
+// A character as the comparison sees it: without accents when they are ignored, then folded
+// unless case must match.
+char32_t Comparable(char32_t cp, SearchOptions options) {
+    if (options.ignoreAccents) cp = platform::WithoutAccent(cp);
+    return options.matchCase ? cp : platform::FoldCase(cp);
+}
+}  // namespace
+
 UnicodeMatcher::UnicodeMatcher(std::string_view utf8Word, SearchOptions options) : options_(options) {
     for (std::size_t i = 0; i < utf8Word.size();) {
         std::size_t len;
         const char32_t cp = platform::DecodeUtf8At(utf8Word, i, len);
-        word_ += options.matchCase ? cp : platform::FoldCase(cp);
         i += len;
+        if (options.ignoreAccents && platform::IsCombiningMark(cp)) continue;
+        word_ += Comparable(cp, options);
     }
 }
 
@@ -378,6 +388,39 @@ std::vector<UnicodeMatcher::Occurrence> UnicodeMatcher::HitsIn(std::string_view 
     std::u32string text;
     std::vector<std::size_t> offsets;
     platform::DecodeWithOffsets(page, encoding, text, offsets);
+    if (options_.ignoreAccents) {
+        // Accents written apart (a letter and its combining marks) are left out of the text
+        // compared; `from` keeps where each character compared stands in the page, and a hit
+        // takes the marks after its last letter too.
+        std::u32string letters;
+        std::vector<std::size_t> from;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (platform::IsCombiningMark(text[i]) && !letters.empty()) continue;
+            letters += text[i];
+            from.push_back(i);
+        }
+        from.push_back(text.size());
+        const std::size_t n = letters.size(), len = word_.size();
+        if (n < len) return hits;
+        std::u32string t(n, 0);
+        for (std::size_t i = 0; i < n; ++i) t[i] = Comparable(letters[i], options_);
+        std::size_t scanned = 0;
+        char32_t nearest = 0;
+        for (std::size_t p = 0; p + len <= n; ++p) {
+            if (t[p] != word_[0] || t.compare(p, len, word_) != 0) continue;
+            if (options_.wholeWord) {
+                const bool startsWord = p == 0 || platform::IsWordDelimiter(t[p - 1]);
+                const bool endsWord = p + len == n || platform::IsWordDelimiter(t[p + len]);
+                if (!startsWord || !endsWord) continue;
+            }
+            const std::size_t first = from[p], end = from[p + len];
+            for (; scanned < first; ++scanned)
+                if (text[scanned] == '<' || text[scanned] == '>') nearest = text[scanned];
+            if (nearest == '<' || InsideReference(text, first)) continue;
+            hits.push_back({offsets[first], offsets[end] - offsets[first]});
+        }
+        return hits;
+    }
     const std::size_t n = text.size(), len = word_.size();
     if (n < len) return hits;
     std::u32string folded;
@@ -430,9 +473,25 @@ std::optional<std::string> Word1252(std::string_view utf8) {
 
 }  // namespace
 
+namespace {
+// The word without its accents, when they are ignored: a letter Windows-1252 lacks ("č") may then
+// still be looked for in Windows-1252 pages ("c").
+std::string WithoutAccents(std::string_view utf8Word, SearchOptions options) {
+    if (!options.ignoreAccents) return std::string(utf8Word);
+    std::string out;
+    for (std::size_t i = 0; i < utf8Word.size();) {
+        std::size_t len;
+        const char32_t cp = platform::DecodeUtf8At(utf8Word, i, len);
+        i += len;
+        if (!platform::IsCombiningMark(cp)) platform::AppendUtf8(out, platform::WithoutAccent(cp));
+    }
+    return out;
+}
+}  // namespace
+
 WordMatchers::WordMatchers(std::string_view utf8Word, SearchOptions options)
     : unicode(UnicodeSourceForm(recortaEspacios(utf8Word)), options) {
-    if (auto word = Word1252(utf8Word))
+    if (auto word = Word1252(WithoutAccents(utf8Word, options)))
         ansi.emplace(recortaEspacios(shell::convierteCarExtendidos(*word)), options);
 }
 

@@ -159,3 +159,22 @@ TEST(SearchTool, JsonGivesEachHitWithItsSnippet) {
     EXPECT_EQ(none.exitCode, 0);
     EXPECT_EQ(none.out, "{\"word\":\"  \xC3\xA1rbolito \",\"count\":0,\"hits\":[]}\n");
 }
+
+// --ignore-accents in search and mark: "arbol" finds "árbol" and "ÁRBOL" on a Windows-1252 page
+// and on a UTF-8 page alike.
+TEST(SearchTool, IgnoreAccentsOnBothEncodings) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string book = dir.path().toStdString();
+    std::ofstream(book + "/PUB1.PUB") << "Libro\nUno\nDos\n";
+    std::ofstream(book + "/P0.HTM") << "<p>\xE1rbol y \xC1RBOL</p>";
+    std::ofstream(book + "/P1.HTM") << "<p>\xC3\xA1rbol y \xC3\x81RBOL</p>";
+    ProgramRun r = RunTool({"search", book, "arbol", "--ignore-accents"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Uno / Page N\xC2\xBA 1\n    3\n    11\nDos / Page N\xC2\xBA 2\n    3\n    12\nFounds: 4\n");
+    r = RunTool({"search", book, "arbol"});
+    EXPECT_EQ(r.out, "Not Found\n");
+    r = RunTool({"mark", book, "arbol", "--page", "2", "--ignore-accents"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("<a name=Found1><IMG SRC=\"wf_.BMP\"><B>\xC3\x81RBOL</B></A>"), std::string::npos) << r.out;
+}
