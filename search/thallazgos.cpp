@@ -599,7 +599,14 @@ void Thallazgos::SearchEnded() {
 
     searchWord_ = outcome.word;
     stepper_ = HitStepper(found_, searchWord_.size());
-    for (const std::string& line : HitListLines(found_, shell::Titles())) LFounds->addItem(Q(line));
+    {
+        // One insertion of all the lines: adding them one by one costs three times as much.
+        const std::vector<std::string> lines = HitListLines(found_, shell::Titles());
+        QStringList all;
+        all.reserve(static_cast<qsizetype>(lines.size()));
+        for (const std::string& line : lines) all.push_back(Q(line));
+        LFounds->addItems(all);
+    }
     Counter->clear();
     SetStatus(outcome.status);
     if (!found_.empty()) {
