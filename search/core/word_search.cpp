@@ -561,6 +561,7 @@ void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vecto
             for (long k = from; k < std::min(count, from + kPagesATurn); ++k) {
                 Done& d = done[static_cast<std::size_t>(k)];
                 d.refused = !searchPage(static_cast<int>(first + k), d.hits, buffer);
+                d.hits.shrink_to_fit();  // kept until the join: no room to spare
             }
         }
     };
@@ -572,8 +573,9 @@ void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vecto
     for (const Done& d : done) total += d.hits.size();
     hits.reserve(total);
     for (long k = 0; k < count; ++k) {
-        const Done& d = done[static_cast<std::size_t>(k)];
+        Done& d = done[static_cast<std::size_t>(k)];
         hits.insert(hits.end(), d.hits.begin(), d.hits.end());
+        std::vector<Hit>().swap(d.hits);
         if (d.refused) refused.push_back(static_cast<int>(first + k));
     }
 }
