@@ -70,7 +70,7 @@ TPageText::TPageText(TSectionList& Document) : boxes_(TextBoxes(Document)) {
                 }
                 continue;
             }
-            text_ += s.Buff[static_cast<std::size_t>(p)];
+            text_.push_back(s.Buff[static_cast<std::size_t>(p)]);
             piece.Buff.push_back(p);
         }
         piece.BuffEnd = to;

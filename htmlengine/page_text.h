@@ -23,7 +23,7 @@ public:
     struct Link {
         int Start = 0;  // [Start, End) in Text()
         int End = 0;
-        std::string Url;  // as the page wrote it (Windows-1252)
+        std::string Url;  // as the page wrote it (UTF-8)
     };
     struct Heading {
         int Start = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Files of a publication. Names taken from pages are Windows-1252 and may use "\" or "/";
+// Files of a publication. Names taken from pages are UTF-8 and may use "\" or "/";
 // every look-up in a folder ignores letter case (p0.htm finds P0.HTM). Native paths are UTF-8.
 #include <optional>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace platform::files {
 
-// A DOS-style name ("\" separators, Windows-1252) as a native path ("/" separators, UTF-8).
+// A DOS-style name ("\" separators) as a native path ("/" separators); both are UTF-8.
 std::string NativePath(const std::string& dosName);
 // The native path of an existing file or folder whose name matches `path` with letter case
 // ignored in every component that does not match exactly; none when nothing matches.
