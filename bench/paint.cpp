@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,7 @@ struct Document {
     TNameList names;
     int height = 0;
     int maxWidth = 0;
+    int lineWidth = 0;  // of the widest line
 };
 
 std::unique_ptr<Document> ParseAndLayOut(const std::string& html) {
@@ -36,6 +38,11 @@ std::unique_ptr<Document> ParseAndLayOut(const std::string& html) {
     ParseBuffer(*doc->list, doc->names, html.data(), html.size(), title, base);
     platform::qt::QtCanvas measure;
     doc->height = doc->list->DoLayOut(measure, 0, kBandWidth, doc->maxWidth);
+    // The layout gives the width of the view; the widest line (the word) may reach far past it.
+    for (int i = 0; i < doc->list->Count(); ++i)
+        if (auto* s = dynamic_cast<TSection*>((*doc->list)[i]))
+            for (const LineRec& line : s->Lines)
+                doc->lineWidth = std::max(doc->lineWidth, s->TextWidth(measure, line.Start, line.Ln, false));
     return doc;
 }
 
@@ -67,9 +74,9 @@ void PaintBand(Document& doc, QImage& image, int left, int top) {
 void BM_PaintWord16MB(benchmark::State& state) {
     static std::unique_ptr<Document> doc = ParseAndLayOut(WordPage());
     QImage image(kBandWidth, kBandHeight, QImage::Format_ARGB32_Premultiplied);
-    const int left = state.range(0) == 0 ? 0 : doc->maxWidth / 2;
+    const int left = state.range(0) == 0 ? 0 : doc->lineWidth / 2;
     for (auto _ : state) PaintBand(*doc, image, left, 0);
-    state.SetLabel("left " + std::to_string(left) + " of " + std::to_string(doc->maxWidth));
+    state.SetLabel("left " + std::to_string(left) + " of " + std::to_string(doc->lineWidth));
 }
 BENCHMARK(BM_PaintWord16MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -80,7 +87,7 @@ void BM_PaintWord16MBAfterLayout(benchmark::State& state) {
         state.PauseTiming();
         std::unique_ptr<Document> doc = ParseAndLayOut(WordPage());
         state.ResumeTiming();
-        PaintBand(*doc, image, doc->maxWidth / 2, 0);
+        PaintBand(*doc, image, doc->lineWidth / 2, 0);
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
