@@ -1,5 +1,5 @@
 #pragma once
-// Files of a publication. Names taken from pages are Windows-1252 and may use "\" or "/";
+// Files of a publication. Names taken from pages are UTF-8 and may use "\" or "/";
 // every look-up in a folder ignores letter case (p0.htm finds P0.HTM). Native paths are UTF-8.
 #include <optional>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace platform::files {
 
-// A DOS-style name ("\" separators, Windows-1252) as a native path ("/" separators, UTF-8).
+// A DOS-style name ("\" separators) as a native path ("/" separators); both are UTF-8.
 std::string NativePath(const std::string& dosName);
 // The native path of an existing file or folder whose name matches `path` with letter case
 // ignored in every component that does not match exactly; none when nothing matches.
@@ -19,10 +19,25 @@ std::optional<std::string> Resolve(const std::string& nativePath);
 class FolderCache {
 public:
     std::optional<std::string> Resolve(const std::string& nativePath);
+    // Resolve, but a name in a folder already listed is answered from the listing alone, also
+    // when spelled exactly: no call to the system, so a program that looks up a million names,
+    // most of them missing, in one folder (the checker with a long descriptor) takes no stat
+    // for each. A file made in that folder after its listing is not found.
+    std::optional<std::string> ResolveListed(const std::string& nativePath);
 
 private:
-    // Folded name to the entry's name (the first in byte order), per folder listed.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;
+    struct Listing {
+        // Folded name to the entry's name (the first in byte order).
+        std::unordered_map<std::string, std::string> folded;
+        // Every entry as spelled; true for a symbolic link, which only a look-up by name can
+        // tell to exist or not.
+        std::unordered_map<std::string, bool> exact;
+    };
+    // Per folder listed, as Resolve's walk spells it (no trailing "/", "." for the current one).
+    std::unordered_map<std::string, Listing> folders_;
+    // The answer for a name in a folder already listed, from the listing alone; none when it
+    // takes the walk (a link, a name the listing cannot settle).
+    std::optional<std::optional<std::string>> FromListing(const std::string& nativePath) const;
 };
 // `name` looked up in `folder` (native, ending in "/" or not), letter case ignored.
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name);
