@@ -124,6 +124,13 @@ public:
 
     int Len() const { return static_cast<int>(Buff.size()); }
 
+    // A line longer than LongLine characters is painted from marks of its x positions, so a
+    // band costs the glyphs that meet it rather than the whole line (one word of megabytes).
+    // Lines up to that length are drawn whole, run by run.
+    static constexpr int LongLine = 4096;
+    // Characters between two marks inside a run.
+    static constexpr int MarkStep = 256;
+
     std::u16string Buff;
     std::unique_ptr<TFontList> Fonts;
     std::unique_ptr<TImageList> Images;
@@ -147,6 +154,20 @@ protected:
     void DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X, int ClipWidth,
                   int LineTop);
     void DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX, int Yb);
+
+    struct LineMark {
+        int Pos = 0;  // offset in Buff: a run's start, a picture, or MarkStep characters further
+        int X = 0;    // x at Pos from the line's first character
+    };
+    struct LongLineMarks {
+        int Start = 0;  // the line's Start, by which a painted line finds its marks
+        std::vector<LineMark> Marks;
+    };
+    // Built with the canvas that first paints the line; LayOut drops them with the lines.
+    std::vector<LongLineMarks> LongLines;
+    const std::vector<LineMark>& MarksOf(platform::Canvas& Canvas, const LineRec& Line);
+    void DrawLongLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,
+                      int ClipWidth, int LineTop, const platform::Rect& ClipRect);
 };
 
 // One line of preformatted text: never wraps, is clipped to the width it is given when painted.

@@ -443,7 +443,8 @@ void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int
     painter.save();
     painter.translate(-Left, -Top);
     auto canvas = MakePaintCanvas(painter, fixedMetrics_);
-    const platform::Rect clip{kMargin, Top, scrollBox_->ClientWidth() - 2 * kMargin, Top + Height};
+    // The document pixels the view shows: a long line draws only the part of it inside.
+    const platform::Rect clip{Left, Top, Left + Width, Top + Height};
     sectionList_->Paint(*canvas, clip, 1000, kMargin, 0);
     if (HasSelection()) PaintSelection(painter, *canvas);
     painter.restore();
@@ -1195,7 +1196,7 @@ int TPageViewer::PrintPages(int FromPage, int ToPage, QPagedPaintDevice& printer
             painter.translate(0, -band.Top);
             // Nothing below the band reaches this sheet; it starts the next one.
             painter.setClipRect(QRect(0, band.Top, width + 2 * kMargin, band.Bottom - band.Top));
-            printList->Paint(*canvas, platform::Rect{kMargin, band.Top, width, band.Bottom}, width, kMargin, 0);
+            printList->Paint(*canvas, platform::Rect{0, band.Top, width + 2 * kMargin, band.Bottom}, width, kMargin, 0);
             painter.restore();
         });
     canvas.reset();
