@@ -27,14 +27,14 @@ enum SymbolClass : unsigned char {
     Style = 16,     // changes the style set
 };
 
-constexpr int SymbolCount = CaptionEndSym + 1;
+constexpr int SymbolCount = DivEndSym + 1;
 
 constexpr std::array<unsigned char, SymbolCount> MakeSymbolClasses() {
     std::array<unsigned char, SymbolCount> t{};
     for (int s : {PSym, BSym, BEndSym, ISym, IEndSym, BRSym, HeadingSym, HeadingEndSym, EmSym, EmEndSym, StrongSym,
                   StrongEndSym, USym, UEndSym, CiteSym, VarSym, CiteEndSym, VarEndSym, TTSym, CodeSym, KbdSym, SampSym,
                   TTEndSym, CodeEndSym, KbdEndSym, SampEndSym, AddressSym, AddressEndSym, PreSym, ImgSym, CenterSym,
-                  CenterEndSym, ASym, AEndSym, TextSym, TableSym})
+                  CenterEndSym, ASym, AEndSym, TextSym, TableSym, DivSym, DivEndSym})
         t[static_cast<std::size_t>(s)] |= Common;
     for (int s : {OLSym, ULSym, DirSym, MenuSym, DLSym}) t[static_cast<std::size_t>(s)] |= ListStart;
     for (int s : {OLEndSym, ULEndSym, DirEndSym, MenuEndSym, DLEndSym, BlockQuoteEndSym, EofSym})
@@ -105,6 +105,8 @@ void THtmlParser::Run(THtmlTokenizer& Tokenizer) {
     title_.clear();
     base_.clear();
     currentJustify_ = jLeft;
+    paragraphJustify_ = 0;
+    divJustify_.clear();
     currentStyle_ = 0;
     nesting_ = 0;
     pending_.reset();
@@ -159,7 +161,7 @@ void THtmlParser::ReplaceSection(std::unique_ptr<TSection> NewSection) {
 
 void THtmlParser::StartSection(int Level) {
     AddCurrentSection();
-    ReplaceSection(std::make_unique<TSection>(Level, TopFont(), linkUrl_, currentJustify_, currentStyle_));
+    ReplaceSection(std::make_unique<TSection>(Level, TopFont(), linkUrl_, SectionJustify(), currentStyle_));
 }
 
 // Adds the current section to the block list; it stays current until it is replaced, and a
@@ -314,7 +316,8 @@ void THtmlParser::ParseBody(bool CellStop) {
                 continue;
             case HRSym:
                 AddCurrentSection();
-                AddBlock(std::make_unique<THorzLine>());
+                paragraphJustify_ = 0;
+                AddBlock(std::make_unique<THorzLine>(tok_->Attributes()));
                 ReplaceSection(nullptr);
                 Next();
                 continue;
@@ -370,8 +373,9 @@ void THtmlParser::ParseCommon(int Level) {
         case PSym:
             AddCurrentSection();
             AddBlock(std::make_unique<TParagraphSpace>());
-            // A run of P tags makes one gap.
+            // A run of P tags makes one gap; the last one's ALIGN holds for the paragraph.
             do {
+                paragraphJustify_ = tok_->AlignAttribute();
                 tok_->SkipSpaces();
                 Next();
             } while (Sym() == PSym);
@@ -383,6 +387,22 @@ void THtmlParser::ParseCommon(int Level) {
             AddCurrentSection();
             if (s == CenterSym) currentJustify_ = jCenter;
             if (s == CenterEndSym) currentJustify_ = jLeft;
+            if (s != BRSym) paragraphJustify_ = 0;
+            StartSection(Level);
+            break;
+        case DivSym:
+        case DivEndSym:
+            // A division breaks the line without a paragraph gap; its ALIGN holds until its end
+            // tag, which gives back the alignment from before it.
+            AddCurrentSection();
+            if (s == DivSym) {
+                divJustify_.push_back(currentJustify_);
+                if (const int align = tok_->AlignAttribute(); align != 0) currentJustify_ = align;
+            } else if (!divJustify_.empty()) {
+                currentJustify_ = divJustify_.back();
+                divJustify_.pop_back();
+            }
+            paragraphJustify_ = 0;
             StartSection(Level);
             break;
         case TTSym:
@@ -418,6 +438,7 @@ void THtmlParser::ParseCommon(int Level) {
             if (StackIndex() < MaxFontStack) {
                 AddCurrentSection();
                 const int level = tok_->HeadingLevel();
+                paragraphJustify_ = tok_->AlignAttribute();
                 fonts_.push_back(MakeHeadingFont(level, TopFont()));
                 AddBlock(std::make_unique<THeadingSpace>(level));
                 StartSection(Level);
@@ -428,6 +449,7 @@ void THtmlParser::ParseCommon(int Level) {
                 AddCurrentSection();
                 AddBlock(std::make_unique<THeadingSpace>(tok_->HeadingLevel()));
                 ReplaceSection(nullptr);
+                paragraphJustify_ = 0;
                 PopFont();
             }
             break;
@@ -591,6 +613,10 @@ void THtmlParser::ParseTable() {
     TCell* const saved = sectionList_;
     const int savedJustify = currentJustify_;
     const TFontStyles savedStyle = currentStyle_;
+    const int savedParagraphJustify = paragraphJustify_;
+    // Divisions opened inside a cell end with the cell; the ones around the table stay open.
+    std::vector<int> savedDivs = std::move(divJustify_);
+    divJustify_.clear();
     sectionList_ = nullptr;
     auto table = std::make_unique<ThtmlTable>(&masterList_, tok_->Attributes(), currentJustify_);
     bool firstRow = true;
@@ -618,6 +644,8 @@ void THtmlParser::ParseTable() {
         AddBlock(std::move(table));
         currentStyle_ = savedStyle;
         currentJustify_ = savedJustify;
+        paragraphJustify_ = savedParagraphJustify;
+        divJustify_ = std::move(savedDivs);
         --nesting_;
     };
 
@@ -647,6 +675,8 @@ void THtmlParser::ParseTable() {
                         currentStyle_ &= ~static_cast<TFontStyles>(fsBold);
                     }
                     if (const int align = tok_->AlignAttribute(); align != 0) currentJustify_ = align;
+                    paragraphJustify_ = 0;
+                    divJustify_.clear();
                     cell = std::make_unique<TCellObj>(&masterList_, tok_->VAlignAttribute(rowVAlign),
                                                       &tok_->Attributes());
                     sectionList_ = cell->Cell.get();
@@ -679,6 +709,8 @@ void THtmlParser::ParseTable() {
                     sectionList_ = table->Caption->Cell.get();
                     reading = Reading::Caption;
                     currentJustify_ = jCenter;
+                    paragraphJustify_ = 0;
+                    divJustify_.clear();
                     Next();
                     ParseBody(true);
                     CloseSection();

@@ -105,7 +105,11 @@ private:
     std::string title_;
     std::string base_;
     platform::EncodingInfo encoding_;
-    int currentJustify_ = 1;
+    int currentJustify_ = 1;    // CENTER and DIV
+    int paragraphJustify_ = 0;  // ALIGN of the paragraph or heading being read; 0: none
+    std::vector<int> divJustify_;  // the alignment before each open DIV
+    // The alignment of a new section: the paragraph's own, else the enclosing one.
+    int SectionJustify() const { return paragraphJustify_ != 0 ? paragraphJustify_ : currentJustify_; }
     TFontStyles currentStyle_ = 0;
     int nesting_ = 0;  // lists, quotations and tables open now
 };
