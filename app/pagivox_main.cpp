@@ -160,6 +160,9 @@ int main(int argc, char** argv) {
     shell::TMain frame(frameOptions);
     if (!frame.BookOpened()) return 1;  // PUB1.PUB is missing: said, and the program ends
     frame.show();
-    frame.Start(firstPage);
+    if (installerMode)
+        frame.Start(firstPage);
+    else
+        frame.StartFromEventLoop(firstPage);
     return app.exec();
 }

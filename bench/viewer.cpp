@@ -166,6 +166,26 @@ BENCHMARK(BM_PrintTimePerPage)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// A change of width lays a 16 MB page out again (as a window resize does); the names of the page
+// are checked for stale entries only when that layout dropped a block, which it does not here.
+// Target: the relayout costs about one layout (the stale-anchor walk was 0.8-2.9x of it).
+void BM_RelayoutLargePage(benchmark::State& state) {
+    const std::string file = TheFiles().dir.path().toStdString() + "/relayout16.htm";
+    std::ofstream(file) << MakePage(16 * 1024 * 1024);
+    htmlengine::TPageViewer viewer;
+    Show(viewer);
+    viewer.LoadFromFile(file);
+    int width = 800;
+    for (auto _ : state) {
+        width = width == 800 ? 801 : 800;
+        viewer.resize(width, 600);
+        QApplication::processEvents();
+    }
+    state.counters["anchors"] = static_cast<double>(viewer.NameList().size());
+    state.SetLabel("target: relayout ~ one layout, stale-anchor walk skipped");
+}
+BENCHMARK(BM_RelayoutLargePage)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {

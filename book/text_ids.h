@@ -41,6 +41,12 @@ constexpr int kTextClickToClose = 112;         // "Clic for close"
 constexpr int kTextPressKeyToClose = 113;      // "Press any key for close the pop-up"
 constexpr int kTextNoCaption = 115;            // "Error Nº 1 (caption Form1)"
 
+// Names that assistive technology reads
+constexpr int kTextStatusPanel = 120;          // "Status"
+constexpr int kTextPageBar = 121;              // "Page navigation"
+constexpr int kTextColorGrid = 122;            // "Colors"
+constexpr int kTextColorNames = 130;           // "Black" … 145 "White", in the order of the colour grid
+
 // The font and colour dialog
 constexpr int kTextFontColor = 200;            // "Font Color"
 constexpr int kTextLinkColor = 201;            // "Link Color"

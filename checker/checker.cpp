@@ -206,7 +206,7 @@ private:
     }
 
     std::optional<std::string> ResolveCached(const std::string& nativePath);
-    std::optional<std::string> FindInBook(const std::string& name) { return folderCache_.Resolve(folder_ + name); }
+    std::optional<std::string> FindInBook(const std::string& name) { return folderCache_.ResolveListed(folder_ + name); }
     std::optional<std::string> ResolvePage(const std::string& dosName);
     const PictureProbe& Probe(const std::string& dosPath);
     FileInfo& Info(const std::string& native);
@@ -245,7 +245,7 @@ private:
 
 std::optional<std::string> Checker::ResolveCached(const std::string& nativePath) {
     if (auto it = resolved_.find(nativePath); it != resolved_.end()) return it->second;
-    std::optional<std::string> found = folderCache_.Resolve(nativePath);
+    std::optional<std::string> found = folderCache_.ResolveListed(nativePath);
     if (found) {
         std::error_code ec;
         fs::path p(*found);
@@ -596,7 +596,7 @@ void Checker::Analyse(FileInfo& info, bool report) {
             layoutErrors.push_back(e.Message());
         }
     }
-    htmlengine::RemoveStaleAnchors(document, names);
+    if (document.DroppedBlocks != 0) htmlengine::RemoveStaleAnchors(document, names);
     for (const auto& [name, section] : names) info.anchors.insert(platform::AnsiUpperCase(name));
     if (!report) return;
 

@@ -63,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::FixedMetricsCanvas canvas;
     Exercise(doc, canvas, 0, header.MaxWidth);
     header.Height = Exercise(doc, canvas, 600, header.MaxWidth);
+    // Callers skip the pass when no block was dropped: it must then have nothing to remove.
+    const std::size_t namesBefore = names.size();
     RemoveStaleAnchors(doc, names);
+    if (doc.DroppedBlocks == 0 && names.size() != namesBefore) __builtin_trap();
     const std::string json = DumpDocument(doc, names, header);
     if (json.empty() || json.front() != '{') __builtin_trap();
 

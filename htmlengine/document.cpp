@@ -63,7 +63,10 @@ int TCell::DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
             MaxWidth = std::max(MaxWidth, ThisMax);
             ++i;
         } catch (const platform::EProcessError& e) {
-            if (MasterList) MasterList->LayoutErrors.push_back(e.Message());
+            if (MasterList) {
+                MasterList->LayoutErrors.push_back(e.Message());
+                ++MasterList->DroppedBlocks;
+            }
             // The block leaves the document; it is kept alive until the cell is cleared because
             // anchors may still point at sections inside it.
             dropped_.push_back(std::move(Items[i]));

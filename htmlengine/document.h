@@ -6,6 +6,7 @@
 //
 // Ownership: the viewer owns the TSectionList; a cell owns its blocks; a section owns its text,
 // runs, pictures and lines. Back links (ParentSectionList, MasterList) are plain pointers.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -141,6 +142,10 @@ public:
     // The messages of the blocks the last layout dropped ("Table has too many Columns"), in the
     // order they were met. The viewer shows them; the dump and the checker report them.
     std::vector<std::string> LayoutErrors;
+    // How many blocks the layouts of this document have dropped, in any cell, since it was made
+    // (never reset). Only a drop can leave an anchor pointing outside the document, so a caller
+    // that finds it unchanged across a layout can skip RemoveStaleAnchors.
+    std::uint64_t DroppedBlocks = 0;
 };
 
 }  // namespace htmlengine

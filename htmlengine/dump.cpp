@@ -36,6 +36,17 @@ private:
 class JsonWriter {
 public:
     std::string out;
+    // When set, what is written goes to it in pieces of about kPiece bytes as the writing goes,
+    // so a dump never holds the whole JSON of a large page; Finish hands it the rest.
+    const DumpSink* sink = nullptr;
+    static constexpr std::size_t kPiece = 1 << 16;
+
+    void Finish() {
+        if (sink != nullptr && !out.empty()) {
+            (*sink)(out);
+            out.clear();
+        }
+    }
 
     void Key(const char* name) {
         Separate();
@@ -81,6 +92,7 @@ public:
     void Close(char c) {
         out += c;
         needComma_ = true;
+        if (out.size() >= kPiece) Finish();
     }
 
 private:
@@ -257,8 +269,9 @@ void WriteBlocks(JsonWriter& w, const TCell& cell) {
 
 }  // namespace
 
-std::string DumpDocument(const TSectionList& Document, const TNameList& Names, const DumpHeader& Header) {
-    JsonWriter w;
+namespace {
+
+void WriteDocument(JsonWriter& w, const TSectionList& Document, const TNameList& Names, const DumpHeader& Header) {
     w.Open('{');
     w.Text("title", Header.Title);
     w.Text("base", Header.Base);
@@ -292,10 +305,10 @@ std::string DumpDocument(const TSectionList& Document, const TNameList& Names, c
     WriteBlocks(w, Document);
     w.Close(']');
     w.Close('}');
-    return std::move(w.out);
 }
 
-std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, const DumpOptions& Options) {
+// Parses, lays out and describes the page, the JSON going to `w`.
+void DumpPage(JsonWriter& w, const std::string& NativePath, platform::Canvas& Canvas, const DumpOptions& Options) {
     PageOwner owner(NativePath);
     TSectionList document(&owner);
     document.ShowImages = Options.ShowImages;
@@ -325,8 +338,31 @@ std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, co
 
     header.Height = document.DoLayOut(Canvas, 0, Options.Width, header.MaxWidth);
     header.Errors.insert(header.Errors.end(), document.LayoutErrors.begin(), document.LayoutErrors.end());
-    RemoveStaleAnchors(document, names);
-    return DumpDocument(document, names, header);
+    // The parser leaves every name in a section of the document; only a dropped block can take one out.
+    if (document.DroppedBlocks != 0) RemoveStaleAnchors(document, names);
+    WriteDocument(w, document, names, header);
+}
+
+}  // namespace
+
+std::string DumpDocument(const TSectionList& Document, const TNameList& Names, const DumpHeader& Header) {
+    JsonWriter w;
+    WriteDocument(w, Document, Names, Header);
+    return std::move(w.out);
+}
+
+std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, const DumpOptions& Options) {
+    JsonWriter w;
+    DumpPage(w, NativePath, Canvas, Options);
+    return std::move(w.out);
+}
+
+void DumpFile(const std::string& NativePath, platform::Canvas& Canvas, const DumpOptions& Options,
+              const DumpSink& Sink) {
+    JsonWriter w;
+    w.sink = &Sink;
+    DumpPage(w, NativePath, Canvas, Options);
+    w.Finish();
 }
 
 }  // namespace htmlengine

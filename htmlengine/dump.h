@@ -3,7 +3,9 @@
 // kind with their runs, pictures and lines, tables with their cells, anchors and errors — as
 // compact JSON (UTF-8). pagivox-tool dump prints it; tests compare its numbers with hand-worked
 // layouts.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "htmlengine/document.h"
@@ -23,6 +25,11 @@ struct DumpOptions {
 // Throws platform::EInOutError when the file cannot be read; a parse error and layout errors are
 // part of the answer ("errors").
 std::string DumpFile(const std::string& NativePath, platform::Canvas& Canvas, const DumpOptions& Options);
+// The same JSON handed to Sink piece by piece as it is written (nothing before the page is read
+// and laid out, so a file that cannot be read throws before any piece).
+using DumpSink = std::function<void(std::string_view)>;
+void DumpFile(const std::string& NativePath, platform::Canvas& Canvas, const DumpOptions& Options,
+              const DumpSink& Sink);
 
 // What DumpDocument describes besides the blocks.
 struct DumpHeader {

@@ -14,6 +14,7 @@
 
 #include "installer/core/file_list.h"
 #include "installer/core/freedesktop_menu.h"
+#include "platform/qt/accessible_names.h"
 #include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
@@ -114,6 +115,12 @@ void Tinstala::FormCreate() {
     Instala->setText(Text(kTextSetup));
     ButCerrar->setText(Text(kTextSetupExit));
     setWindowTitle(Text(kTextProductName));
+    // The folder box is named by its label; the window's prompt and the copying line are read
+    // as its description and its status.
+    platform::qt::SetAccessibleName(Edit1, Label1->text());
+    Label1->setBuddy(Edit1);
+    setAccessibleDescription(informa->text());
+    platform::qt::SetAccessibleRole(infoCopy, QAccessible::StatusBar);
     Edit1->setText(FromNative(DefaultTargetFolder()));
     QStringList names;
     for (const std::string& name : MakeFileList(source_.folder, source_.programPath)) names << FromNative(name);
@@ -133,6 +140,7 @@ void Tinstala::ShowProgress(int text, const QColor& color) {
     look.setColor(QPalette::WindowText, color);
     infoCopy->setPalette(look);
     infoCopy->setText(text ? Text(text) : QString());
+    platform::qt::AnnounceTextChange(infoCopy);
     // The window is not repainted while the files are copied; the line must be seen first.
     infoCopy->repaint();
 }

@@ -12,6 +12,7 @@
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "pagewin/tpopupform.h"
+#include "platform/qt/accessible_names.h"
 #include "platform/qt/qt_platform.h"
 #include "viewer/pageviewer.h"
 
@@ -46,9 +47,9 @@ void TForm1::navBtnMouseUp(Qt::KeyboardModifiers Shift) {
     if (!histWin->isHidden()) {
         histWin->raise();
         LHist->setFocus(Qt::OtherFocusReason);
-        navBtn->setStatusTip(platform::qt::ToQString(shell::LoadText(kTextHistoryHideHint)));
+        platform::qt::SetControlHint(navBtn, platform::qt::ToQString(shell::LoadText(kTextHistoryHideHint)));
     } else {
-        navBtn->setStatusTip(platform::qt::ToQString(shell::LoadText(kTextHistoryShowHint)));
+        platform::qt::SetControlHint(navBtn, platform::qt::ToQString(shell::LoadText(kTextHistoryShowHint)));
     }
 }
 

@@ -35,6 +35,7 @@
 #include "pagewin/tpopupform.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/qt/accessible_names.h"
 #include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
@@ -165,7 +166,8 @@ void TForm1::FormCreate() {
         b->setAutoRaise(true);
         b->setIcon(Glyph(glyph));
         b->setIconSize(QSize(20, 20));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab (never by a click, which leaves the keys with the page).
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     FirstPage = button("FirstPage", 1, 33, "glyph_first.png");
@@ -190,6 +192,8 @@ void TForm1::FormCreate() {
     Panel1->setGeometry(320, 2, 33, 26);
     Panel1->setFont(MsSansSerif(8));
     Panel1->setMouseTracking(true);
+    // The status texts (link targets, page titles, search results) are announced as a status bar.
+    platform::qt::SetAccessibleRole(Panel1, QAccessible::StatusBar);
     {
         QPalette p = Panel1->palette();
         // Navy: the classic highlight colour.
@@ -235,6 +239,7 @@ void TForm1::FormCreate() {
     histWin->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     histWin->setAutoFillBackground(true);
     histWin->resize(260, 159);
+    platform::qt::SetAccessibleRole(histWin, QAccessible::Pane);
     Lhistory = new THistoryTitle(this, histWin);
     Lhistory->setObjectName("Lhistory");
     Lhistory->setTextFormat(Qt::PlainText);
@@ -306,7 +311,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::obtieneCadenas() {
-    auto hint = [](QWidget* w, int n) { w->setStatusTip(Q(shell::LoadText(n))); };
+    auto hint = [](QWidget* w, int n) { platform::qt::SetControlHint(w, Q(shell::LoadText(n))); };
     hint(FirstPage, 1);
     hint(ButPrevPag, 2);
     hint(gotoPage, 3);
@@ -320,6 +325,10 @@ void TForm1::obtieneCadenas() {
     hint(navBtn, 11);
     Lhistory->setText(Q(shell::LoadText(kTextHistoryCaption)));
     hint(cLOSE2bTN, 258);
+    for (QWidget* w : std::initializer_list<QWidget*>{histWin, LHist, Lhistory})
+        platform::qt::SetAccessibleName(w, Lhistory->text());
+    platform::qt::SetAccessibleName(Panel1, Q(shell::LoadText(kTextStatusPanel)));
+    platform::qt::SetAccessibleName(barra, Q(shell::LoadText(kTextPageBar)));
     MNew->setText(Q(shell::LoadText(kTextNewWindow)));
     MCascade->setText(Q(shell::LoadText(kTextCascade)));
     MTile->setText(Q(shell::LoadText(kTextTile)));
@@ -478,7 +487,12 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 
 // --- status panel -----------------------------------------------------------------------------
 
-void TForm1::SetStatus(const std::string& text) { Panel1->setText(Q(text)); }
+void TForm1::SetStatus(const std::string& text) {
+    const QString shown = Q(text);
+    if (shown == Panel1->text()) return;
+    Panel1->setText(shown);
+    if (!shown.isEmpty()) platform::qt::AnnounceTextChange(Panel1);
+}
 
 std::string TForm1::StatusText() const { return platform::qt::FromQString(Panel1->text()); }
 
@@ -493,9 +507,14 @@ void TForm1::Timer1Timer() {
 void TForm1::Panel1MouseMove() { Panel1->clear(); }
 
 void TForm1::TabBetweenPageAndBar(bool forward) {
-    std::vector<QWidget*> stops{Viewer};
-    if (gotoPage->isVisibleTo(this) && gotoPage->isEnabled()) stops.push_back(gotoPage);
     QWidget* focused = QApplication::focusWidget();
+    // In the page, Tab goes from link to link first; after the last one it leaves for the bar.
+    if (focused == Viewer && Viewer->TabToLink(forward)) return;
+    // The bar's controls, left to right, as far as they can be used now.
+    std::vector<QWidget*> stops{Viewer};
+    for (QWidget* w : std::initializer_list<QWidget*>{FirstPage, ButPrevPag, gotoPage, ButNextPag, LastPage, navBtn,
+                                                      HelpBtn, ButBuscar, ColorBtn, PrintBtn, salir})
+        if (w->isVisibleTo(this) && w->isEnabled()) stops.push_back(w);
     const auto at = std::find(stops.begin(), stops.end(), focused);
     std::size_t next = 0;
     if (at == stops.end()) next = forward ? 0 : stops.size() - 1;
@@ -702,6 +721,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
             if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
                 TabBetweenPageAndBar(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
+                return true;
+            }
+            // Enter on a bar button presses it, as Space does (the history button acts on its own
+            // release of the mouse, so both keys are handled here for it).
+            if (auto* b = qobject_cast<QToolButton*>(watched); b && b->parent() == barra && b->isEnabled() &&
+                key->modifiers() == Qt::NoModifier &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                 (b == navBtn && key->key() == Qt::Key_Space))) {
+                if (b == navBtn) Guarded([&] { navBtnMouseUp(Qt::NoModifier); });
+                else b->click();
                 return true;
             }
             // A key nobody takes travels up through the parents; the window acts on it once.

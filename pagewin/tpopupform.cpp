@@ -82,6 +82,10 @@ void TpopUpForm::FormCreate() {
     const QString hint = platform::qt::ToQString(shell::LoadText(kTextClickToClose));
     setToolTip(hint);
     Label1->setToolTip(hint);
+    // A screen reader says "Pop-up window", the note, and how to close it.
+    setAccessibleName(platform::qt::ToQString(shell::LoadText(kTextPopUpWindow)));
+    setAccessibleDescription(Label1->text() + "\n" + platform::qt::ToQString(shell::LoadText(kTextPressKeyToClose)));
+    setWindowTitle(accessibleName());
 }
 
 void TpopUpForm::LabelClicl() { close(); }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -138,6 +139,30 @@ std::optional<std::string> ResolveWith(const std::string& nativePath, Match&& ma
 
 std::optional<std::string> Resolve(const std::string& nativePath) { return ResolveWith(nativePath, MatchInFolder); }
 
+std::optional<std::optional<std::string>> FolderCache::FromListing(const std::string& nativePath) const {
+    // Only "FOLDER/NAME" with FOLDER spelled exactly as the walk spells a folder it listed.
+    const std::size_t slash = nativePath.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == nativePath.size()) return std::nullopt;
+    const std::string_view name = std::string_view(nativePath).substr(slash + 1);
+    if (name == "." || name == ".." || name.find('\\') != std::string_view::npos) return std::nullopt;
+    const auto folder = folders_.find(nativePath.substr(0, slash));
+    if (folder == folders_.end()) return std::nullopt;
+    const Listing& listing = folder->second;
+    if (const auto exact = listing.exact.find(std::string(name)); exact != listing.exact.end()) {
+        if (exact->second) return std::nullopt;
+        return std::optional<std::string>(nativePath);
+    }
+    const auto found = listing.folded.find(Folded(std::string(name)));
+    if (found == listing.folded.end()) return std::optional<std::string>();
+    if (listing.exact.at(found->second)) return std::nullopt;
+    return std::optional<std::string>(nativePath.substr(0, slash + 1) + found->second);
+}
+
+std::optional<std::string> FolderCache::ResolveListed(const std::string& nativePath) {
+    if (auto answer = FromListing(nativePath)) return *answer;
+    return Resolve(nativePath);
+}
+
 std::optional<std::string> FolderCache::Resolve(const std::string& nativePath) {
     return ResolveWith(nativePath, [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {
         std::string key = folder.empty() ? "." : folder;
@@ -148,12 +173,15 @@ std::optional<std::string> FolderCache::Resolve(const std::string& nativePath) {
             fs::directory_iterator entries(fs::path(key), ec);
             for (const fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
                 const std::string entry = entries->path().filename().string();
-                auto [slot, fresh] = it->second.try_emplace(Folded(entry), entry);
+                std::error_code typeError;
+                const bool link = entries->is_symlink(typeError) || typeError;
+                it->second.exact.emplace(entry, link);
+                auto [slot, fresh] = it->second.folded.try_emplace(Folded(entry), entry);
                 if (!fresh && entry < slot->second) slot->second = entry;
             }
         }
-        const auto found = it->second.find(Folded(name));
-        if (found == it->second.end()) return std::nullopt;
+        const auto found = it->second.folded.find(Folded(name));
+        if (found == it->second.folded.end()) return std::nullopt;
         return found->second;
     });
 }

@@ -19,10 +19,25 @@ std::optional<std::string> Resolve(const std::string& nativePath);
 class FolderCache {
 public:
     std::optional<std::string> Resolve(const std::string& nativePath);
+    // Resolve, but a name in a folder already listed is answered from the listing alone, also
+    // when spelled exactly: no call to the system, so a program that looks up a million names,
+    // most of them missing, in one folder (the checker with a long descriptor) takes no stat
+    // for each. A file made in that folder after its listing is not found.
+    std::optional<std::string> ResolveListed(const std::string& nativePath);
 
 private:
-    // Folded name to the entry's name (the first in byte order), per folder listed.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;
+    struct Listing {
+        // Folded name to the entry's name (the first in byte order).
+        std::unordered_map<std::string, std::string> folded;
+        // Every entry as spelled; true for a symbolic link, which only a look-up by name can
+        // tell to exist or not.
+        std::unordered_map<std::string, bool> exact;
+    };
+    // Per folder listed, as Resolve's walk spells it (no trailing "/", "." for the current one).
+    std::unordered_map<std::string, Listing> folders_;
+    // The answer for a name in a folder already listed, from the listing alone; none when it
+    // takes the walk (a link, a name the listing cannot settle).
+    std::optional<std::optional<std::string>> FromListing(const std::string& nativePath) const;
 };
 // `name` looked up in `folder` (native, ending in "/" or not), letter case ignored.
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name);

@@ -24,6 +24,7 @@
 #include "pagewin/tform1.h"
 #include "pagewin/tpageframe.h"
 #include "platform/files.h"
+#include "platform/qt/accessible_names.h"
 #include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
@@ -294,6 +295,8 @@ void Thallazgos::FormCreate() {
     Counter->setGeometry(165, kResultsRowTop + 4, 201, 16);
     Counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Counter->hide();
+    // The window's first line says what the search did ("Not Found", the hit shown): a status bar.
+    platform::qt::SetAccessibleRole(VER, QAccessible::StatusBar);
 
     qApp->installEventFilter(new KeyWatch(this, [this](QObject* w, QKeyEvent* e) { return PageWindowKey(w, e); }));
 
@@ -318,17 +321,33 @@ void Thallazgos::SetTexts() {
     FindAgainBtn->setText(Text(kTextFindAgain));
     PrevBtn->setText(Text(kTextPrevious));
     BackBtn->setText(Text(kTextBackToPlace));
-    auto hint = [](QWidget* w, int n) {
-        w->setToolTip(Text(n));
-        w->setStatusTip(Text(n));
-    };
+    auto hint = [](QWidget* w, int n) { platform::qt::SetControlHint(w, Text(n)); };
     hint(MinBtn, kTextMinimize);
     hint(MaxBtn, kTextMaximize);
     hint(cLOSE2bTN, kTextClose);
     hint(numPag, kTextPageAndWord);
+    // What a screen reader says for the boxes, which have labels beside them but no text.
+    const QString findText = Text(kTextFindText);
+    setWindowTitle(findText);
+    platform::qt::SetAccessibleName(this, findText);
+    platform::qt::SetAccessibleName(Efind, findText);
+    platform::qt::SetAccessibleName(Gpag, Text(kTextPages));
+    platform::qt::SetAccessibleName(p1, Text(kTextPages).trimmed() + " " + Label1->text());
+    platform::qt::SetAccessibleName(p2, Text(kTextPages).trimmed() + " " + Label2->text());
+    Label1->setBuddy(p1);
+    Label2->setBuddy(p2);
+    platform::qt::SetAccessibleName(Results, Text(kTextPageAndWord));
+    platform::qt::SetAccessibleName(LFounds, Text(kTextPageAndWord));
+    platform::qt::SetAccessibleName(VER, Text(kTextStatusPanel));
+    platform::qt::SetAccessibleName(Counter, Text(kTextFounds));
 }
 
-void Thallazgos::SetStatus(const std::string& text) { VER->setText(Q(text)); }
+void Thallazgos::SetStatus(const std::string& text) {
+    const QString shown = Q(text);
+    if (shown == VER->text()) return;
+    VER->setText(shown);
+    platform::qt::AnnounceTextChange(VER);
+}
 
 std::string Thallazgos::Status() const { return platform::qt::FromQString(VER->text()); }
 

@@ -11,8 +11,11 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QToolButton>
+#include <utility>
+#include <vector>
 
 #include "viewer/pageviewer.h"
+#include "platform/qt/accessible_names.h"
 #include "platform/qt/event_errors.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
@@ -190,6 +193,18 @@ void TFontForm::FormCreate(int colorDepth) {
         connect(list, &QListWidget::itemClicked, this, [this, list] { Guarded([&] { ListBoxClicks(list); }); });
     }
     connect(FontSizeEdit, &QSpinBox::valueChanged, this, [this] { Guarded([&] { ListBoxClicks(FontSizeEdit); }); });
+
+    // Each box is named by the label above it, the colour buttons and grids too.
+    const std::pair<QLabel*, std::vector<QWidget*>> named[] = {
+        {Label1, {FC, FontColorGrid}}, {Label2, {LC, HotSpotColorGrid}}, {Label3, {FontSizeEdit}},
+        {Label4, {FontListBox}},       {Label5, {BC, BackListBox}},
+    };
+    for (const auto& [label, controls] : named) {
+        label->setBuddy(controls.back());
+        for (QWidget* w : controls) platform::qt::SetAccessibleName(w, label->text());
+    }
+    BackListBox->setAccessibleDescription(Text(kTextBackColorHidden));
+    platform::qt::SetAccessibleName(FontViewer, Text(kTextFontDialogCaption));
 
     FontViewer->LoadFromBuffer(SamplePage(shell::LoadText(kTextLanguageName)));
     // The controls show the starting state of the rules until the setters run.

@@ -110,6 +110,11 @@ TBookChooser::TBookChooser(Sources sources, QWidget* parent) : QDialog(parent), 
     ForgetBtn->setObjectName("ForgetBtn");
     CloseBtn = new QPushButton(T(texts::kTextCloseBooks), this);
     CloseBtn->setObjectName("CloseBtn");
+    // The list is what the window is about; a screen reader names it by the window and reads
+    // the hint as its description.
+    Books->setAccessibleName(windowTitle());
+    Books->setAccessibleDescription(Hint->text());
+    Hint->setBuddy(Books);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ChooseBtn);
@@ -145,6 +150,7 @@ void TBookChooser::Fill() {
         item->setData(kFolderRole, U(folder));
         item->setData(kRecentRole, recent);
         item->setToolTip(U(folder));
+        item->setData(Qt::AccessibleDescriptionRole, U(folder));
     };
     auto titleOf = [](const std::string& folder, const std::string& remembered) {
         std::string title = BookTitle(folder);

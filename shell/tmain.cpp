@@ -189,10 +189,16 @@ void TMain::Start(std::optional<int> page) {
     // the page last read when the book was closed.
     const bool remembered = !page && RememberedPage();
     if (remembered) page = RememberedPage();
-    loadFirstPage_ = !page;
+    // The window is made without its page, which is read once the window is shown at its size:
+    // a large page is laid out once, not once for the size it is made with and again for each
+    // size it takes on the way.
+    loadFirstPage_ = false;
     try {
         pagewin::TForm1* first = CreatePageWindow("Form1");
-        if (page) {
+        if (!page) {
+            loadFirstPage_ = true;
+            Guarded([&] { first->cargaInicial(); });
+        } else {
             first->actualizaNFile(*page);
             first->movePage(first);
             if (remembered) RestorePlace(first, *page);
@@ -201,6 +207,10 @@ void TMain::Start(std::optional<int> page) {
         Warn(e.what());
     }
     loadFirstPage_ = true;
+}
+
+void TMain::StartFromEventLoop(std::optional<int> page) {
+    QTimer::singleShot(0, this, [this, page] { QTimer::singleShot(0, this, [this, page] { Start(page); }); });
 }
 
 const std::vector<std::string>& TMain::Titles() const { return shell::Titles(); }

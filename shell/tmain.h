@@ -64,6 +64,10 @@ public:
     // The rest of the start-up after the frame exists: the search window hallazgos, hidden,
     // then the first page window Form1 on the presentation page, or on `page` when one is given.
     void Start(std::optional<int> page = std::nullopt);
+    // Start, from the event loop of a frame just shown: the frame and the splash are painted
+    // first, and a round later the frame has taken its maximised size, so the first page is read
+    // and laid out once, for the size its window keeps.
+    void StartFromEventLoop(std::optional<int> page = std::nullopt);
 
     // --- program-wide state ---
     // Numbers the page windows the window commands create ("form" + WindowCounter).

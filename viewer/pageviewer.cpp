@@ -1,5 +1,7 @@
 #include "viewer/pageviewer.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,6 +31,7 @@
 #include "htmlengine/htmlparser.h"
 #include "htmlengine/imagefiles.h"
 #include "htmlengine/links.h"
+#include "viewer/page_accessible.h"
 #include "viewer/pagebreaks.h"
 #include "viewer/viewercanvas.h"
 #include "viewer/selectionpaint.h"
@@ -113,7 +116,13 @@ void TThumbScrollBox::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void TThumbScrollBox::scrollContentsBy(int, int) { viewport()->update(); }
+void TThumbScrollBox::scrollContentsBy(int, int) {
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(viewer_, QAccessible::VisibleDataChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 void TThumbScrollBox::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
@@ -181,6 +190,7 @@ void TThumbScrollBox::wheelEvent(QWheelEvent* event) {
 // --- the viewer -------------------------------------------------------------------------------
 
 TPageViewer::TPageViewer(QWidget* parent) : QWidget(parent) {
+    InstallPageAccessibility();
     resize(150, 150);
     setFocusPolicy(Qt::ClickFocus);
     scrollBox_ = new TThumbScrollBox(this);
@@ -341,6 +351,7 @@ void TPageViewer::LayoutDocument() {
     SetVertPosition(0);
     SetHorzPosition(0);
     scrollBox_->viewport()->update();
+    PageChanged();
 }
 
 int TPageViewer::FormatDocument() {
@@ -353,10 +364,12 @@ int TPageViewer::FormatDocument() {
         layoutClientWidth_ = scrollBox_->ClientWidth();
         // The page is laid out for the width the zoomed view shows in document pixels.
         const int clientWidth = static_cast<int>(layoutClientWidth_ / Scale());
+        const std::uint64_t droppedBefore = sectionList_->DroppedBlocks;
         height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
         textBoxes_ = htmlengine::TextBoxes(*sectionList_);
         // A block that could not be laid out was dropped; names that stood in it lead nowhere now.
-        RemoveStaleAnchors(*sectionList_, nameList_);
+        // Without a drop every name still stands in the document, and the walk is skipped.
+        if (sectionList_->DroppedBlocks != droppedBefore) RemoveStaleAnchors(*sectionList_, nameList_);
         ShowLayoutErrors(*sectionList_);
         if (height > kMaxDocumentHeight) {
             platform::services().MessageDlg("HTML file too large, display truncated", platform::MsgType::Warning,
@@ -367,9 +380,11 @@ int TPageViewer::FormatDocument() {
                                     static_cast<int>(std::min<double>(std::lround(height * Scale()), kMaxDocumentHeight)));
     } catch (...) {
         formatting_ = wasFormatting;
+        pageTextStale_ = true;
         throw;
     }
     formatting_ = wasFormatting;
+    pageTextStale_ = true;
     return height;
 }
 
@@ -391,6 +406,8 @@ void TPageViewer::Relayout(TPosition P) {
 }
 
 void TPageViewer::PaintDocument(QPainter& painter) {
+    const int clientWidth = scrollBox_->ClientWidth();
+    const int clientHeight = scrollBox_->ClientHeight();
     const double scale = Scale();
     const int v = scrollBox_->verticalScrollBar()->value();
     const int h = scrollBox_->horizontalScrollBar()->value();
@@ -405,6 +422,7 @@ void TPageViewer::PaintDocument(QPainter& painter) {
     PaintBand(painter, top, left, static_cast<int>(std::ceil(scrollBox_->ClientWidth() / scale)) + 1,
               static_cast<int>(std::ceil(scrollBox_->ClientHeight() / scale)) + 1);
     painter.restore();
+    if (!busy_ && !formatting_) PaintFocus(painter);
 }
 
 void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int Height) {
@@ -538,6 +556,13 @@ bool TPageViewer::ScrollToAnchor(const std::string& Name) {
     if (!section) return false;
     SetVertPosition(section->DrawY);
     SetHorzPosition(0);
+    // The reading caret follows the jump (a search hit, an anchor), so a screen reader reads on
+    // from there.
+    if (const int start = PageText().SectionStart(section); start >= 0) {
+        focusedLink_ = -1;
+        caret_ = anchor_ = start;
+        NotifyCaret();
+    }
     return true;
 }
 
@@ -639,6 +664,21 @@ void TPageViewer::SetDefHotSpotColor(platform::TColor C) {
 }
 
 void TPageViewer::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F7 && mods == Qt::NoModifier) {
+        SetCaretMode(!caretMode_);
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusedLink_ >= 0) {
+        event->accept();
+        FollowLink(focusedLink_);
+        return;
+    }
+    if (caretMode_ && CaretKey(event)) {
+        event->accept();
+        return;
+    }
     TViewerKey key;
     switch (event->key()) {
         case Qt::Key_PageUp: key = TViewerKey::PageUp; break;
@@ -692,6 +732,289 @@ void TPageViewer::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+// --- reading from the keyboard and by assistive technology ----------------------------------
+
+const TPageText& TPageViewer::PageText() {
+    if (!pageText_ || pageTextStale_) {
+        auto fresh = (busy_ || formatting_) ? std::make_unique<TPageText>() : std::make_unique<TPageText>(*sectionList_);
+        // A new layout of the same text (a resize, another font) keeps the offsets, links and
+        // headings, so what assistive technology holds of the page stays valid.
+        const bool same = pageText_ && fresh->Text() == pageText_->Text() &&
+                          fresh->Links().size() == pageText_->Links().size() &&
+                          fresh->Headings().size() == pageText_->Headings().size();
+        pageText_ = std::move(fresh);
+        pageTextStale_ = false;
+        if (!same) ++generation_;
+    }
+    return *pageText_;
+}
+
+void TPageViewer::PageChanged() {
+    const QString old = QString::fromStdU16String(pageText_ ? pageText_->Text() : std::u16string());
+    // A new page: new parts, even when its text is the old one's.
+    pageText_.reset();
+    pageTextStale_ = false;
+    focusedLink_ = -1;
+    caret_ = anchor_ = 0;
+    if (!QAccessible::isActive()) return;
+    QAccessibleTextUpdateEvent text(this, 0, old, QString::fromStdU16String(PageText().Text()));
+    QAccessible::updateAccessibility(&text);
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
+    NotifyCaret();
+}
+
+void TPageViewer::NotifyCaret() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleTextCursorEvent event(this, caret_);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TPageViewer::FocusLink(int Index) {
+    const auto& links = PageText().Links();
+    if (Index < 0 || Index >= static_cast<int>(links.size())) Index = -1;
+    focusedLink_ = Index;
+    if (Index >= 0) {
+        const auto& link = links[static_cast<std::size_t>(Index)];
+        ScrollRangeIntoView(link.Start, link.End);
+        caret_ = anchor_ = link.Start;
+        if (QAccessible::isActive()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(PageText().PartOfLink(Index));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    scrollBox_->viewport()->update();
+}
+
+bool TPageViewer::TabToLink(bool Forward) {
+    // The page is one stop of the window's Tab order, and its links the stops after it: Tab
+    // goes from the page to its first link and on, and leaves after the last; Shift+Tab walks
+    // back to the page itself and leaves from there.
+    const int count = static_cast<int>(PageText().Links().size());
+    if (Forward) {
+        const int next = focusedLink_ + 1;
+        if (next >= count) {
+            FocusLink(-1);
+            return false;
+        }
+        FocusLink(next);
+        return true;
+    }
+    if (focusedLink_ < 0) return false;
+    FocusLink(focusedLink_ - 1);
+    return true;
+}
+
+void TPageViewer::FollowLink(int Index) {
+    const auto& links = PageText().Links();
+    if (Index < 0 || Index >= static_cast<int>(links.size())) return;
+    hotSpotURL_ = links[static_cast<std::size_t>(Index)].Url;
+    try {
+        FollowHotSpot();
+    } catch (const std::exception&) {
+        // As a click: a link that cannot be followed leaves the page as it is.
+    }
+}
+
+void TPageViewer::SetCaretMode(bool On) {
+    caretMode_ = On;
+    if (On) {
+        // The caret starts where reading is: the focused link, or the top of the view.
+        if (focusedLink_ >= 0) {
+            caret_ = PageText().Links()[static_cast<std::size_t>(focusedLink_)].Start;
+        } else {
+            QRect r;
+            if (!(RangeRect(caret_, caret_ + 1, r) && r.bottom() >= 0 && r.top() < scrollBox_->ClientHeight()))
+                caret_ = std::max(0, OffsetAtViewport(QPoint(0, 0)));
+        }
+        anchor_ = caret_;
+        NotifyCaret();
+    }
+    scrollBox_->viewport()->update();
+}
+
+int TPageViewer::SelectionStart() {
+    if (!HasSelection()) return caret_;
+    return std::min(PageText().OffsetOf(selFrom_), PageText().OffsetOf(selTo_));
+}
+
+int TPageViewer::SelectionEnd() {
+    if (!HasSelection()) return caret_;
+    return std::max(PageText().OffsetOf(selFrom_), PageText().OffsetOf(selTo_));
+}
+
+void TPageViewer::SetCaretOffset(int Offset, bool Extend) {
+    caret_ = std::clamp(Offset, 0, PageText().Length());
+    if (!Extend) anchor_ = caret_;
+    // The caret's selection is the page's selection, the one that is copied.
+    if (anchor_ != caret_) {
+        selFrom_ = PageText().PosOf(anchor_);
+        selTo_ = PageText().PosOf(caret_);
+        SelectionChanged();
+    } else if (HasSelection()) {
+        ClearSelection();
+    }
+    focusedLink_ = -1;
+    ScrollRangeIntoView(caret_, caret_ + 1);
+    scrollBox_->viewport()->update();
+    NotifyCaret();
+    if (Extend && QAccessible::isActive()) {
+        QAccessibleTextSelectionEvent event(this, SelectionStart(), SelectionEnd());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TPageViewer::SetSelection(int Start, int End) {
+    const int length = PageText().Length();
+    anchor_ = std::clamp(Start, 0, length);
+    caret_ = std::clamp(End, 0, length);
+    selFrom_ = PageText().PosOf(anchor_);
+    selTo_ = PageText().PosOf(caret_);
+    if (anchor_ == caret_) ClearSelection();
+    else SelectionChanged();
+    scrollBox_->viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextSelectionEvent event(this, SelectionStart(), SelectionEnd());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool TPageViewer::RangeRect(int Start, int End, QRect& Rect) {
+    if (busy_ || formatting_) return false;
+    const TPageText& text = PageText();
+    platform::Rect box{};
+    if (!text.RangeBox(MeasureCanvas(), Start, End, box)) return false;
+    // Document pixels to the viewport's, through the zoom and the scroll position.
+    const double scale = Scale();
+    const int h = scrollBox_->horizontalScrollBar()->value();
+    const int v = scrollBox_->verticalScrollBar()->value();
+    const int left = static_cast<int>(std::floor((box.left + kMargin) * scale)) - h;
+    const int right = static_cast<int>(std::ceil((std::max(box.left, box.right) + kMargin) * scale)) - h;
+    const int top = static_cast<int>(std::floor(box.top * scale)) - v;
+    const int bottom = static_cast<int>(std::ceil(box.bottom * scale)) - v;
+    Rect = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    return true;
+}
+
+int TPageViewer::OffsetAtViewport(const QPoint& Point) {
+    if (busy_ || formatting_) return -1;
+    const TPageText& text = PageText();
+    return text.OffsetAt(MeasureCanvas(), DocX(Point.x()) - kMargin, DocY(Point.y()));
+}
+
+void TPageViewer::ScrollRangeIntoView(int Start, int End) {
+    // A caret after the last character is shown by that character.
+    const int length = PageText().Length();
+    if (Start >= length) {
+        Start = length - 1;
+        End = length;
+    }
+    QRect r;
+    if (!RangeRect(Start, std::max(End, Start + 1), r)) return;
+    // The rectangle is in viewport pixels, as the scroll bars count.
+    QScrollBar* vbar = scrollBox_->verticalScrollBar();
+    QScrollBar* hbar = scrollBox_->horizontalScrollBar();
+    const int height = scrollBox_->ClientHeight();
+    if (r.top() < 0) vbar->setValue(vbar->value() + r.top());
+    else if (r.bottom() >= height) vbar->setValue(vbar->value() + std::min(r.top(), r.bottom() - height + 1));
+    const int width = scrollBox_->ClientWidth();
+    if (r.left() < 0) hbar->setValue(hbar->value() + r.left() - kMargin);
+    else if (r.right() >= width) hbar->setValue(hbar->value() + r.right() - width + kMargin);
+}
+
+// The arrows move the caret by character and line, Home and End to the ends of the line (with
+// Ctrl, of the page); with Shift the selection follows.
+bool TPageViewer::CaretKey(QKeyEvent* event) {
+    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    const TPageText& text = PageText();
+    int lineStart = 0;
+    int lineEnd = 0;
+    const bool onLine = text.LineAt(std::min(caret_, text.Length() - 1), lineStart, lineEnd);
+    // The line next to the caret's, at the caret's x.
+    auto verticalMove = [&](bool down) {
+        if (!onLine) return caret_;
+        const int target = down ? lineEnd : lineStart - 1;
+        if (target < 0 || target >= text.Length()) return down ? text.Length() : 0;
+        QRect here;
+        QRect there;
+        int s = 0;
+        int e = 0;
+        if (!RangeRect(caret_, caret_ + 1, here) || !text.LineAt(target, s, e) || !RangeRect(s, s + 1, there))
+            return target;
+        const int found = OffsetAtViewport(QPoint(here.left(), there.top() + 1));
+        return found < 0 ? target : found;
+    };
+    int to = caret_;
+    switch (event->key()) {
+        case Qt::Key_Left: to = caret_ - 1; break;
+        case Qt::Key_Right: to = caret_ + 1; break;
+        case Qt::Key_Up: to = verticalMove(false); break;
+        case Qt::Key_Down: to = verticalMove(true); break;
+        case Qt::Key_Home: to = ctrl || !onLine ? 0 : lineStart; break;
+        case Qt::Key_End:
+            if (ctrl || !onLine) {
+                to = text.Length();
+            } else {
+                // The end of what the line shows, before the separators that follow a block.
+                to = lineEnd;
+                const std::u16string& t = text.Text();
+                while (to > lineStart && (t[static_cast<std::size_t>(to - 1)] == u'\n' ||
+                                          t[static_cast<std::size_t>(to - 1)] == u'\t'))
+                    --to;
+            }
+            break;
+        default: return false;
+    }
+    SetCaretOffset(to, extend);
+    return true;
+}
+
+void TPageViewer::PaintFocus(QPainter& painter) {
+    const TPageText& text = PageText();
+    auto eachLine = [&](int start, int end, const auto& paint) {
+        for (int s = start; s < end;) {
+            int ls = 0;
+            int le = 0;
+            if (!text.LineAt(s, ls, le) || le <= s) break;
+            QRect r;
+            if (RangeRect(s, std::min(end, le), r)) paint(r);
+            s = le;
+        }
+    };
+    const QColor ink = platform::qt::ToQColor(sectionList_->FontColor);
+    if (focusedLink_ >= 0 && focusedLink_ < static_cast<int>(text.Links().size())) {
+        const auto& link = text.Links()[static_cast<std::size_t>(focusedLink_)];
+        painter.save();
+        painter.setPen(QPen(ink, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        eachLine(link.Start, link.End, [&](const QRect& r) { painter.drawRect(r.adjusted(-1, 0, 1, 0)); });
+        painter.restore();
+    }
+    if (caretMode_ && hasFocus()) {
+        QRect r;
+        const bool atEnd = caret_ >= text.Length();
+        if (RangeRect(atEnd ? caret_ - 1 : caret_, atEnd ? caret_ : caret_ + 1, r)) {
+            const int x = atEnd ? r.right() + 1 : r.left();
+            painter.fillRect(QRect(x, r.top(), 2, r.height()), ink);
+        }
+    }
+}
+
+bool TPageViewer::focusNextPrevChild(bool next) {
+    // Inside the page, Tab goes from link to link before it leaves the page.
+    if (hasFocus() && TabToLink(next)) return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TPageViewer::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Coming back with Shift+Tab, the last link is the first stop.
+    if (event->reason() == Qt::BacktabFocusReason && focusedLink_ < 0)
+        FocusLink(static_cast<int>(PageText().Links().size()) - 1);
+    scrollBox_->viewport()->update();
+}
 // --- selecting and copying ---------------------------------------------------------------------
 
 TTextPos TPageViewer::TextPosAtPoint(int X, int Y) {
@@ -768,6 +1091,10 @@ void TPageViewer::CopyToClipboard() {
 
 void TPageViewer::SelectionChanged() {
     scrollBox_->viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextSelectionEvent event(this, SelectionStart(), SelectionEnd());
+        QAccessible::updateAccessibility(&event);
+    }
     // The desktop's selection follows, so a middle click elsewhere pastes it.
     if (HasSelection() && QGuiApplication::clipboard()->supportsSelection())
         QGuiApplication::clipboard()->setText(QString::fromStdString(SelectedText()), QClipboard::Selection);

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QWidget>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "htmlengine/document.h"
+#include "htmlengine/page_text.h"
 #include "htmlengine/selection.h"
 #include "viewer/viewerhistory.h"
 #include "platform/encoding.h"
@@ -188,6 +190,39 @@ public:
     // Follows HotSpotURL: the OnHotSpotClick handler first, then anchors and page files.
     virtual void FollowHotSpot();
 
+    // --- reading from the keyboard and by assistive technology ---
+    // The shown page's text in reading order, with its links and headings (rebuilt after every
+    // layout). Generation() changes whenever it is rebuilt.
+    const TPageText& PageText();
+    unsigned Generation() const { return generation_; }
+    // The link with the keyboard focus (an index into PageText().Links()), or -1.
+    int FocusedLink() const { return focusedLink_; }
+    // Gives link Index the focus rectangle and scrolls it into view; -1 takes the focus away.
+    void FocusLink(int Index);
+    // Tab and Shift+Tab inside the page: the next or previous link gets the focus (Shift+Tab
+    // from the first link goes back to the page itself). False when there is none in that
+    // direction, so the key can leave the page.
+    bool TabToLink(bool Forward);
+    // Follows link Index as a click on it would.
+    void FollowLink(int Index);
+    // Caret mode: the arrows move a text caret instead of scrolling, Shift with them selects.
+    bool CaretMode() const { return caretMode_; }
+    void SetCaretMode(bool On);
+    int CaretOffset() const { return caret_; }
+    // Moves the caret to Offset (kept inside the text) and into view; Extend keeps the selection
+    // anchor, else the selection is emptied.
+    void SetCaretOffset(int Offset, bool Extend = false);
+    // The page's selection (the one copied) as [Start, End) of PageText(); without one, both
+    // are the caret.
+    int SelectionStart();
+    int SelectionEnd();
+    void SetSelection(int Start, int End);
+    // The box of characters [Start, End) of one line, in the scroll box's viewport coordinates.
+    bool RangeRect(int Start, int End, QRect& Rect);
+    // The offset nearest to a point of the viewport, or -1.
+    int OffsetAtViewport(const QPoint& Point);
+    // Scrolls so that the characters [Start, End) are in view.
+    void ScrollRangeIntoView(int Start, int End);
     // --- selecting and copying (document coordinates, as DocMouseDown) ---
     // The left button went down: a selection starts there. Over a link the link is followed
     // when the button comes up again without a drag; a drag that starts on a link selects.
@@ -234,6 +269,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     friend class TThumbScrollBox;
@@ -244,6 +281,11 @@ private:
     void Relayout(TPosition P);
     platform::Canvas& MeasureCanvas();
     int PrintPages(int FromPage, int ToPage, QPagedPaintDevice& device, const QRectF& page);
+    // The new page's text is announced; link focus, caret and selection start again at the top.
+    void PageChanged();
+    bool CaretKey(QKeyEvent* event);
+    void PaintFocus(QPainter& painter);
+    void NotifyCaret();
 
     void PaintSelection(QPainter& painter, platform::Canvas& canvas);
     TTextPos TextPosAtPoint(int X, int Y);
@@ -283,6 +325,14 @@ private:
     platform::TColor defBackground_ = platform::clBtnFace;
     int defFontSize_ = 12;
     TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+
+    std::unique_ptr<TPageText> pageText_;
+    bool pageTextStale_ = false;  // laid out again since pageText_ was read
+    unsigned generation_ = 0;
+    int focusedLink_ = -1;
+    bool caretMode_ = false;
+    int caret_ = 0;
+    int anchor_ = 0;
 };
 
 // The printer that Print(FromPage, ToPage) prints on; the print dialog sets it up.

@@ -32,20 +32,20 @@ int RunDump(const cli::Arguments& args) {
 
     platform::qt::InstallImageDecoder();
     try {
-        std::string json;
+        // The JSON goes out as it is written; a page that cannot be read throws before any of it.
+        const htmlengine::DumpSink sink = [](std::string_view piece) { WriteOut(piece); };
         if (fixedMetrics) {
             platform::FixedMetricsCanvas canvas;
-            json = htmlengine::DumpFile(file, canvas, options);
+            htmlengine::DumpFile(file, canvas, options, sink);
         } else {
             // Measuring with real fonts on an image at screen resolution.
             QImage image(1, 1, QImage::Format_RGB32);
             image.setDotsPerMeterX(3780);
             image.setDotsPerMeterY(3780);
             platform::qt::QtCanvas canvas(&image);
-            json = htmlengine::DumpFile(file, canvas, options);
+            htmlengine::DumpFile(file, canvas, options, sink);
         }
-        json += '\n';
-        WriteOut(json);
+        WriteOut("\n");
     } catch (const platform::EPagivoxError& e) {
         std::fprintf(stderr, "%s\n", e.Message().c_str());
         return 1;

@@ -57,6 +57,8 @@ QMessageBox* MakeMessageBox(const std::string& text, MsgType type, unsigned butt
     // Texts from a publication must never be read as markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(ToQString(text));
+    // A screen reader reads a dialog's description when it opens: the message itself.
+    box->setAccessibleDescription(box->text());
     QMessageBox::StandardButtons qtButtons;
     QMessageBox::StandardButton first = QMessageBox::NoButton;
     for (const auto& b : kButtons) {

@@ -93,6 +93,31 @@ TEST_F(LinkFiles, ResolvingAndSplittingIgnoreLetterCase) {
     EXPECT_EQ(ResolveLinkFile(book + "sub/late.htm", cached), std::nullopt);
     EXPECT_EQ(ResolveLinkFile(book + "sub/late.htm"), book + "Sub/Late.htm");
     EXPECT_EQ(ResolveLinkFile(book + "Sub/Late.htm", cached), book + "Sub/Late.htm");  // spelled exactly
+
+    // From the listing alone, once the folder is listed: the same answers without a call to the
+    // system, so even the exactly spelled late file stays unseen. A symbolic link is still
+    // looked up by name: one that leads nowhere is no file.
+    platform::files::FolderCache listed;
+    std::filesystem::create_symlink(book + "nowhere.htm", book + "Sub/Dangling.htm");
+    EXPECT_EQ(listed.ResolveListed(book + "SUB/deep.HTM"), book + "Sub/Deep.htm");  // lists Sub
+    std::ofstream(book + "Sub/Later.htm") << "later";
+    struct Case {
+        std::string path;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {book + "Sub/Deep.htm", book + "Sub/Deep.htm"},
+        {book + "Sub/deep.htm", book + "Sub/Deep.htm"},
+        {book + "Sub/Late.htm", book + "Sub/Late.htm"},
+        {book + "Sub/LATE.HTM", book + "Sub/Late.htm"},
+        {book + "Sub/Later.htm", std::nullopt},
+        {book + "Sub/missing.htm", std::nullopt},
+        {book + "Sub/Dangling.htm", std::nullopt},
+        {book + "Sub/dangling.htm", std::nullopt},
+        {book + "Sub/.", book + "Sub/."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(listed.ResolveListed(c.path), c.found) << c.path;
+    EXPECT_EQ(listed.Resolve(book + "Sub/Later.htm"), book + "Sub/Later.htm");
 }
 
 }  // namespace

@@ -589,10 +589,45 @@ TEST(ParserLinks, AnchorsOfADroppedTableAreRemoved) {
     int maxWidth = 0;
     p.doc->DoLayOut(canvas, 0, 600, maxWidth);
     ASSERT_EQ(Outline(*p.doc), R"(S0:"t" | S0:"z")");  // the table is gone
+    EXPECT_EQ(p.doc->DroppedBlocks, 1u);                   // which tells callers to run the pass
     RemoveStaleAnchors(*p.doc, p.names);
     EXPECT_EQ(p.names.count("IN"), 0u);
     EXPECT_EQ(p.names.at("TOP"), FindSection(*p.doc, "t"));
     EXPECT_EQ(p.names.at("AFTER"), FindSection(*p.doc, "z"));
+    // A second layout has nothing left to drop: the count stays, and callers skip the pass.
+    p.doc->DoLayOut(canvas, 0, 300, maxWidth);
+    EXPECT_EQ(p.doc->DroppedBlocks, 1u);
+}
+
+// Callers run the stale-anchor pass only when DroppedBlocks moved. That is sound only if a layout
+// that drops nothing leaves every name in the document, whatever the page: anchors in cells,
+// nested tables, a caption, text before BODY, a page cut off by a parse error. A table dropped
+// inside a cell counts too.
+TEST(ParserLinks, WithoutADroppedBlockNoAnchorIsStale) {
+    struct Case {
+        const char* html;
+        std::uint64_t dropped;
+    };
+    const Case cases[] = {
+        {"<A NAME=a>x</A><P><A NAME=b>y</A>", 0},
+        {"<A NAME=pre>x</A><BODY><A NAME=b>y</A>", 0},
+        {"<TABLE><CAPTION><A NAME=c>cap</A></CAPTION><TR><TD><A NAME=a>x</A><TABLE><TR><TD><A NAME=b>y</A>"
+         "</TABLE></TABLE><A NAME=z>z</A>",
+         0},
+        {"<A NAME=a>x</A><TABLE><TR><TD><A NAME=b>y", 0},
+        {"<TABLE><TR><TD><A NAME=a>x</A><TABLE><TR><TD COLSPAN=1000>w<TD COLSPAN=2><A NAME=b>y</A></TABLE></TABLE>", 1},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.html);
+        platform::FixedMetricsCanvas canvas;
+        int maxWidth = 0;
+        p.doc->DoLayOut(canvas, 0, 600, maxWidth);
+        EXPECT_EQ(p.doc->DroppedBlocks, c.dropped) << c.html;
+        const std::size_t before = p.names.size();
+        RemoveStaleAnchors(*p.doc, p.names);
+        if (c.dropped == 0) EXPECT_EQ(p.names.size(), before) << c.html;
+        else EXPECT_LT(p.names.size(), before) << c.html;
+    }
 }
 
 // --- Deep nesting ------------------------------------------------------------------------------

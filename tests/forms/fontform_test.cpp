@@ -4,6 +4,8 @@
 // every change. Recording services answer the colour dialog.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -362,6 +364,61 @@ TEST_F(FontFormTest, SampleIsRedrawnAtEveryChange) {
 
     Find<QSpinBox>(form, "FontSizeEdit")->setValue(24);  // larger letters: more red ink
     EXPECT_GT(PixelsOf(sample, platform::clRed), redText);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour grids from the keyboard and for a screen reader: every cell is a button named after
+// its colour (in the language of the texts), the arrows move the mark within the grid and Space
+// or Enter picks the marked colour as a click does.
+TEST_F(FontFormTest, ColourCellsAreNamedAndPickedWithTheKeyboard) {
+    TFontForm form(24, kFonts);
+    HandOver(form, handed);
+    form.show();
+    auto* grid = Find<TColorGrid>(form, "FontColorGrid");
+    EXPECT_EQ(grid->accessibleName(), "Font Color");
+    EXPECT_EQ(Find<QListWidget>(form, "FontListBox")->accessibleName(), "Fonts");
+    EXPECT_EQ(Find<QSpinBox>(form, "FontSizeEdit")->accessibleName(), "Font Size");
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_EQ(iface->childCount(), 16);
+    const char* names[] = {"Black", "Maroon", "Green", "Olive", "Navy",   "Purple",  "Teal", "Silver",
+                           "Gray",  "Red",    "Lime",  "Yellow", "Blue", "Fuchsia", "Aqua", "White"};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(S(iface->child(i)->text(QAccessible::Name)), names[i]) << i;
+        EXPECT_EQ(iface->child(i)->role(), QAccessible::Button) << i;
+    }
+    pagivox::shell::SetLanguage(pagivox::shell::Language::Spanish);
+    EXPECT_EQ(S(iface->child(4)->text(QAccessible::Name)), "Azul marino");
+    pagivox::shell::SetLanguage(pagivox::shell::Language::English);
+
+    // The press action of a cell picks its colour.
+    iface->child(12)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(ValuesOf(form).FontColor, platform::clBlue);
+
+    grid->setFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        int cell;
+    };
+    // From the first cell: right twice, down, left, up stays in the grid's first row; down at
+    // the bottom row and left at the first column stay where they are.
+    const Step steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Down, 10}, {Qt::Key_Down, 10},
+                          {Qt::Key_Left, 9},  {Qt::Key_Up, 1},    {Qt::Key_Left, 0},  {Qt::Key_Left, 0}};
+    for (const Step& step : steps) {
+        QTest::keyClick(grid, step.key);
+        EXPECT_EQ(grid->FocusCell(), step.cell);
+    }
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);  // cell 9: red
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(ValuesOf(form).FontColor, platform::clRed);
+    QTest::keyClick(grid, Qt::Key_Right);  // cell 10: lime
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(ValuesOf(form).FontColor, platform::clLime);
 }
 
 }  // namespace

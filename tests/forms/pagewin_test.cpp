@@ -172,7 +172,12 @@ TEST_F(PageWindowTest, CreationShowsThePresentationPage) {
     EXPECT_EQ(form->Viewer->HistoryMaxCount(), 24);
     EXPECT_NE(form->LoadedFile.find("P0.HTM"), std::string::npos);  // upper-cased
     EXPECT_EQ(form->FirstPage->statusTip().toStdString(), LoadText(kTextFirstPageHint));
-    EXPECT_TRUE(form->FirstPage->toolTip().isEmpty());  // hints go to the status panel only
+    // The hint is the tooltip too, and what a screen reader says: its name without the key
+    // reminder, the whole hint as description.
+    EXPECT_EQ(form->FirstPage->toolTip().toStdString(), LoadText(kTextFirstPageHint));
+    EXPECT_EQ(form->FirstPage->accessibleName().toStdString(), LoadText(kTextFirstPageHint));
+    EXPECT_EQ(form->PrintBtn->accessibleName(), "Print");
+    EXPECT_EQ(form->PrintBtn->accessibleDescription(), "Print (^P)");
     EXPECT_EQ(form->MDuplicate->text().toStdString(), LoadText(kTextDuplicateWindow));
 }
 
@@ -317,21 +322,62 @@ TEST_F(PageWindowTest, KeyboardFocusGoesBetweenThePageAndTheBar) {
         Qt::KeyboardModifiers mods;
         QWidget* focus;
     };
-    const Step steps[] = {
-        {"Tab from the page", Qt::Key_Tab, Qt::NoModifier, form->gotoPage},
-        {"Tab from the box", Qt::Key_Tab, Qt::NoModifier, form->Viewer},
-        {"Shift+Tab from the page", Qt::Key_Backtab, Qt::ShiftModifier, form->gotoPage},
-        {"Shift+Tab from the box", Qt::Key_Backtab, Qt::ShiftModifier, form->Viewer},
-        {"Tab again", Qt::Key_Tab, Qt::NoModifier, form->gotoPage},
-        {"Esc in the box", Qt::Key_Escape, Qt::NoModifier, form->Viewer},
+    // The cover has eight links; on the first page the previous page button and the history
+    // button are disabled and so left out.
+    const int kLinks = 8;
+    struct Stop {
+        const char* what;
+        QWidget* focus;
+        int link;  // the viewer's focused link
     };
-    for (const Step& step : steps) {
-        press(step.key, step.mods);
-        EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.what;
+    auto expect = [&](const Stop& stop) {
+        EXPECT_EQ(QApplication::focusWidget(), stop.focus) << stop.what;
+        EXPECT_EQ(form->Viewer->FocusedLink(), stop.link) << stop.what;
+    };
+    press(Qt::Key_Tab);
+    expect({"Tab from the page: its first link", form->Viewer, 0});
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    expect({"Shift+Tab from the first link: the page", form->Viewer, -1});
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    expect({"Shift+Tab from the page: the bar's last button", form->salir, -1});
+    press(Qt::Key_Tab);
+    expect({"Tab from the last button: the page", form->Viewer, -1});
+    for (int i = 0; i < kLinks; ++i) press(Qt::Key_Tab);
+    expect({"Tab through the links", form->Viewer, kLinks - 1});
+    const Stop bar[] = {
+        {"after the last link: the first page button", form->FirstPage, -1},
+        {"the page box", form->gotoPage, -1},
+        {"next page", form->ButNextPag, -1},
+        {"last page", form->LastPage, -1},
+        {"about, the history button being disabled", form->HelpBtn, -1},
+        {"search", form->ButBuscar, -1},
+        {"colours", form->ColorBtn, -1},
+        {"print", form->PrintBtn, -1},
+        {"quit", form->salir, -1},
+        {"round to the page", form->Viewer, -1},
+    };
+    for (const Stop& stop : bar) {
+        press(Qt::Key_Tab);
+        expect(stop);
     }
+    for (int i = 0; i < kLinks + 2; ++i) press(Qt::Key_Tab);
+    expect({"the page box again", form->gotoPage, -1});
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    expect({"Shift+Tab from the first button: the page's last link", form->Viewer, kLinks - 1});
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->gotoPage);
+    press(Qt::Key_Escape);
+    expect({"Esc in the box", form->Viewer, -1});
+
+    // The page box is reached with Tab after the page's links.
+    auto tabToBox = [&] {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != form->gotoPage; ++i) press(Qt::Key_Tab);
+    };
 
     // A number typed after Tab is taken with Enter; the page has the keys again and scrolls.
-    press(Qt::Key_Tab);
+    tabToBox();
     ASSERT_EQ(QApplication::focusWidget(), form->gotoPage);
     form->gotoPage->selectAll();
     QTest::keyClicks(form->gotoPage, "6");  // the long chapter
@@ -346,7 +392,7 @@ TEST_F(PageWindowTest, KeyboardFocusGoesBetweenThePageAndTheBar) {
     EXPECT_GT(form->Viewer->VertPosition(), afterPageDown);
 
     // A refused number gives the keys back too.
-    press(Qt::Key_Tab);
+    tabToBox();
     form->gotoPage->selectAll();
     QTest::keyClicks(form->gotoPage, "99");
     press(Qt::Key_Return);
@@ -354,10 +400,130 @@ TEST_F(PageWindowTest, KeyboardFocusGoesBetweenThePageAndTheBar) {
     EXPECT_EQ(Box(), "6");
     EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
 
-    // In an about window the page is the only stop.
+    // In an about window the hidden controls are never stops.
     form->ShowPageControls(false);
+    for (int i = 0; i < 30; ++i) {
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->isVisible()) << i;
+        EXPECT_NE(QApplication::focusWidget(), form->gotoPage) << i;
+    }
+}
+
+// With the keyboard alone: Enter on a focused link follows it as a click would, a pop-up link
+// opens its note, and the bar's buttons act on Enter and Space.
+TEST_F(PageWindowTest, KeyboardFollowsLinksAndPressesBarButtons) {
+    QApplication::setActiveWindow(form.get());
+    form->Viewer->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->Viewer);
+    auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), mods);
+    };
+    // Enter without a focused link does nothing to the page.
+    press(Qt::Key_Return);
+    EXPECT_EQ(Shown(), "P0.HTM");
     press(Qt::Key_Tab);
+    ASSERT_EQ(form->Viewer->FocusedLink(), 0);
+    const auto& link = form->Viewer->PageText().Links()[0];
+    EXPECT_EQ(link.Url, "p4.htm");
+    QRect box;
+    ASSERT_TRUE(form->Viewer->RangeRect(link.Start, link.End, box));
+    EXPECT_GT(box.width(), 0);
+    press(Qt::Key_Return);
+    EXPECT_EQ(Shown(), "P4.HTM");
+    EXPECT_EQ(form->Viewer->FocusedLink(), -1);  // a new page starts without a focused link
     EXPECT_EQ(QApplication::focusWidget(), form->Viewer);
+
+    // Back to the cover with the history, then the seventh link's note.
+    form->Viewer->SetHistoryIndex(form->Viewer->HistoryIndex() + 1);
+    ASSERT_EQ(Shown(), "P0.HTM");
+    form->Viewer->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 7; ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(form->Viewer->FocusedLink(), 6);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(pw::PopUpOpen);
+    pw::ClosePopUp();
+
+    // The next page button with Space, then with Enter.
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        const char* shown;
+    };
+    const Case cases[] = {{"Space", Qt::Key_Space, "P1.HTM"}, {"Enter", Qt::Key_Return, "P2.HTM"}};
+    for (const Case& c : cases) {
+        form->ButNextPag->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), form->ButNextPag) << c.what;
+        press(c.key);
+        EXPECT_EQ(Shown(), c.shown) << c.what;
+    }
+}
+
+// Caret mode (F7): the arrows move a text caret through the page's text, Shift with them selects,
+// Up and Down go by laid-out line; F7 again gives the arrows back to scrolling.
+TEST_F(PageWindowTest, CaretModeReadsAndSelectsWithTheArrows) {
+    QApplication::setActiveWindow(form.get());
+    form->Viewer->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->Viewer);
+    htmlengine::TPageViewer& v = *form->Viewer;
+    const QString text = QString::fromStdU16String(v.PageText().Text());
+    // The text that copying the page gives: an empty line for each paragraph gap.
+    ASSERT_TRUE(text.startsWith("Cover\n\nPage five\n\nEnd of page five")) << text.toStdString();
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&v, key, mods); };
+
+    press(Qt::Key_F7);
+    ASSERT_TRUE(v.CaretMode());
+    EXPECT_EQ(v.CaretOffset(), 0);
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int caret;
+        int selStart;
+        int selEnd;
+    };
+    const Step steps[] = {
+        {"Right", Qt::Key_Right, Qt::NoModifier, 1, 1, 1},
+        {"Shift+Right", Qt::Key_Right, Qt::ShiftModifier, 2, 1, 2},
+        {"Shift+Right again", Qt::Key_Right, Qt::ShiftModifier, 3, 1, 3},
+        {"Shift+Left back", Qt::Key_Left, Qt::ShiftModifier, 2, 1, 2},
+        {"Shift+Right once more", Qt::Key_Right, Qt::ShiftModifier, 3, 1, 3},
+        {"End of the line ('Cover')", Qt::Key_End, Qt::NoModifier, 5, 5, 5},
+        {"Down to 'Page five' at the same place", Qt::Key_Down, Qt::NoModifier, -1, -1, -1},
+        {"Home of that line", Qt::Key_Home, Qt::NoModifier, 7, 7, 7},
+        {"Up to the first line", Qt::Key_Up, Qt::NoModifier, 0, 0, 0},
+        {"Left at the start stays", Qt::Key_Left, Qt::NoModifier, 0, 0, 0},
+        {"Ctrl+End: the end of the page", Qt::Key_End, Qt::ControlModifier, static_cast<int>(text.size()),
+         static_cast<int>(text.size()), static_cast<int>(text.size())},
+    };
+    for (const Step& step : steps) {
+        press(step.key, step.mods);
+        // What the caret selected is the page's selection, the text that is copied.
+        if (step.selEnd > step.selStart)
+            EXPECT_EQ(v.SelectedText(), text.mid(step.selStart, step.selEnd - step.selStart).toStdString()) << step.what;
+        else if (step.caret >= 0)
+            EXPECT_FALSE(v.HasSelection()) << step.what;
+        if (step.caret < 0) {
+            // Down from the end of "Cover" lands on the line below, inside "Page five".
+            EXPECT_GT(v.CaretOffset(), 7) << step.what;
+            EXPECT_LE(v.CaretOffset(), 16) << step.what;
+            continue;
+        }
+        EXPECT_EQ(v.CaretOffset(), step.caret) << step.what;
+        EXPECT_EQ(v.SelectionStart(), step.selStart) << step.what;
+        EXPECT_EQ(v.SelectionEnd(), step.selEnd) << step.what;
+    }
+    // The caret went to the end of the page: the page scrolled there with it.
+    QRect caretBox;
+    ASSERT_TRUE(v.RangeRect(v.CaretOffset() - 1, v.CaretOffset(), caretBox));
+    EXPECT_GE(caretBox.top(), 0);
+    EXPECT_LE(caretBox.bottom(), v.ScrollBox()->ClientHeight());
+
+    press(Qt::Key_F7);
+    EXPECT_FALSE(v.CaretMode());
+    const int before = v.VertPosition();
+    press(Qt::Key_Home);
+    EXPECT_EQ(v.VertPosition(), 0);
+    EXPECT_LE(v.VertPosition(), before);
 }
 
 // A dark desktop palette, as a dark theme gives it.

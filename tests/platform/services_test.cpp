@@ -77,6 +77,8 @@ TEST(QtServices, MessageBoxesShowPageTextAsPlainText) {
         qt::MakeMessageBox("<b>Caf\xC3\xA9</b> & co", MsgType::Warning, mbYes | mbCancel, nullptr));
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QString::fromUtf8("<b>Café</b> & co"));
+    // A screen reader reads the message when the box opens.
+    EXPECT_EQ(box->accessibleDescription(), box->text());
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
