@@ -25,7 +25,7 @@ struct TagEntry {
     bool keep;
 };
 
-constexpr std::array<TagEntry, 40> TagTable{{
+constexpr std::array<TagEntry, 47> TagTable{{
     {"HTML", HtmlSym, HtmlEndSym, false},
     {"TITLE", TitleSym, TitleEndSym, false},
     {"BODY", BodySym, BodyEndSym, true},
@@ -66,6 +66,13 @@ constexpr std::array<TagEntry, 40> TagTable{{
     {"BASE", BaseSym, NoEndTag, true},
     {"TR", TRSym, NoEndTag, true},
     {"DIV", DivSym, DivEndSym, true},
+    {"FONT", FontSym, FontEndSym, true},
+    {"BASEFONT", BaseFontSym, NoEndTag, true},
+    {"BIG", BigSym, BigEndSym, false},
+    {"SMALL", SmallSym, SmallEndSym, false},
+    {"INS", InsSym, InsEndSym, false},
+    {"DFN", DfnSym, DfnEndSym, false},
+    {"Q", QSym, QEndSym, false},
 }};
 
 struct AttributeEntry {
@@ -73,7 +80,7 @@ struct AttributeEntry {
     int code;
 };
 
-constexpr std::array<AttributeEntry, 20> AttributeTable{{
+constexpr std::array<AttributeEntry, 22> AttributeTable{{
     {"HREF", HrefSy},
     {"NAME", NameSy},
     {"SRC", SrcSy},
@@ -94,6 +101,8 @@ constexpr std::array<AttributeEntry, 20> AttributeTable{{
     {"SIZE", SizeSy},
     {"NOSHADE", NoShadeSy},
     {"CLEAR", ClearSy},
+    {"COLOR", ColorSy},
+    {"FACE", FaceSy},
 }};
 
 // A numeric reference has at most this many digits; one more and it stays as written.

@@ -107,6 +107,19 @@ enum HtmlSymbol : int {
     CaptionEndSym = 89,
     DivSym = 91,
     DivEndSym = 92,
+    FontSym = 93,
+    FontEndSym = 94,
+    BaseFontSym = 95,
+    BigSym = 96,
+    BigEndSym = 97,
+    SmallSym = 98,
+    SmallEndSym = 99,
+    InsSym = 100,
+    InsEndSym = 101,
+    DfnSym = 102,
+    DfnEndSym = 103,
+    QSym = 104,
+    QEndSym = 105,
 };
 
 // Attribute codes (TAttribute::Which). Shared with the table and picture classes.
@@ -132,6 +145,8 @@ enum AttributeCode : int {
     SizeSy = 91,
     NoShadeSy = 92,
     ClearSy = 93,
+    ColorSy = 94,
+    FaceSy = 95,
 };
 
 // Character 26: what the reader gives at the end of input (and what a 26 in the input means).
@@ -196,7 +211,7 @@ private:
 };
 
 // True for the start-tag symbols whose attributes are kept in Attributes() (BODY, OL, A, TABLE,
-// TD, TH, CAPTION, IMG, BASE, TR, and the blocks that take an ALIGN or a size: P, H, HR, BR, DIV).
+// TD, TH, CAPTION, IMG, BASE, TR, and the blocks that take an ALIGN or a size: P, H, HR, BR, DIV; FONT, BASEFONT).
 bool KeepsAttributes(int symbol);
 
 // The colour an attribute's text names as a hexadecimal RRGGBB ("#FFFFCC", "FFFFCC"), turned

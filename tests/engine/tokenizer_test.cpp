@@ -113,7 +113,7 @@ const SymbolCase kSymbolCases[] = {
     {"LowerAndUpperCaseSame", "<b>x</B><i></I>", "5 \"x\" 6 7 8 70"},
     {"SpaceAfterLtIsUnknown", "< B>x</ B>", "68 \"x\" 68 70"},
     {"EndTagsWithoutEndCode", "</P></LI></TR></IMG></BR>", "68 68 68 68 68 70"},
-    {"UnknownTag", "<FONT SIZE=3>x</FONT>", "68 \"x\" 68 70"},
+    {"UnknownTag", "<SPAN CLASS=x>x</SPAN>", "68 \"x\" 68 70"},
     {"DigitEndsName", "<B2>", "5 70"},
     {"EveryTableRow",
      "<HTML><TITLE><BODY><HEAD><B><I><EM><STRONG><U><CITE><VAR><TT><CODE><KBD><SAMP><OL><UL><DIR><MENU>"
