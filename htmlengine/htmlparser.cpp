@@ -437,6 +437,16 @@ void THtmlParser::ParseCommon(int Level) {
             section_->AddImage(tok_->Attributes());
             break;
         case PSym:
+            if (section_ != nullptr && section_->Buff.empty() &&
+                (section_->ListType == ltNumbered || section_->ListType == ltBullet)) {
+                // A list item that starts with a paragraph keeps its marker: the paragraph's text
+                // is the item's, without a gap between marker and text.
+                do {
+                    tok_->SkipSpaces();
+                    Next();
+                } while (Sym() == PSym);
+                return;
+            }
             AddCurrentSection();
             AddBlock(std::make_unique<TParagraphSpace>());
             // A run of P tags makes one gap; the last one's ALIGN holds for the paragraph.

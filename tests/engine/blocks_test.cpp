@@ -159,3 +159,32 @@ TEST(BlockAlignment, DivisionInsideACellEndsWithTheCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists whose items begin with a paragraph keep the items' markers.
+TEST(ListItemParagraphs, AnItemThatStartsWithAParagraphKeepsItsMarker) {
+    const std::string html = "<OL><LI><P>one<LI>\n<P><P>two<P>more</OL><UL><LI><P>b</UL>";
+    TSectionList doc(nullptr);
+    doc.SetFonts("Times New Roman", 12, platform::clBtnText, platform::clBlue, platform::clBtnFace);
+    TNameList names;
+    std::string title, base;
+    ParseBuffer(doc, names, html.data(), html.size(), title, base);
+    std::vector<std::string> seen;
+    for (int i = 0; i < doc.Count(); ++i) {
+        const auto* s = dynamic_cast<const TSection*>(doc[i]);
+        if (s == nullptr) {
+            seen.push_back("gap");
+        } else if (!s->Buff.empty()) {
+            const std::string kind = s->ListType == ltNumbered ? "ol" + std::to_string(s->ListNumber)
+                                     : s->ListType == ltBullet ? "ul"
+                                                               : "s";
+            seen.push_back(kind + ":" + testsupport::A(s->Buff));
+        }
+    }
+    // A P later in the item still makes its gap and a plain section.
+    const std::vector<std::string> expected{"ol1:one", "ol2:two", "gap", "s:more", "ul:b"};
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
