@@ -3,7 +3,8 @@
 // tables.
 //
 // Targets: 1 MB page parse + layout at width 600 under 50 ms; 20 KB page under 1 ms; painting a
-// 600 × 800 band about the same wherever it lies; 30 nested tables well under 100 ms.
+// 600 × 800 band about the same wherever it lies; 30 nested tables well under 100 ms; the same
+// 1 MB page in UTF-8 no more than 1.3 times its Windows-1252 figure.
 #include <benchmark/benchmark.h>
 
 #include <memory>

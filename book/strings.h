@@ -1,6 +1,6 @@
 #pragma once
 // The interface texts of the program, in English and Spanish, looked up by message number.
-// The table is the compiled-in resource "strings.txt"; every text is Windows-1252 bytes.
+// The table is the compiled-in resource "strings.txt"; the data file is Windows-1252 and every text comes out as UTF-8.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -19,7 +19,7 @@ namespace htmlengine {
 std::string ConvertDosPath(const std::string& Name);
 
 // The picture in the file, or none when it cannot be read or decoded (never throws). FileName
-// is a name as the engine holds it: Windows-1252, "\" or "/" separators, letter case ignored.
+// is a name as the engine holds it: UTF-8, "\" or "/" separators, letter case ignored.
 // Decoding goes through platform::DecodeImage, so the application must have installed a decoder.
 // A picture of more than `maxBytes` of pixel memory is refused before it is decoded.
 std::optional<platform::Bitmap> LoadImageFile(const std::string& FileName,

@@ -3,7 +3,7 @@
 // starts, which file it names with letter case ignored, and what a click on it does (a page and
 // anchor, a program, a help or media file, a pop-up note, a web address, nothing). The viewer,
 // the page window, the dump and the checker all ask here. Names are the engine's text
-// (Windows-1252, "\" or "/" separators); native paths are UTF-8.
+// (UTF-8, "\" or "/" separators); native paths are UTF-8.
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,9 +36,8 @@ std::string ExpandLinkPath(const std::string& name, const std::string& base, con
 using FileLookup = std::function<std::optional<std::string>(const std::string& nativePath)>;
 
 // The absolute, normalised native path of the file (not a folder) a name from a page names,
-// letter case ignored. A name with bytes beyond ASCII is tried as Windows-1252 and also as it
-// stands, since names the forms build from the program folder are already native. None when
-// nothing is there.
+// letter case ignored (names from pages are UTF-8, as native paths are). None when nothing is
+// there.
 std::optional<std::string> ResolveLinkFile(const std::string& name, const FileLookup& lookup = {});
 
 // A name as the file it names and the anchor after it (the text after the "#", "" for none).

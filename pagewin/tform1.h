@@ -59,7 +59,7 @@ public:
 
     // --- data ---
     int CurrentPage = 0;
-    // The name last loaded by cargarFileHTML, upper-cased (Windows-1252). The search sets and
+    // The name last loaded by cargarFileHTML, upper-cased (UTF-8). The search sets and
     // clears it too.
     std::string LoadedFile;
     htmlengine::TPageViewer* Viewer = nullptr;
@@ -68,7 +68,7 @@ public:
     // --- operations ---
     // Loads the presentation page when the frame's LoadFirstPage is set.
     void cargaInicial();
-    // "Load HTML file": loads a file (Windows-1252 name) into the viewer. A file that is missing
+    // "Load HTML file": loads a file (UTF-8 name) into the viewer. A file that is missing
     // or cannot be opened raises the viewer's EInOutError to the caller; the page shown stays.
     void cargarFileHTML(const std::string& name);
     // The title of CurrentPage from the title list (warning 106 and the page's own title when
@@ -85,7 +85,7 @@ public:
     // Whether this is an about window (its page box hidden).
     bool IsAboutWindow() const;
 
-    // --- status panel (Windows-1252 text) ---
+    // --- status panel (UTF-8 text) ---
     void SetStatus(const std::string& text);
     std::string StatusText() const;
 

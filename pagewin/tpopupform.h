@@ -25,7 +25,7 @@ void ClosePopUp();
 class TpopUpForm : public QWidget {
     Q_OBJECT
 public:
-    // `text` is the note (Windows-1252), `labelWidth` the width its label wraps at.
+    // `text` is the note (UTF-8), `labelWidth` the width its label wraps at.
     TpopUpForm(QWidget* owner, const std::string& text, int labelWidth);
     ~TpopUpForm() override;
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/encoding.h"
@@ -219,6 +220,51 @@ int OpenBookFile(const std::string& nativePath) {
         errno = error;
         return -1;
     }
+    return fd;
+}
+
+int OpenBookFileBeneath(const std::string& root, const std::string& relative, BeneathRefusal& why) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= relative.size();) {
+        const std::size_t end = std::min(relative.find('/', start), relative.size());
+        if (end > start) parts.push_back(relative.substr(start, end - start));
+        start = end + 1;
+    }
+    why = BeneathRefusal::NotRegular;
+    if (parts.empty()) return -1;
+    why = BeneathRefusal::Missing;
+    int current = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0) return -1;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const int next = ::openat(current, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(current);
+        if (next < 0) {
+            why = error == ENOENT ? BeneathRefusal::Missing : BeneathRefusal::Link;
+            return -1;
+        }
+        current = next;
+    }
+    struct stat status {};
+    const bool found = ::fstatat(current, parts.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!found || !S_ISREG(status.st_mode)) {
+        why = !found ? BeneathRefusal::Missing : S_ISLNK(status.st_mode) ? BeneathRefusal::Link : BeneathRefusal::NotRegular;
+        ::close(current);
+        return -1;
+    }
+    const int fd = ::openat(current, parts.back().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int error = errno;
+    ::close(current);
+    if (fd < 0) {
+        why = error == ELOOP ? BeneathRefusal::Link : BeneathRefusal::Missing;
+        return -1;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        why = BeneathRefusal::NotRegular;
+        return -1;
+    }
+    why = BeneathRefusal::None;
     return fd;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Files of a publication. Names taken from pages are Windows-1252 and may use "\" or "/";
+// Files of a publication. Names taken from pages are UTF-8 and may use "\" or "/";
 // every look-up in a folder ignores letter case (p0.htm finds P0.HTM). Native paths are UTF-8.
 #include <optional>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace platform::files {
 
-// A DOS-style name ("\" separators, Windows-1252) as a native path ("/" separators, UTF-8).
+// A DOS-style name ("\" separators) as a native path ("/" separators); both are UTF-8.
 std::string NativePath(const std::string& dosName);
 // The native path of an existing file or folder whose name matches `path` with letter case
 // ignored in every component that does not match exactly; none when nothing matches.
@@ -49,6 +49,14 @@ bool FileExists(const std::string& nativePath);
 // took the place of a regular file after the name was looked up. Answers a descriptor of a
 // regular file in blocking mode (the caller closes it), or -1 with errno set.
 int OpenBookFile(const std::string& nativePath);
+// Why OpenBookFileBeneath refused a file.
+enum class BeneathRefusal { None, Missing, NotRegular, Link };
+// The file `relative` ("/"-separated, already resolved) beneath the folder `root`, opened without
+// following any symbolic link on the way, so a link put in place after the name was resolved makes
+// the open fail instead of leading out of the folder. The last name is examined before it is
+// opened, so a device is never opened at all, and again through the open descriptor. Answers a
+// descriptor of a regular file (the caller closes it), or -1 with `why` saying what was found.
+int OpenBookFileBeneath(const std::string& root, const std::string& relative, BeneathRefusal& why);
 // The whole book file at `nativePath` (taken as it is spelled) into `buffer`, which keeps its
 // capacity, so a caller reading many files in turn does not allocate for each. False when the
 // file cannot be opened or read or is not a regular file; `buffer` is then empty.

@@ -1,6 +1,8 @@
 #include "platform/fixed_canvas.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,6 +79,7 @@ TextMetrics FixedMetricsCanvas::GetTextMetrics() { return metrics_; }
 
 int CharacterCount(const char16_t* text, int count) {
     if (!text || count <= 0) return 0;
+    if (count == 1) return 1;
     // The decoders leave no unpaired half, so every low half after the first unit ends a pair
     // (a range that starts on a low half counts it as a character of its own).
     int lows = 0;
@@ -91,6 +94,14 @@ int CharacterCount(const char16_t* text, int count) {
         if (hits) lows += __builtin_popcount(static_cast<unsigned>(hits)) / 2;
     }
 #endif
+    // Four at a time in a 64-bit word: a lane is a low half when its top six bits are 110111.
+    for (; i + 4 <= count; i += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, text + i, sizeof w);
+        const std::uint64_t x = (w & 0xFC00FC00FC00FC00ull) ^ 0xDC00DC00DC00DC00ull;  // 0 in a low half
+        if (((x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull) == 0) continue;
+        for (int k = 0; k < 4; ++k) lows += (text[i + k] & 0xFC00) == 0xDC00;
+    }
     for (; i < count; ++i) lows += (text[i] & 0xFC00) == 0xDC00;
     return count - lows;
 }

@@ -26,7 +26,7 @@ using MsgResult = unsigned;
 class Services {
 public:
     virtual ~Services() = default;
-    // Text is Windows-1252 and is always shown as plain text.
+    // Text is UTF-8 and is always shown as plain text.
     virtual MsgResult MessageDlg(const std::string& text, MsgType type, unsigned buttons) = 0;
     virtual void Beep() = 0;
     virtual void BeginHourglass() = 0;
@@ -34,7 +34,7 @@ public:
     // The colour dialog; false when cancelled.
     virtual bool ChooseColor(TColor& color) = 0;
     // Starts a program directly, never through a shell. The result is not examined. Program and
-    // arguments are Windows-1252 as they come from pages; a bare name is looked up in
+    // arguments are UTF-8 as they come from pages; a bare name is looked up in
     // ProgramDir, then on PATH, also without a trailing ".exe".
     virtual void StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
     // Hands a file to the desktop's default application (help files, multimedia).

@@ -44,4 +44,20 @@ bool IsWordDelimiter(char32_t cp) {
     }
 }
 
+bool IsCombiningMark(char32_t cp) {
+    return cp >= 0x300 && utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_MN;
+}
+
+char32_t WithoutAccent(char32_t cp) {
+    if (cp < 0xC0) return cp;
+    utf8proc_int32_t parts[8];
+    int boundclass = 0;
+    const utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), parts, 8,
+                                                       UTF8PROC_DECOMPOSE, &boundclass);
+    if (n < 2 || n > 8) return cp;
+    for (utf8proc_ssize_t i = 1; i < n; ++i)
+        if (!IsCombiningMark(static_cast<char32_t>(parts[i]))) return cp;
+    return static_cast<char32_t>(parts[0]);
+}
+
 }  // namespace platform

@@ -14,4 +14,11 @@ char32_t FoldCase(char32_t cp);
 // True when the character ends a word for the search.
 bool IsWordDelimiter(char32_t cp);
 
+// The letter without its accents, by Unicode's canonical decomposition: "á" (U+00E1) gives "a",
+// "Š" "S", "ǖ" "u"; a character that does not decompose into a base and combining marks only
+// (Ø, ß, Hangul syllables …) stays itself.
+char32_t WithoutAccent(char32_t cp);
+// True for a combining mark that takes no room of its own (an accent written apart, U+0301 …).
+bool IsCombiningMark(char32_t cp);
+
 }  // namespace platform

@@ -16,9 +16,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeView>
+#include <atomic>
 #include <exception>
+#include <mutex>
 
 #include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
@@ -138,7 +141,24 @@ Thallazgos::Thallazgos(QWidget* parent, PageWindowSource activePageWindow)
     FormCreate();
 }
 
-Thallazgos::~Thallazgos() = default;
+// What the search thread and the window share.
+struct Thallazgos::Job {
+    std::mutex lock;
+    std::vector<Hit> hits;    // found and not yet taken
+    std::vector<int> refused;  // pages that beeped, not yet taken
+    long done = 0, total = 0;
+    bool posted = false;      // a hand-over is on its way to the window
+    std::atomic<bool> cancel{false};
+    SearchOutcome outcome;    // when the thread has ended
+};
+
+Thallazgos::~Thallazgos() {
+    if (worker_) {
+        job_->cancel = true;
+        worker_->wait();
+        delete worker_;
+    }
+}
 
 void Thallazgos::FormCreate() {
     setFont(MsSansSerif(8));
@@ -198,6 +218,10 @@ void Thallazgos::FormCreate() {
     PalCom->setObjectName("PalCom");
     PalCom->setGeometry(10, 76, 150, 20);
     PalCom->setFocusPolicy(Qt::ClickFocus);
+    SinAcentos = new QCheckBox(Panel2);
+    SinAcentos->setObjectName("SinAcentos");
+    SinAcentos->setGeometry(10, 94, 150, 18);
+    SinAcentos->setFocusPolicy(Qt::ClickFocus);
 
     Gpag = new QGroupBox(Panel2);
     Gpag->setObjectName("Gpag");
@@ -289,10 +313,16 @@ void Thallazgos::FormCreate() {
     BackBtn->hide();
     connect(BackBtn, &QPushButton::clicked, this, [this] { Guarded([&] { BackClick(); }); });
 
+    CancelBtn = new QPushButton(Panel2);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setGeometry(294, kResultsRowTop, 72, 24);
+    CancelBtn->hide();
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelClick(); });
+
     Counter = new QLabel(Panel2);
     Counter->setObjectName("Counter");
     Counter->setTextFormat(Qt::PlainText);
-    Counter->setGeometry(165, kResultsRowTop + 4, 201, 16);
+    Counter->setGeometry(165, kResultsRowTop + 4, 124, 16);
     Counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Counter->hide();
     // The window's first line says what the search did ("Not Found", the hit shown): a status bar.
@@ -313,6 +343,7 @@ void Thallazgos::SetTexts() {
     SetStatus(shell::LoadText(kTextFindText));
     MayMin->setText(Text(kTextMatchCase));
     PalCom->setText(Text(kTextWholeWords));
+    SinAcentos->setText(Text(kTextIgnoreAccents));
     Gpag->setTitle(Text(kTextPages));
     Label1->setText(Text(kTextFrom));
     Label2->setText(Text(kTextTo));
@@ -321,6 +352,7 @@ void Thallazgos::SetTexts() {
     FindAgainBtn->setText(Text(kTextFindAgain));
     PrevBtn->setText(Text(kTextPrevious));
     BackBtn->setText(Text(kTextBackToPlace));
+    CancelBtn->setText(Text(kTextCancelSearch));
     auto hint = [](QWidget* w, int n) { platform::qt::SetControlHint(w, Text(n)); };
     hint(MinBtn, kTextMinimize);
     hint(MaxBtn, kTextMaximize);
@@ -410,6 +442,7 @@ void Thallazgos::LayOut() {
     Results->setVisible(results);
     BackBtn->setVisible(results);
     Counter->setVisible(results);
+    CancelBtn->setVisible(results && Searching());
     PrevBtn->setVisible(!compact_);
     if (compact_) return;
     const int body = results ? kResultsBodyHeight : kFullBodyHeight;
@@ -495,44 +528,114 @@ void Thallazgos::BuscarClick() {
     input.word = platform::qt::FromQString(Efind->text());
     input.p1 = platform::qt::FromQString(p1->text());
     input.p2 = platform::qt::FromQString(p2->text());
-    input.options = {MayMin->isChecked(), PalCom->isChecked()};
-
-    // The hourglass stays until the first hit is shown, since that reads and lays out a page; a
-    // refused word is no long work, so its box comes up with the normal cursor.
-    std::optional<platform::Hourglass> hourglass(std::in_place);
-    const SearchOutcome outcome = search::BuscarClick(input, platform::files::ProgramDir());
-    switch (outcome.kind) {
-        case SearchOutcome::Kind::FocusFirst: p1->setFocus(Qt::OtherFocusReason); return;
-        case SearchOutcome::Kind::FocusSecond: p2->setFocus(Qt::OtherFocusReason); return;
-        case SearchOutcome::Kind::WordRefused:
-            hourglass.reset();
-            platform::services().MessageDlg(shell::LoadText(kTextWordTooShort), platform::MsgType::Warning,
-                                            platform::mbOK);
-            return;
-        case SearchOutcome::Kind::Searched: break;
+    input.options = {MayMin->isChecked(), PalCom->isChecked(), SinAcentos->isChecked()};
+    if (SearchWordOf(input.word).size() < 2) {
+        platform::services().MessageDlg(shell::LoadText(kTextWordTooShort), platform::MsgType::Warning,
+                                        platform::mbOK);
+        return;
     }
-    for (std::size_t i = 0; i < outcome.refusedPages.size(); ++i) platform::services().Beep();
+    // A search still running gives way to the new one.
+    if (Searching()) {
+        CancelClick();
+        WaitForSearch();
+    }
+
+    // The pages are read on a thread of their own; the window keeps answering, the results list
+    // fills page by page, and the counter tells how many pages have been searched.
+    auto job = std::make_shared<Job>();
+    job_ = job;
+    found_.clear();
+    stepper_ = HitStepper();
+    LFounds->clear();
+    ResultsModel->Reset(platform::files::ProgramDir(), SearchWordOf(input.word).size(), shell::Titles());
+    searched_ = true;
+    FindAgainBtn->setEnabled(false);
+    PrevBtn->setEnabled(false);
+    numPag->hide();
+    Counter->clear();
+    hourglass_.emplace();
+    LayOut();
+    const std::string folder = platform::files::ProgramDir();
+    worker_ = QThread::create([this, job, input, folder] {
+        job->outcome = search::BuscarClick(input, folder, [this, job](const PageSearched& page) {
+            std::lock_guard<std::mutex> hold(job->lock);
+            job->hits.insert(job->hits.end(), page.hits->begin() + static_cast<long>(page.firstNew), page.hits->end());
+            if (page.refused) job->refused.push_back(page.page);
+            job->done = page.done;
+            job->total = page.total;
+            if (!job->posted) {
+                job->posted = true;
+                QMetaObject::invokeMethod(this, [this] { TakeFound(); }, Qt::QueuedConnection);
+            }
+            return !job->cancel.load();
+        });
+    });
+    connect(worker_, &QThread::finished, this, [this] { SearchEnded(); }, Qt::QueuedConnection);
+    worker_->start();
+}
+
+void Thallazgos::TakeFound() {
+    if (!job_) return;
+    std::vector<Hit> hits;
+    std::vector<int> refused;
+    long done = 0, total = 0;
+    {
+        std::lock_guard<std::mutex> hold(job_->lock);
+        hits.swap(job_->hits);
+        refused.swap(job_->refused);
+        done = job_->done;
+        total = job_->total;
+        job_->posted = false;
+    }
+    for (std::size_t i = 0; i < refused.size(); ++i) platform::services().Beep();
+    found_.insert(found_.end(), hits.begin(), hits.end());
+    ResultsModel->Append(hits);
+    Counter->setText(Q(shell::LoadText(kTextPagesSearched) + std::to_string(done) + shell::LoadText(kTextOf) +
+                       std::to_string(total)));
+}
+
+void Thallazgos::CancelClick() {
+    if (job_) job_->cancel = true;
+}
+
+void Thallazgos::WaitForSearch() {
+    while (Searching()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (Searching()) QThread::msleep(1);
+    }
+}
+
+void Thallazgos::SearchEnded() {
+    if (!job_ || !worker_) return;
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    TakeFound();
+    const SearchOutcome outcome = std::move(job_->outcome);
+    job_.reset();
+    hourglass_.reset();
+    LayOut();
 
     searchWord_ = outcome.word;
-    stepper_ = HitStepper(outcome.hits, searchWord_.size());
-    LFounds->clear();
-    for (const std::string& line : HitListLines(outcome.hits, shell::Titles())) LFounds->addItem(Q(line));
-    ResultsModel->Reset(platform::files::ProgramDir(), searchWord_.size(), shell::Titles());
-    ResultsModel->Append(outcome.hits);
-    searched_ = true;
-    LayOut();
+    stepper_ = HitStepper(found_, searchWord_.size());
+    {
+        // One insertion of all the lines: adding them one by one costs three times as much.
+        const std::vector<std::string> lines = HitListLines(found_, shell::Titles());
+        QStringList all;
+        all.reserve(static_cast<qsizetype>(lines.size()));
+        for (const std::string& line : lines) all.push_back(Q(line));
+        LFounds->addItems(all);
+    }
     Counter->clear();
     SetStatus(outcome.status);
-    if (!outcome.hits.empty()) {
+    if (!found_.empty()) {
         LFounds->setCurrentRow(0);
         FindAgainBtn->setEnabled(true);
         PrevBtn->setEnabled(true);
         placePending_ = true;
+        // The first hit comes with the hourglass, since it reads and lays out a page.
+        platform::Hourglass hourglass;
         ButNextPagClick();
-    } else {
-        FindAgainBtn->setEnabled(false);
-        PrevBtn->setEnabled(false);
-        numPag->hide();
     }
 }
 
@@ -646,7 +749,6 @@ void Thallazgos::ShowHit(pagewin::TForm1* window, const std::optional<HitStepper
     const int hit = stepper_.SelectedHit();
     const QModelIndex row = ResultsModel->IndexOfHit(hit);
     if (row.isValid()) {
-        const QSignalBlocker block(Results->selectionModel());
         Results->setCurrentIndex(row);
         Results->scrollTo(row);
     }

@@ -12,8 +12,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/services.h"
 #include "search/core/marked_page.h"
 #include "viewer/viewerhistory.h"
 
@@ -26,6 +30,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QModelIndex;
+class QThread;
 class QToolButton;
 class QTreeView;
 
@@ -88,6 +93,12 @@ public:
     bool CanGoBack() const;
     // The counter: "Hit k of n" for the hit shown.
     std::string HitCounter() const;
+    // A search runs away from the interface thread; its hits enter the results list page by page.
+    bool Searching() const { return job_ != nullptr; }
+    // Cancel: the search stops after the page it is reading; the hits found so far stay.
+    void CancelClick();
+    // Handles events until the running search has ended (at once when none runs).
+    void WaitForSearch();
 
     // --- state ---
     // The word the last accepted search looked for, after conversion and trimming.
@@ -106,6 +117,7 @@ public:
     QLineEdit* Efind = nullptr;  // the search word
     QCheckBox* MayMin = nullptr;  // "mayúsculas/minúsculas": match case
     QCheckBox* PalCom = nullptr;  // "palabra completa": whole words
+    QCheckBox* SinAcentos = nullptr;  // "sin acentos": ignore accents, off at first
     QGroupBox* Gpag = nullptr;  // the page range
     QLabel* Label1 = nullptr;  // "From:"
     QLineEdit* p1 = nullptr;  // first page of the range
@@ -120,6 +132,7 @@ public:
     QTreeView* Results = nullptr;         // the results list, below the options
     QPushButton* BackBtn = nullptr;       // back to where I was
     QLabel* Counter = nullptr;            // "Hit k of n", or the pages searched while searching
+    QPushButton* CancelBtn = nullptr;     // stops a running search
     HitListModel* ResultsModel = nullptr;
 
 protected:
@@ -153,7 +166,16 @@ private:
         bool set = false;
     };
 
+    // The running search: what its thread has found and not yet handed over.
+    struct Job;
+    void TakeFound();
+    void SearchEnded();
+
     PageWindowSource activePageWindow_;
+    std::shared_ptr<Job> job_;
+    QThread* worker_ = nullptr;
+    std::optional<platform::Hourglass> hourglass_;
+    std::vector<Hit> found_;  // the hits of the running search handed over so far
     Place before_;
     bool placePending_ = false;  // the next hit shown is a search's first
     std::string shownPage_;      // LoadedFile of the page the last hit was shown in

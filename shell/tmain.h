@@ -92,7 +92,7 @@ public:
     std::string convierteCarExtendidos(const std::string& s) const;
     // Copies the application's current hint into the active page window's status panel.
     void HintToStatus();
-    // The application's current hint (Windows-1252): the hint of the control under the mouse.
+    // The application's current hint (UTF-8): the hint of the control under the mouse.
     const std::string& CurrentHint() const { return currentHint_; }
     // Makes `hint` the current hint; HintToStatus runs when it changed.
     void SetCurrentHint(const std::string& hint);

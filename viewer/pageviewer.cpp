@@ -406,8 +406,6 @@ void TPageViewer::Relayout(TPosition P) {
 }
 
 void TPageViewer::PaintDocument(QPainter& painter) {
-    const int clientWidth = scrollBox_->ClientWidth();
-    const int clientHeight = scrollBox_->ClientHeight();
     const double scale = Scale();
     const int v = scrollBox_->verticalScrollBar()->value();
     const int h = scrollBox_->horizontalScrollBar()->value();

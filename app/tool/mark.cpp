@@ -1,4 +1,4 @@
-// pagivox-tool mark BOOK WORD --page N [--case] [--whole]: the exact bytes of the marked copy of
+// pagivox-tool mark BOOK WORD --page N [--case] [--whole] [--ignore-accents]: the exact bytes of the marked copy of
 // one page after a search of the whole book, as the viewer receives them.
 #include <cstdio>
 #include <string>
@@ -25,6 +25,7 @@ int RunMark(const cli::Arguments& args) {
     search::SearchInput input;
     input.options.matchCase = args.Has("--case");
     input.options.wholeWord = args.Has("--whole");
+    input.options.ignoreAccents = args.Has("--ignore-accents");
     if (!args.Has("--page")) throw cli::BadArguments("--page N is missing");
     const int page = args.Number("--page", 1, 0, 999999999);
     std::string error;
@@ -64,11 +65,12 @@ int RunMark(const cli::Arguments& args) {
 
 const Registration reg{{.name = "mark",
                         .summary = "the marked copy of a page after a search of the whole book",
-                        .synopsis = "mark BOOK WORD --page N [--case] [--whole]",
+                        .synopsis = "mark BOOK WORD --page N [--case] [--whole] [--ignore-accents]",
                         .operands = {{"BOOK"}, {"WORD"}},
                         .options = {{"--page", "N", "the page whose marked copy is written (required)"},
                                     {"--case", "", "letter case must match"},
-                                    {"--whole", "", "whole words only"}},
+                                    {"--whole", "", "whole words only"},
+                                    {"--ignore-accents", "", "letters match whatever their accents"}},
                         .details = kBookDetails},
                        &RunMark, Runs::WithoutApplication};
 

@@ -1,5 +1,6 @@
-// pagivox-tool search BOOK WORD [--case] [--whole] [--from N] [--to N]: the hit list of a word
-// search over a range of pages, as the search window's list holds it, and its status line.
+// pagivox-tool search BOOK WORD [--case] [--whole] [--ignore-accents] [--from N] [--to N] [--json]: the hit list of a
+// word search over a range of pages, as the search window's list holds it, and its status line;
+// or, with --json, every hit with its page, title, offset and the text around it.
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "app/tool/command.h"
 #include "app/tool/output.h"
 #include "platform/text1252.h"
+#include "htmlengine/json.h"
+#include "search/core/snippet.h"
 #include "search/core/word_search.h"
 #include "book/descriptor.h"
 #include "book/strings.h"
@@ -35,10 +38,43 @@ std::string PageNumber(const cli::Arguments& args, const char* option) {
     return value;
 }
 
+// {"word":…,"count":n,"hits":[{"page":N,"title":…,"offset":…,"snippet":…,"at":k,"length":l},…]}
+// with one hit a line. Each page is read once more for the text around its hits.
+std::string HitsAsJson(const std::string& typedWord, const search::SearchOutcome& outcome,
+                       const std::vector<std::string>& titles, const std::string& folder) {
+    std::string out = "{\"word\":";
+    htmlengine::json::AppendUtf8String(out, typedWord);
+    out += ",\"count\":" + std::to_string(outcome.hits.size()) + ",\"hits\":[";
+    search::PageFolder pages(folder);
+    const std::size_t wordLength = search::SearchWordOf(typedWord).size();
+    search::ShownText shown;
+    std::string bytes;
+    int shownPage = -1;
+    for (std::size_t i = 0; i < outcome.hits.size(); ++i) {
+        const search::Hit& hit = outcome.hits[i];
+        if (hit.page != shownPage) {
+            shownPage = hit.page;
+            const auto path = pages.PathOf(hit.page);
+            shown = path && search::ReadWholeFile(*path, bytes) ? search::ShownTextOfPage(bytes) : search::ShownText{};
+        }
+        const search::Snippet snippet = search::MakeSnippet(shown, hit.offset, hit.length ? hit.length : wordLength);
+        out += i == 0 ? "\n" : ",\n";
+        out += "{\"page\":" + std::to_string(hit.page + 1) + ",\"title\":";
+        const std::size_t t = static_cast<std::size_t>(hit.page) + 1;
+        htmlengine::json::AppendString(out, t < titles.size() ? titles[t] : std::string());
+        out += ",\"offset\":" + std::to_string(hit.offset) + ",\"snippet\":";
+        htmlengine::json::AppendUtf8String(out, snippet.text);
+        out += ",\"at\":" + std::to_string(snippet.at) + ",\"length\":" + std::to_string(snippet.length) + "}";
+    }
+    out += outcome.hits.empty() ? "]}\n" : "\n]}\n";
+    return out;
+}
+
 int RunSearch(const cli::Arguments& args) {
     search::SearchInput input;
     input.options.matchCase = args.Has("--case");
     input.options.wholeWord = args.Has("--whole");
+    input.options.ignoreAccents = args.Has("--ignore-accents");
     const std::string from = PageNumber(args, "--from");
     const std::string to = PageNumber(args, "--to");
     std::string error;
@@ -67,6 +103,10 @@ int RunSearch(const cli::Arguments& args) {
     for (int j : outcome.refusedPages)
         std::fprintf(stderr, "beep: %s\n", shell::PageFileName(j).c_str());
 
+    if (args.Has("--json")) {
+        WriteOut(HitsAsJson(args.Operand(1), outcome, *titles, folder));
+        return 0;
+    }
     std::string list;
     search::AppendHitList(list, outcome.hits, *titles);
     list += outcome.status;
@@ -77,12 +117,14 @@ int RunSearch(const cli::Arguments& args) {
 
 const Registration reg{{.name = "search",
                         .summary = "the places where a word is found, as the search window lists them",
-                        .synopsis = "search BOOK WORD [--case] [--whole] [--from N] [--to N]",
+                        .synopsis = "search BOOK WORD [--case] [--whole] [--ignore-accents] [--from N] [--to N] [--json]",
                         .operands = {{"BOOK"}, {"WORD"}},
                         .options = {{"--case", "", "letter case must match"},
                                     {"--whole", "", "whole words only"},
+                                    {"--ignore-accents", "", "letters match whatever their accents"},
                                     {"--from", "N", "the first page searched (default 1)"},
-                                    {"--to", "N", "the last page searched (default the last page)"}},
+                                    {"--to", "N", "the last page searched (default the last page)"},
+                                    {"--json", "", "every hit as JSON, with its page, title, offset and snippet"}},
                         .details = std::string(kBookDetails) +
                                    "\nA WORD that starts with '-' follows '--': search BOOK -- --help"},
                        &RunSearch, Runs::WithoutApplication};

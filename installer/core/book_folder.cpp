@@ -48,39 +48,17 @@ std::optional<std::string> RealPath(const std::string& path) {
 // Opens an already resolved file without following any link on the way; a link that has
 // appeared since the name was resolved makes the open fail.
 SourceFile OpenWithoutLinks(const std::string& root, const std::string& relative) {
-    std::vector<std::string> parts = Parts(relative);
-    if (parts.empty()) return SourceFile(Refusal::NotRegular);
-    int current = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (current < 0) return SourceFile(Refusal::Missing);
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        int next = ::openat(current, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        int error = errno;
-        ::close(current);
-        if (next < 0) return SourceFile(error == ENOENT ? Refusal::Missing : Refusal::LinkOutside);
-        current = next;
-    }
-    // Checked by name first, so that a device is never opened at all; checked again on the open
-    // file, which is what is read.
+    using platform::files::BeneathRefusal;
+    BeneathRefusal why = BeneathRefusal::None;
+    const int fd = platform::files::OpenBookFileBeneath(root, relative, why);
+    if (fd < 0)
+        return SourceFile(why == BeneathRefusal::Link         ? Refusal::LinkOutside
+                          : why == BeneathRefusal::NotRegular ? Refusal::NotRegular
+                                                              : Refusal::Missing);
     struct stat status {};
-    if (::fstatat(current, parts.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        ::close(current);
-        return SourceFile(Refusal::Missing);
-    }
-    if (S_ISLNK(status.st_mode)) {
-        ::close(current);
-        return SourceFile(Refusal::LinkOutside);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(current);
-        return SourceFile(Refusal::NotRegular);
-    }
-    int fd = ::openat(current, parts.back().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    int error = errno;
-    ::close(current);
-    if (fd < 0) return SourceFile(error == ELOOP ? Refusal::LinkOutside : Refusal::Missing);
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
         ::close(fd);
-        return SourceFile(Refusal::NotRegular);
+        return SourceFile(Refusal::Missing);
     }
     return SourceFile(fd, status);
 }

@@ -2,7 +2,7 @@
 // The rules the page window applies, kept apart from the widgets so they can be exercised
 // without a window: page bounds and the page box, the key table, the status timer, link status
 // texts and link clicks, the pop-up width, history lines, the history panel's drag rule and the
-// bottom bar's layout. Texts are Windows-1252.
+// bottom bar's layout. Texts are UTF-8.
 #include <functional>
 #include <optional>
 #include <string>

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "htmlengine/references.h"
+#include "platform/encoding.h"
 #include "platform/text1252.h"
 
 namespace pagivox::search {
@@ -26,23 +28,11 @@ bool IsBlockTag(std::u32string_view name) {
     return std::find(kBlockTags.begin(), kBlockTags.end(), name) != kBlockTags.end();
 }
 
+// The character a reference name stands for in the tokenizer's table; 0 for none.
 char32_t NamedReference(std::u32string_view name) {
-    static constexpr std::array<std::u32string_view, 64> latin1{
-        U"Agrave", U"Aacute", U"Acirc",  U"Atilde", U"Auml",   U"Aring",  U"AElig",  U"Ccedil", U"Egrave", U"Eacute",
-        U"Ecirc",  U"Euml",   U"Igrave", U"Iacute", U"Icirc",  U"Iuml",   U"ETH",    U"Ntilde", U"Ograve", U"Oacute",
-        U"Ocirc",  U"Otilde", U"Ouml",   U"",       U"Oslash", U"Ugrave", U"Uacute", U"Ucirc",  U"Uuml",   U"Yacute",
-        U"THORN",  U"szlig",  U"agrave", U"aacute", U"acirc",  U"atilde", U"auml",   U"aring",  U"aelig",  U"ccedil",
-        U"egrave", U"eacute", U"ecirc",  U"euml",   U"igrave", U"iacute", U"icirc",  U"iuml",   U"eth",    U"ntilde",
-        U"ograve", U"oacute", U"ocirc",  U"otilde", U"ouml",   U"",       U"oslash", U"ugrave", U"uacute", U"ucirc",
-        U"uuml",   U"yacute", U"thorn",  U"yuml"};
-    if (name == U"amp") return '&';
-    if (name == U"lt") return '<';
-    if (name == U"gt") return '>';
-    if (name == U"quot") return '"';
-    if (name.empty()) return 0;
-    for (std::size_t i = 0; i < latin1.size(); ++i)
-        if (latin1[i] == name) return static_cast<char32_t>(192 + i);
-    return 0;
+    std::u16string name16;
+    for (char32_t c : name) name16 += static_cast<char16_t>(c);  // ASCII letters and digits only
+    return htmlengine::FindNamedReference(name16);
 }
 
 char32_t NumericReference(std::uint32_t value) {
@@ -181,13 +171,7 @@ ShownText MakeShownText(std::u32string_view chars, const std::vector<std::size_t
 ShownText ShownTextOfPage(std::string_view bytes) {
     std::u32string chars;
     std::vector<std::size_t> from;
-    chars.reserve(bytes.size());
-    from.reserve(bytes.size() + 1);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        chars.push_back(platform::CodePoint1252(static_cast<unsigned char>(bytes[i])));
-        from.push_back(i);
-    }
-    from.push_back(bytes.size());
+    platform::DecodeWithOffsets(bytes, platform::DetectPageEncoding(bytes), chars, from);
     return MakeShownText(chars, from);
 }
 

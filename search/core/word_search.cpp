@@ -2,6 +2,8 @@
 #include "search/core/word_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 
@@ -195,9 +197,28 @@ std::size_t inicioPalabra(std::string_view buffer, std::size_t p) {
     return p;
 }
 
+unsigned char WithoutAccent1252(unsigned char c) {
+    // 0xC0 to 0xFF: the Latin-1 letters; 0 where the letter has no accent to take off.
+    static constexpr char kLatin1[65] =
+        "AAAAAA\0CEEEEIIII\0NOOOOO\0\0UUUUY\0\0aaaaaa\0ceeeeiiii\0nooooo\0\0uuuuy\0y";
+    if (c >= 0xC0) return kLatin1[c - 0xC0] ? static_cast<unsigned char>(kLatin1[c - 0xC0]) : c;
+    switch (c) {
+        case 0x8A: return 'S';  // Š
+        case 0x8E: return 'Z';  // Ž
+        case 0x9A: return 's';  // š
+        case 0x9E: return 'z';  // ž
+        case 0x9F: return 'Y';  // Ÿ
+        default: return c;
+    }
+}
+
 TextMatcher::TextMatcher(std::string_view word, SearchOptions options) : word_(word), options_(options) {
-    for (int c = 0; c < 256; ++c)
-        map_[c] = options.matchCase ? static_cast<unsigned char>(c) : platform::AnsiUpper(static_cast<unsigned char>(c));
+    for (int c = 0; c < 256; ++c) {
+        const auto letter = options.ignoreAccents ? WithoutAccent1252(static_cast<unsigned char>(c))
+                                                  : static_cast<unsigned char>(c);
+        map_[c] = options.matchCase ? letter : platform::AnsiUpper(letter);
+        delimiter_[c] = IsDelimiter(letter);
+    }
     for (char& c : word_) c = static_cast<char>(map_[static_cast<unsigned char>(c)]);
     if (word_.empty()) return;
     for (int c = 0; c < 256; ++c) {
@@ -247,16 +268,18 @@ std::optional<std::size_t> TextMatcher::NextCandidate(std::string_view buffer, s
 std::optional<std::size_t> TextMatcher::Find(std::string_view buffer, std::size_t start) const {
     if (word_.empty() || buffer.size() < word_.size() || start > buffer.size() - word_.size()) return std::nullopt;
     const std::size_t lastStart = buffer.size() - word_.size();
-    std::size_t p = options_.wholeWord ? inicioPalabra(buffer, start) : start;
+    std::size_t p = start;
+    if (options_.wholeWord && p > 0)
+        while (p < buffer.size() && !delimiter_[static_cast<unsigned char>(buffer[p - 1])]) ++p;
     while (p <= lastStart) {
         auto candidate = NextCandidate(buffer, p, lastStart);
         if (!candidate) return std::nullopt;
         p = *candidate;
         if (MatchesAt(buffer, p)) {
             if (!options_.wholeWord) return p;
-            bool startsWord = p == 0 || IsDelimiter(static_cast<unsigned char>(buffer[p - 1]));
+            bool startsWord = p == 0 || delimiter_[static_cast<unsigned char>(buffer[p - 1])];
             std::size_t after = p + word_.size();
-            bool endsWord = after == buffer.size() || IsDelimiter(static_cast<unsigned char>(buffer[after]));
+            bool endsWord = after == buffer.size() || delimiter_[static_cast<unsigned char>(buffer[after])];
             if (startsWord && endsWord) return p;
         }
         ++p;
@@ -339,12 +362,22 @@ std::string UnicodeSourceForm(std::string_view utf8Word) {
     return out;
 }
 
+namespace {
+// A character as the comparison sees it: without accents when they are ignored, then folded
+// unless case must match.
+char32_t Comparable(char32_t cp, SearchOptions options) {
+    if (options.ignoreAccents) cp = platform::WithoutAccent(cp);
+    return options.matchCase ? cp : platform::FoldCase(cp);
+}
+}  // namespace
+
 UnicodeMatcher::UnicodeMatcher(std::string_view utf8Word, SearchOptions options) : options_(options) {
     for (std::size_t i = 0; i < utf8Word.size();) {
         std::size_t len;
         const char32_t cp = platform::DecodeUtf8At(utf8Word, i, len);
-        word_ += options.matchCase ? cp : platform::FoldCase(cp);
         i += len;
+        if (options.ignoreAccents && platform::IsCombiningMark(cp)) continue;
+        word_ += Comparable(cp, options);
     }
 }
 
@@ -355,6 +388,39 @@ std::vector<UnicodeMatcher::Occurrence> UnicodeMatcher::HitsIn(std::string_view 
     std::u32string text;
     std::vector<std::size_t> offsets;
     platform::DecodeWithOffsets(page, encoding, text, offsets);
+    if (options_.ignoreAccents) {
+        // Accents written apart (a letter and its combining marks) are left out of the text
+        // compared; `from` keeps where each character compared stands in the page, and a hit
+        // takes the marks after its last letter too.
+        std::u32string letters;
+        std::vector<std::size_t> from;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (platform::IsCombiningMark(text[i]) && !letters.empty()) continue;
+            letters += text[i];
+            from.push_back(i);
+        }
+        from.push_back(text.size());
+        const std::size_t n = letters.size(), len = word_.size();
+        if (n < len) return hits;
+        std::u32string t(n, 0);
+        for (std::size_t i = 0; i < n; ++i) t[i] = Comparable(letters[i], options_);
+        std::size_t scanned = 0;
+        char32_t nearest = 0;
+        for (std::size_t p = 0; p + len <= n; ++p) {
+            if (t[p] != word_[0] || t.compare(p, len, word_) != 0) continue;
+            if (options_.wholeWord) {
+                const bool startsWord = p == 0 || platform::IsWordDelimiter(t[p - 1]);
+                const bool endsWord = p + len == n || platform::IsWordDelimiter(t[p + len]);
+                if (!startsWord || !endsWord) continue;
+            }
+            const std::size_t first = from[p], end = from[p + len];
+            for (; scanned < first; ++scanned)
+                if (text[scanned] == '<' || text[scanned] == '>') nearest = text[scanned];
+            if (nearest == '<' || InsideReference(text, first)) continue;
+            hits.push_back({offsets[first], offsets[end] - offsets[first]});
+        }
+        return hits;
+    }
     const std::size_t n = text.size(), len = word_.size();
     if (n < len) return hits;
     std::u32string folded;
@@ -407,9 +473,25 @@ std::optional<std::string> Word1252(std::string_view utf8) {
 
 }  // namespace
 
+namespace {
+// The word without its accents, when they are ignored: a letter Windows-1252 lacks ("č") may then
+// still be looked for in Windows-1252 pages ("c").
+std::string WithoutAccents(std::string_view utf8Word, SearchOptions options) {
+    if (!options.ignoreAccents) return std::string(utf8Word);
+    std::string out;
+    for (std::size_t i = 0; i < utf8Word.size();) {
+        std::size_t len;
+        const char32_t cp = platform::DecodeUtf8At(utf8Word, i, len);
+        i += len;
+        if (!platform::IsCombiningMark(cp)) platform::AppendUtf8(out, platform::WithoutAccent(cp));
+    }
+    return out;
+}
+}  // namespace
+
 WordMatchers::WordMatchers(std::string_view utf8Word, SearchOptions options)
     : unicode(UnicodeSourceForm(recortaEspacios(utf8Word)), options) {
-    if (auto word = Word1252(utf8Word))
+    if (auto word = Word1252(WithoutAccents(utf8Word, options)))
         ansi.emplace(recortaEspacios(shell::convierteCarExtendidos(*word)), options);
 }
 
@@ -442,7 +524,65 @@ long BoxNumber(const std::string& box) {
 }
 }  // namespace
 
-SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
+std::string SearchWordOf(const std::string& typedWord) {
+    // The word box holds 80 characters; the refusal counts what Windows-1252 books have always
+    // counted: the characters of the word converted to its source form and trimmed.
+    const std::string typed(platform::Utf8Prefix(TypedUtf8(typedWord), kMaxWordBox));
+    return recortaEspacios(shell::convierteCarExtendidos(platform::FromUtf8(typed)));
+}
+
+void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
+                       const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage,
+                       unsigned threads) {
+    if (first > last) return;
+    const long count = last - first + 1;
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<long>(threads, (count + 3) / 4));
+    if (threads <= 1) {
+        std::string buffer;
+        for (long j = first; j <= last; ++j)
+            if (!searchPage(static_cast<int>(j), hits, buffer)) refused.push_back(static_cast<int>(j));
+        return;
+    }
+    // Each thread takes the next few pages and keeps their hits apart; they are joined in page
+    // order at the end, so the result is that of one thread.
+    struct Done {
+        std::vector<Hit> hits;
+        bool refused = false;
+    };
+    std::vector<Done> done(static_cast<std::size_t>(count));
+    std::atomic<long> next{0};
+    constexpr long kPagesATurn = 4;
+    auto work = [&] {
+        std::string buffer;
+        for (;;) {
+            const long from = next.fetch_add(kPagesATurn);
+            if (from >= count) return;
+            for (long k = from; k < std::min(count, from + kPagesATurn); ++k) {
+                Done& d = done[static_cast<std::size_t>(k)];
+                d.refused = !searchPage(static_cast<int>(first + k), d.hits, buffer);
+                d.hits.shrink_to_fit();  // kept until the join: no room to spare
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    std::size_t total = hits.size();
+    for (const Done& d : done) total += d.hits.size();
+    hits.reserve(total);
+    for (long k = 0; k < count; ++k) {
+        Done& d = done[static_cast<std::size_t>(k)];
+        hits.insert(hits.end(), d.hits.begin(), d.hits.end());
+        std::vector<Hit>().swap(d.hits);
+        if (d.refused) refused.push_back(static_cast<int>(first + k));
+    }
+}
+
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) { return BuscarClick(input, folder, {}); }
+
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
     SearchOutcome out;
     if (input.p1.empty()) {
         out.kind = SearchOutcome::Kind::FocusFirst;
@@ -455,23 +595,36 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
     out.status = shell::LoadText(kTextFindText);
     long first = BoxNumber(input.p1) - 1;
     long last = BoxNumber(input.p2) - 1;
-    // The word box holds 80 characters; the refusal counts what Windows-1252 books have always
-    // counted: the characters of the word converted to its source form and trimmed.
     const std::string typed(platform::Utf8Prefix(TypedUtf8(input.word), kMaxWordBox));
-    const std::string word = recortaEspacios(shell::convierteCarExtendidos(platform::FromUtf8(typed)));
+    const std::string word = SearchWordOf(input.word);
     if (word.size() < 2) {
         out.kind = SearchOutcome::Kind::WordRefused;
         return out;
     }
     out.word = Word1252(typed) ? platform::ToUtf8(word) : UnicodeSourceForm(recortaEspacios(typed));
-    platform::Hourglass hourglass;
+    std::optional<platform::Hourglass> hourglass;
+    if (!report) hourglass.emplace();
     WordMatchers matcher(typed, input.options);
     std::string buffer;
     PageFolder pages(folder);
+    if (!report) {
+        // Without a report the pages are searched on every core; the hits come out in page order.
+        SearchPagesAtOnce(first, last, out.hits, out.refusedPages,
+                          [&](int j, std::vector<Hit>& hits, std::string& pageBuffer) {
+                              auto path = pages.PathOf(j);
+                              return path && buscaEnPagina(matcher, *path, j, hits, pageBuffer);
+                          });
+        first = last + 1;
+    }
     for (long j = first; j <= last; ++j) {
+        const std::size_t before = out.hits.size();
         auto path = pages.PathOf(static_cast<int>(j));
-        if (!path || !buscaEnPagina(matcher, *path, static_cast<int>(j), out.hits, buffer))
-            out.refusedPages.push_back(static_cast<int>(j));
+        const bool refused = !path || !buscaEnPagina(matcher, *path, static_cast<int>(j), out.hits, buffer);
+        if (refused) out.refusedPages.push_back(static_cast<int>(j));
+        if (report && !report({static_cast<int>(j), j - first + 1, last - first + 1, &out.hits, before, refused})) {
+            out.cancelled = true;
+            break;
+        }
     }
     out.status = out.hits.empty() ? shell::LoadText(kTextNotFound)
                                   : shell::LoadText(kTextFounds) + std::to_string(out.hits.size());

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,13 @@ constexpr std::size_t kMaxWordBox = 80;
 struct SearchOptions {
     bool matchCase = false;  // MayMin
     bool wholeWord = false;  // PalCom
+    bool ignoreAccents = false;  // SinAcentos: a letter matches whatever its accents
 };
+
+// The letter without its accents, for Windows-1252 bytes: "á", "Á", "ñ", "Š" … give "a", "A", "n",
+// "S"; every other byte (letters of their own such as "ø", "æ", "ß", "ð", "þ" included, which
+// Unicode does not decompose either) stays itself.
+unsigned char WithoutAccent1252(unsigned char c);
 
 // One hit: the file number j of page file "p" + j + ".htm", the byte offset of the occurrence in
 // the file and its length in bytes (0: as many bytes as the search word has characters, which is
@@ -64,6 +71,7 @@ private:
     SearchOptions options_;
     std::array<unsigned char, 256> map_{};
     std::array<bool, 256> startsWord_{};
+    std::array<bool, 256> delimiter_{};  // the word delimiters, of the letters without accents when those are ignored
     int startCount_ = 0;
     unsigned char start1_ = 0, start2_ = 0;  // the starting bytes when there are one or two
     // The bytes that match the word's second character, when there are one or two: candidates are
@@ -161,12 +169,36 @@ struct SearchOutcome {
     std::vector<Hit> hits;         // in page order, then offset order
     std::vector<int> refusedPages; // file numbers of pages that beeped, in order
     std::string status;            // what the status line reads at the end
+    bool cancelled = false;        // stopped before the last page of the range
 };
+
+// What a search reports after each page of its range.
+struct PageSearched {
+    int page = 0;                       // the file number searched
+    long done = 0, total = 0;           // pages of the range searched so far, and all of them
+    const std::vector<Hit>* hits = nullptr;  // every hit so far; this page's from `firstNew` on
+    std::size_t firstNew = 0;
+    bool refused = false;               // the page beeped
+};
+// Answers false to stop the search there.
+using PageReport = std::function<bool(const PageSearched&)>;
 
 // The search of the Find button over the page files in `folder`, with the hourglass shown while
 // pages are read. The window empties its active page window's LoadedFile first, beeps once for
 // each refused page, shows text 262 for a refused word and then shows the first hit.
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder);
+// The same search with a report after each page, and no hourglass: what a search run away from
+// the interface thread calls.
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report);
+// Pages first..last searched with `searchPage` (which appends a page's hits and answers false
+// for a page that beeps) on `threads` threads at once (0: one for each core). Hits and refused
+// pages come out in page order, exactly as one thread gives them.
+void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
+                       const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage,
+                       unsigned threads = 0);
+// The search word BuscarClick looks for: the typed word cut at the word box's length, converted
+// and trimmed; a word shorter than 2 characters is refused.
+std::string SearchWordOf(const std::string& typed);
 
 // The page boxes after the range check of a text change; focus 0 none, 1 p1, 2 p2.
 struct PageRange {

@@ -2,7 +2,7 @@
 // The rules of the font and colour dialog, kept apart from its widgets: which fonts and
 // background colours its lists offer, how a value given to the dialog selects an entry, what
 // the dialog hands back, the colours of its two grids, the sample page of each language and
-// when free colour choice is offered. Texts are Windows-1252.
+// when free colour choice is offered. Texts are UTF-8.
 #include <array>
 #include <string>
 #include <string_view>

@@ -8,8 +8,10 @@ the X server cannot be started here; every other problem is a failure.
 
     atspi_test.py READER BOOKDIR
 """
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -29,6 +31,14 @@ EXPECT_LINKS = ["The keepers", "How a light works", "Famous lights", "Notes, pro
                 "Lighthouses in other languages",
                 "coloured text with a note"]
 EXPECT_BAR_BUTTONS = 10
+
+
+def die_with_parent():
+    """Run in each child: it is ended when this script ends, however it ends."""
+    try:
+        ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
 
 
 def skip(message):
@@ -57,7 +67,8 @@ def start_x():
         skip("Xvfb is not installed")
     read_end, write_end = os.pipe()
     proc = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            preexec_fn=die_with_parent)
     os.close(write_end)
     number = b""
     deadline = time.time() + 20
@@ -82,7 +93,7 @@ def start_accessibility_bus(display):
         skip("the accessibility bus launcher (package at-spi2-core) is not installed")
     env = dict(os.environ, DISPLAY=display)
     proc = subprocess.Popen([launcher, "--launch-immediately"], env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+                            stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
     # The launcher answers on the session bus once the accessibility bus is up.
     deadline = time.time() + STEP_TIMEOUT
     while time.time() < deadline:
@@ -136,6 +147,8 @@ def main():
     if os.environ.get(INSIDE) != "1":
         relaunch_inside_session_bus()
 
+    # A test runner's time-out ends the script with SIGTERM: clean up as on any other exit.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     xvfb, display = start_x()
     bus = start_accessibility_bus(display)
     app_proc = None
@@ -152,7 +165,7 @@ def main():
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8", LANG="C.UTF-8")
         env.pop("LANGUAGE", None)
         app_proc = subprocess.Popen([reader, book, "--splash-ms", "0", "--lang", "en"], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=die_with_parent)
 
         def application():
             desktop = pyatspi.Registry.getDesktop(0)

@@ -281,3 +281,61 @@ TEST(RangeCheck, CorrectsThePageBoxes) {
 }
 
 }  // namespace
+
+// Accents ignored on Windows-1252 pages: a letter matches whatever its accents, in the word and in
+// the page alike; letters of their own (Ø, Æ, ß) stay themselves, and a letter with an accent is
+// then a letter for whole words, not a delimiter.
+TEST(SearchAccents, IgnoredOnWindows1252Pages) {
+    constexpr SearchOptions kAccents{false, false, true};
+    constexpr SearchOptions kCaseAccents{true, false, true};
+    constexpr SearchOptions kWholeAccents{false, true, true};
+    struct Case {
+        const char* word;
+        const char* page;
+        SearchOptions options;
+        Offsets hits;
+    };
+    const std::vector<Case> cases{
+        {"arbol", "\xE1rbol \xC1RBOL arbol", kAccents, {0, 6, 12}},
+        {"arbol", "\xE1rbol \xC1RBOL arbol", kAny, {12}},
+        {"arbol", "\xE1rbol \xC1RBOL arbol", kCaseAccents, {0, 12}},
+        {"\xC1rbol", "arbol \xE0rbol", kAccents, {0, 6}},
+        {"nino", "ni\xF1o NI\xD1O", kAccents, {0, 5}},
+        {"senor", "Se\xF1or", kCaseAccents, {}},
+        {"Senor", "Se\xF1or", kCaseAccents, {0}},
+        {"zurich", "Z\xFCrich", kAccents, {0}},
+        {"skoda", "\x8Akoda", kAccents, {0}},
+        {"oslo", "\xD8slo", kAccents, {}},
+        {"cancion", "canci\xF3n", kWholeAccents, {0}},
+        {"canci", "canci\xF3n", kWholeAccents, {}},
+        {"canci", "canci\xF3n", kWhole, {0}},
+        {"arbol", "<a href=\"\xE1rbol.htm\">\xC1rbol</a>", kAccents, {20}},
+    };
+    for (const Case& c : cases) {
+        const TextMatcher matcher(c.word, c.options);
+        EXPECT_EQ(HitsInPage(c.page, matcher), c.hits) << c.word << " in " << c.page;
+    }
+}
+
+// Pages searched on many threads give the hits and the refused pages of one thread, in page
+// order, whatever order the threads finish in.
+TEST(SearchPagesAtOnce, SameOrderAsOneThread) {
+    auto page = [](int j, std::vector<Hit>& hits, std::string& buffer) {
+        buffer.assign(static_cast<std::size_t>(j % 5) * 100, 'x');  // pages of different work
+        if (j % 7 == 3) return false;
+        for (int k = 0; k < j % 4; ++k) hits.push_back({j, static_cast<std::size_t>(k * 10)});
+        return true;
+    };
+    std::vector<Hit> one, many;
+    std::vector<int> refusedOne, refusedMany;
+    pagivox::search::SearchPagesAtOnce(5, 1004, one, refusedOne, page, 1);
+    pagivox::search::SearchPagesAtOnce(5, 1004, many, refusedMany, page, 8);
+    EXPECT_EQ(many, one);
+    EXPECT_EQ(refusedMany, refusedOne);
+    EXPECT_EQ(refusedOne.front(), 10);
+    EXPECT_GT(one.size(), 1000u);
+    std::vector<Hit> none;
+    std::vector<int> refusedNone;
+    pagivox::search::SearchPagesAtOnce(9, 8, none, refusedNone, page, 8);  // an empty range
+    EXPECT_TRUE(none.empty() && refusedNone.empty());
+}

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/text1252.h"
+#include "platform/unicode_text.h"
 #include "search/core/marked_page.h"
 #include "search/core/word_search.h"
 
@@ -125,3 +127,87 @@ TEST(UnicodeMark, TheCopyKeepsThePageEncoding) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hits (page, offset) of a typed word over pages of any encoding, as a book's search finds them.
+std::vector<std::size_t> BookHits(const std::string& page, const std::string& utf8Word, SearchOptions options) {
+    const pagivox::search::WordMatchers matchers(utf8Word, options);
+    const platform::EncodingInfo encoding = platform::DetectPageEncoding(page);
+    std::vector<std::size_t> out;
+    if (encoding.encoding == platform::Encoding::Windows1252) {
+        if (matchers.ansi) out = pagivox::search::HitsInPage(page, *matchers.ansi);
+        return out;
+    }
+    for (const auto& o : matchers.unicode.HitsIn(page, encoding)) out.push_back(o.offset);
+    return out;
+}
+
+}  // namespace
+
+// Accents ignored: the same letters meet on Windows-1252 and UTF-8 pages of one text, the hits
+// being the same occurrences (counted by their place in the text).
+TEST(UnicodeSearch, AccentsIgnoredAlikeInBothEncodings) {
+    constexpr SearchOptions kAccents{false, false, true};
+    constexpr SearchOptions kCaseAccents{true, false, true};
+    constexpr SearchOptions kWholeAccents{false, true, true};
+    struct Case {
+        const char* word;      // UTF-8, as typed
+        const char* text1252;  // the page in Windows-1252
+        SearchOptions options;
+        std::size_t hits;
+    } cases[] = {
+        {"arbol", "<p>\xE1rbol \xC1RBOL arbol</p>", kAccents, 3},
+        {"arbol", "<p>\xE1rbol \xC1RBOL arbol</p>", kCaseAccents, 2},
+        {"\xC3\xA1rbol", "<p>\xE1rbol \xC1RBOL arbol</p>", kAccents, 3},  // "árbol" typed
+        {"nino", "<p>ni\xF1o NI\xD1O</p>", kAccents, 2},
+        {"cancion", "<p>canci\xF3n</p>", kWholeAccents, 1},
+        {"canci", "<p>canci\xF3n</p>", kWholeAccents, 0},
+        {"skoda", "<p>\x8Akoda</p>", kAccents, 1},
+        {"oslo", "<p>\xD8slo</p>", kAccents, 0},
+        {"arbol", "<a href=\"\xE1rbol.htm\">\xC1rbol</a>", kAccents, 1},
+        {"arbol", "<p>\xE1rbol</p>", kAny, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string page1252 = c.text1252;
+        const std::string pageUtf8 = platform::ToUtf8(page1252);
+        const auto a = BookHits(page1252, c.word, c.options);
+        const auto u = BookHits(pageUtf8, c.word, c.options);
+        EXPECT_EQ(a.size(), c.hits) << c.word << " in the Windows-1252 page " << pageUtf8;
+        ASSERT_EQ(u.size(), a.size()) << c.word << " in the UTF-8 page " << pageUtf8;
+        // The same occurrences: as many characters before each.
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_EQ(platform::Utf8Length(pageUtf8.substr(0, u[i])), a[i]) << c.word;
+    }
+}
+
+// The table of the Windows-1252 letters and Unicode's decomposition take the same accents off.
+TEST(UnicodeSearch, AccentTableOfWindows1252AgreesWithUnicode) {
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        EXPECT_EQ(platform::CodePoint1252(pagivox::search::WithoutAccent1252(c)),
+                  platform::WithoutAccent(platform::CodePoint1252(c)))
+            << "byte " << b;
+    }
+}
+
+// Beyond Windows-1252: letters of other scripts and accents written apart.
+TEST(UnicodeSearch, AccentsIgnoredBeyondWindows1252) {
+    constexpr SearchOptions kAccents{false, false, true};
+    struct Case {
+        const char* name;
+        std::string page, word;
+        std::vector<std::size_t> offsets;
+    } cases[] = {
+        {"a letter Windows-1252 lacks", "Dvo\xC5\x99\xC3\xA1k", "dvorak", {0}},
+        {"typed with the accent", "Dvorak", "Dvo\xC5\x99\xC3\xA1k", {0}},
+        {"an accent written apart", "a\xCC\x81rbol arbol", "\xC3\xA1rbol", {0, 8}},
+        {"Greek tonos", "\xCE\xA6\xCE\x86\xCE\xA1\xCE\x9F\xCE\xA3", "\xCF\x86\xCE\xB1\xCF\x81\xCE\xBF\xCF\x83", {0}},
+        {"no decomposition, no match", "\xC5\x81\xC3\xB3""d\xC5\xBA", "lodz", {}},  // Ł stays Ł
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BookHits("<meta charset=utf-8>" + c.page, c.word, kAccents).size(), c.offsets.size()) << c.name;
+        auto offsets = Offsets(c.page, c.word, kAccents);
+        EXPECT_EQ(offsets, c.offsets) << c.name;
+    }
+}

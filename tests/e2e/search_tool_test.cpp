@@ -136,3 +136,45 @@ TEST(MarkTool, FailsWithoutAHitOnThePage) {
 }
 
 }  // namespace
+
+// search --json: every hit with its page, title, file offset and the text around it, the hit
+// located in the snippet in characters; a hit in the TITLE has the title as its snippet.
+TEST(SearchTool, JsonGivesEachHitWithItsSnippet) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string book = dir.path().toStdString();
+    std::ofstream(book + "/PUB1.PUB") << "Libro\nPortada\nCap\xEDtulo \"1\"\n";
+    std::ofstream(book + "/P0.HTM") << "<p>Nada aqu\xED.</p>";
+    std::ofstream(book + "/P1.HTM") << "<title>\xC1rbol y casa</title><p>Una <b>casa</b>\r\n  y otra CASA &amp; m\xE1s</p>";
+    const ProgramRun r = RunTool({"search", book, "casa", "--json"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "{\"word\":\"casa\",\"count\":3,\"hits\":[\n"
+              "{\"page\":2,\"title\":\"Cap\xC3\xADtulo \\\"1\\\"\",\"offset\":15,\"snippet\":\"\xC3\x81rbol y casa\",\"at\":8,\"length\":4},\n"
+              "{\"page\":2,\"title\":\"Cap\xC3\xADtulo \\\"1\\\"\",\"offset\":37,\"snippet\":\"Una casa y otra CASA & m\xC3\xA1s\",\"at\":4,\"length\":4},\n"
+              "{\"page\":2,\"title\":\"Cap\xC3\xADtulo \\\"1\\\"\",\"offset\":56,\"snippet\":\"Una casa y otra CASA & m\xC3\xA1s\",\"at\":16,\"length\":4}\n"
+              "]}\n");
+    // The word as typed, and no hits: an empty list.
+    const ProgramRun none = RunTool({"search", book, "  \xC3\xA1rbolito ", "--json", "--case"});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.out, "{\"word\":\"  \xC3\xA1rbolito \",\"count\":0,\"hits\":[]}\n");
+}
+
+// --ignore-accents in search and mark: "arbol" finds "árbol" and "ÁRBOL" on a Windows-1252 page
+// and on a UTF-8 page alike.
+TEST(SearchTool, IgnoreAccentsOnBothEncodings) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string book = dir.path().toStdString();
+    std::ofstream(book + "/PUB1.PUB") << "Libro\nUno\nDos\n";
+    std::ofstream(book + "/P0.HTM") << "<p>\xE1rbol y \xC1RBOL</p>";
+    std::ofstream(book + "/P1.HTM") << "<p>\xC3\xA1rbol y \xC3\x81RBOL</p>";
+    ProgramRun r = RunTool({"search", book, "arbol", "--ignore-accents"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Uno / Page N\xC2\xBA 1\n    3\n    11\nDos / Page N\xC2\xBA 2\n    3\n    12\nFounds: 4\n");
+    r = RunTool({"search", book, "arbol"});
+    EXPECT_EQ(r.out, "Not Found\n");
+    r = RunTool({"mark", book, "arbol", "--page", "2", "--ignore-accents"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("<a name=Found1><IMG SRC=\"wf_.BMP\"><B>\xC3\x81RBOL</B></A>"), std::string::npos) << r.out;
+}

@@ -134,6 +134,7 @@ protected:
     void Search(const char* word) {
         win->Efind->setText(word);
         QTest::mouseClick(win->FindBtn, Qt::LeftButton);
+        win->WaitForSearch();
     }
 
     std::vector<std::string> ListLines() const {
@@ -456,6 +457,7 @@ TEST_F(SearchWindowTest, KeysEnterSearchesEscPressStepsEscReleaseCloses) {
     QTest::keyClicks(win->Efind, "casa");
     EXPECT_EQ(win->LFounds->count(), 0);
     QTest::keyClick(win->Efind, Qt::Key_Return);
+    win->WaitForSearch();
     EXPECT_EQ(win->LFounds->count(), 5);
     EXPECT_EQ(Label(), Pag(2, 1));
 
@@ -473,6 +475,7 @@ TEST_F(SearchWindowTest, KeysEnterSearchesEscPressStepsEscReleaseCloses) {
     Open();
     win->Efind->setText("zzz");
     QTest::keyClick(win->Efind, Qt::Key_Enter);
+    win->WaitForSearch();
     EXPECT_EQ(S(win->VER->text()), LoadText(kTextNotFound));
     const int shown = documentsShown;
     QTest::keyPress(win->Efind, Qt::Key_Escape);
@@ -722,6 +725,7 @@ TEST_F(SearchWindowTest, ReopeningSelectsTheLastWordSoTypingReplacesIt) {
     Open();
     QTest::keyClicks(win->Efind, "casa");
     QTest::mouseClick(win->FindBtn, Qt::LeftButton);
+    win->WaitForSearch();
     QTest::mouseClick(win->cLOSE2bTN, Qt::LeftButton);
     ASSERT_FALSE(win->isVisible());
     // Back in the page window, then the search button again.
@@ -797,6 +801,8 @@ TEST_F(SearchWindowTest, ResultsListGroupsHitsUnderPagesAndShowsTheRowChosen) {
     QTest::mouseClick(win->FindAgainBtn, Qt::LeftButton);
     EXPECT_EQ(Label(), Pag(2, 1));
     EXPECT_EQ(view->currentIndex(), model.index(0, 0, page2));
+    EXPECT_TRUE(view->selectionModel()->isSelected(model.index(0, 0, page2)));
+    EXPECT_FALSE(view->selectionModel()->isSelected(page4));
 }
 
 TEST_F(SearchWindowTest, F3AndShiftF3StepAcrossPagesFromThePageWindowAndWrap) {
@@ -887,4 +893,57 @@ TEST_F(SearchWindowTest, BackReturnsToThePlaceBeforeTheFirstHitAndKeepsTheHistor
     QTest::mouseClick(win->BackBtn, Qt::LeftButton);
     EXPECT_EQ(form->Viewer->CurrentFile(), folder + "P2.HTM");
     EXPECT_EQ(form->CurrentPage, 2);
+}
+
+// A long search runs away from the interface thread: the click returns at once, the list fills
+// page by page, Cancel stops it with the hits found so far, and a search run to its end finds
+// exactly what the search of the core finds, in page order.
+TEST_F(SearchWindowTest, LongSearchRunsInTheBackgroundAndCancelKeepsWhatWasFound) {
+    QTemporaryDir big;
+    ASSERT_TRUE(big.isValid());
+    const std::string book = S(big.path()) + "/";
+    constexpr int kPages = 4000;
+    {
+        std::ofstream pub(book + "PUB1.PUB");
+        pub << "Big\n";
+        for (int j = 0; j < kPages; ++j) pub << "Page " << j + 1 << "\n";
+    }
+    for (int j = 0; j < kPages; ++j) {
+        std::ofstream page(book + "P" + std::to_string(j) + ".HTM");
+        page << "<html><body><p>Texto de la pagina " << j << ": una casa";
+        if (j % 3 == 0) page << " y otra casa";
+        page << ".</p></body></html>";
+    }
+    platform::files::SetProgramDir(book);
+    pagivox::shell::SetTitles(*pagivox::shell::ReadDescriptorFile(book));
+    Open();
+    ASSERT_EQ(S(win->p2->text()), std::to_string(kPages));
+
+    win->Efind->setText("casa");
+    QTest::mouseClick(win->FindBtn, Qt::LeftButton);
+    EXPECT_TRUE(win->Searching()) << "the click does not wait for the pages";
+    EXPECT_TRUE(win->CancelBtn->isVisible());
+    QTest::mouseClick(win->CancelBtn, Qt::LeftButton);
+    win->WaitForSearch();
+    EXPECT_FALSE(win->CancelBtn->isVisible());
+    const int kept = win->Hits().HitCount();
+    EXPECT_LT(kept, kPages + (kPages + 2) / 3);
+    EXPECT_EQ(win->ResultsModel->HitCount(), kept);
+    EXPECT_EQ(services.hourglassDepth, 0);
+
+    // Run to the end: the same hits as the core's own search, in page order, and the first shown.
+    win->Efind->setText("casa");
+    QTest::mouseClick(win->FindBtn, Qt::LeftButton);
+    win->WaitForSearch();
+    pagivox::search::SearchInput input;
+    input.word = "casa";
+    input.p1 = "1";
+    input.p2 = std::to_string(kPages);
+    const auto expected = pagivox::search::BuscarClick(input, book);
+    ASSERT_EQ(expected.hits.size(), static_cast<std::size_t>(kPages + (kPages + 2) / 3));
+    EXPECT_EQ(win->Hits().AllHits(), expected.hits);
+    EXPECT_EQ(win->ResultsModel->HitCount(), static_cast<int>(expected.hits.size()));
+    EXPECT_EQ(win->ResultsModel->rowCount(), kPages);
+    EXPECT_EQ(S(win->VER->text()), expected.status);
+    EXPECT_EQ(Label(), Pag(1, 1));
 }
