@@ -232,16 +232,28 @@ public:
 };
 
 // A horizontal rule: engraved on a button-face or picture background, else a line in the text
-// colour.
+// colour. The HR tag may give it a thickness (SIZE), a length in pixels or percent (WIDTH), a
+// place for a shorter rule (ALIGN, centred by default) and a flat look (NOSHADE).
 class THorzLine : public TSectionBase {
 public:
     THorzLine() = default;
+    explicit THorzLine(const TAttributeList& Attributes);
     std::unique_ptr<TSectionBase> CreateCopy(TSectionList* AMasterList) const override;
     int LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) override;
     int Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y) override;
     void UpdateHeight() override;
 
-    int LineWidth = 0;  // the width of the last layout
+    // True when the tag gave any of the attributes below (the plain rule is drawn as before).
+    bool HasAttributes() const { return Size > 0 || WidthPx > 0 || WidthPercent > 0 || Align != 0 || NoShade; }
+
+    int LineWidth = 0;     // the width of the last layout
+    int Size = 0;          // thickness in pixels; 0: the plain rule's
+    int WidthPx = 0;       // length in pixels; 0: none given
+    int WidthPercent = 0;  // length in percent of the room between the margins; 0: none given
+    int Align = 0;         // 1 left, 2 centre, 3 right; 0: none given (centre)
+    bool NoShade = false;  // a solid bar in the text colour
+    int RuleLeft = 0;      // from the last layout: x of the rule's left end from the block's left
+    int RuleLength = 0;    // and its length
 };
 
 // Rounded scaling a × b / c: to the nearest integer, halves away from zero (0 when c is 0).

@@ -56,6 +56,24 @@ std::string Kinds(const QJsonArray& blocks) {
     return o;
 }
 
+// blocks.htm at width 400: the rules' room is 400 − 2 × 10 = 380. A rule with attributes adds its
+// keys after the plain rule's, in this order; the plain rule keeps only its own.
+TEST(DumpTool, RulesWithAttributesShowTheirPlace) {
+    QByteArray raw;
+    const QJsonObject d = Dump("blocks.htm", {"--width", "400"}, &raw);
+    std::vector<QJsonObject> rules;
+    for (const auto& b : d["blocks"].toArray())
+        if (b.toObject()["kind"] == "rule") rules.push_back(b.toObject());
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(rules[0]["height"].toInt(), 24);       // 20 + SIZE 6 − 2
+    EXPECT_EQ(rules[0]["ruleLength"].toInt(), 190);  // 50 % of 380
+    EXPECT_EQ(rules[1]["ruleLeft"].toInt(), 290);    // right: 10 + 380 − 100
+    EXPECT_FALSE(rules[3].contains("ruleLeft"));
+    EXPECT_TRUE(raw.contains(
+        "{\"kind\":\"rule\",\"height\":24,\"lineWidth\":400,\"size\":6,\"noShade\":true,\"ruleLeft\":10,"
+        "\"ruleLength\":190}"));
+}
+
 // dump.htm at width 200:
 //   0 section "Hello bold "  y 0, one line of 6×8 + 4×9 + 8 = 92 px, height 20
 //   1 paragraphSpace          14 × 12 / 12 = 14
