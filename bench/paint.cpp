@@ -55,7 +55,8 @@ const std::string& TextPage() {
     static const std::string page = [] {
         std::string p = "<HTML><BODY>\n";
         for (int n = 0; p.size() < (1 << 20); ++n)
-            p += "<H2>Part " + std::to_string(n) + "</H2><P>The keepers of the coastal lights wrote down every "
+            p += "<H2>Part " + std::to_string(n) +
+                 "</H2><P>The keepers of the coastal lights wrote down every "
                  "night in a <B>log book</B>: the weather, the oil burnt, the <I>ships seen</I> and anything "
                  "that went wrong with the clockwork.\n<UL><LI>trim the wicks<LI>polish the lens</UL>\n";
         return p + "</BODY></HTML>\n";

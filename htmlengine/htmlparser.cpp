@@ -46,11 +46,13 @@ constexpr int SymbolCount = QEndSym + 1;
 
 constexpr std::array<unsigned char, SymbolCount> MakeSymbolClasses() {
     std::array<unsigned char, SymbolCount> t{};
-    for (int s : {PSym, BSym, BEndSym, ISym, IEndSym, BRSym, HeadingSym, HeadingEndSym, EmSym, EmEndSym, StrongSym,
-                  StrongEndSym, USym, UEndSym, CiteSym, VarSym, CiteEndSym, VarEndSym, TTSym, CodeSym, KbdSym, SampSym,
-                  TTEndSym, CodeEndSym, KbdEndSym, SampEndSym, AddressSym, AddressEndSym, PreSym, ImgSym, CenterSym,
-                  CenterEndSym, ASym, AEndSym, TextSym, TableSym, DivSym, DivEndSym, FontSym, FontEndSym, BaseFontSym,
-                  BigSym, BigEndSym, SmallSym, SmallEndSym, InsSym, InsEndSym, DfnSym, DfnEndSym, QSym, QEndSym})
+    for (int s : {PSym,        BSym,       BEndSym,    ISym,          IEndSym,     BRSym,     HeadingSym, HeadingEndSym,
+                  EmSym,       EmEndSym,   StrongSym,  StrongEndSym,  USym,        UEndSym,   CiteSym,    VarSym,
+                  CiteEndSym,  VarEndSym,  TTSym,      CodeSym,       KbdSym,      SampSym,   TTEndSym,   CodeEndSym,
+                  KbdEndSym,   SampEndSym, AddressSym, AddressEndSym, PreSym,      ImgSym,    CenterSym,  CenterEndSym,
+                  ASym,        AEndSym,    TextSym,    TableSym,      DivSym,      DivEndSym, FontSym,    FontEndSym,
+                  BaseFontSym, BigSym,     BigEndSym,  SmallSym,      SmallEndSym, InsSym,    InsEndSym,  DfnSym,
+                  DfnEndSym,   QSym,       QEndSym})
         t[static_cast<std::size_t>(s)] |= Common;
     for (int s : {OLSym, ULSym, DirSym, MenuSym, DLSym}) t[static_cast<std::size_t>(s)] |= ListStart;
     for (int s : {OLEndSym, ULEndSym, DirEndSym, MenuEndSym, DLEndSym, BlockQuoteEndSym, EofSym})
@@ -288,7 +290,8 @@ void THtmlParser::DoFontTag(bool IsBaseFont) {
                 // The first family of the list; the canvas falls back when it lacks it.
                 std::string face = a.Text.substr(0, a.Text.find(','));
                 const auto first = face.find_first_not_of(' ');
-                face = first == std::string::npos ? std::string() : face.substr(first, face.find_last_not_of(' ') - first + 1);
+                face = first == std::string::npos ? std::string()
+                                                  : face.substr(first, face.find_last_not_of(' ') - first + 1);
                 if (!IsBaseFont && !face.empty()) {
                     TopFont().face = face;
                     TopFont().OwnFace = true;
@@ -301,9 +304,7 @@ void THtmlParser::DoFontTag(bool IsBaseFont) {
     ChangeSectionFont();
 }
 
-void THtmlParser::AddAnchorName(const std::string& Name) {
-    nameList_[platform::AnsiUpperCase(Name)] = section_;
-}
+void THtmlParser::AddAnchorName(const std::string& Name) { nameList_[platform::AnsiUpperCase(Name)] = section_; }
 
 // The NAME and HREF attributes of an A tag, in tag order.
 void THtmlParser::DoAnchorNames(int Level) {
@@ -509,15 +510,14 @@ void THtmlParser::ParseCommon(int Level) {
             PopFont();
             break;
         case FontSym:
-        case BaseFontSym:
-            DoFontTag(s == BaseFontSym);
-            break;
+        case BaseFontSym: DoFontTag(s == BaseFontSym); break;
         case BigSym:
         case SmallSym:
             // One size step from the font now in use; a refused push changes that font.
             PushFont();
-            TopFont().SetNormalSize(masterList_, FontSizeTwelfths[static_cast<std::size_t>(ClampStep(
-                                                     FontSizeStep(TopFont().NormalSize) + (s == BigSym ? 1 : -1)) - 1)]);
+            TopFont().SetNormalSize(masterList_,
+                                    FontSizeTwelfths[static_cast<std::size_t>(
+                                        ClampStep(FontSizeStep(TopFont().NormalSize) + (s == BigSym ? 1 : -1)) - 1)]);
             ChangeSectionFont();
             break;
         case FontEndSym:
@@ -783,8 +783,8 @@ void THtmlParser::ParseTable() {
                     if (const int align = tok_->AlignAttribute(); align != 0) currentJustify_ = align;
                     paragraphJustify_ = 0;
                     divJustify_.clear();
-                    cell = std::make_unique<TCellObj>(&masterList_, tok_->VAlignAttribute(rowVAlign),
-                                                      &tok_->Attributes());
+                    cell =
+                        std::make_unique<TCellObj>(&masterList_, tok_->VAlignAttribute(rowVAlign), &tok_->Attributes());
                     sectionList_ = cell->Cell.get();
                     reading = Reading::Cell;
                     Next();
@@ -891,14 +891,16 @@ void ParseKeepingHeader(THtmlParser& parser, Parse&& parse, std::string& Title, 
 void ParseFile(TSectionList& SectionList, TNameList& NameList, const std::string& FileName, std::string& Title,
                std::string& Base, platform::EncodingInfo* Encoding) {
     THtmlParser parser(SectionList, NameList);
-    ParseKeepingHeader(parser, [&] { parser.ParseFile(FileName); }, Title, Base, Encoding);
+    ParseKeepingHeader(
+        parser, [&] { parser.ParseFile(FileName); }, Title, Base, Encoding);
 }
 
 void ParseBuffer(TSectionList& SectionList, TNameList& NameList, const char* Buffer, std::size_t Size,
                  std::string& Title, std::string& Base, platform::EncodingInfo* Encoding,
                  std::optional<platform::Encoding> Forced) {
     THtmlParser parser(SectionList, NameList);
-    ParseKeepingHeader(parser, [&] { parser.ParseBuffer(Buffer, Size, Forced); }, Title, Base, Encoding);
+    ParseKeepingHeader(
+        parser, [&] { parser.ParseBuffer(Buffer, Size, Forced); }, Title, Base, Encoding);
 }
 
 }  // namespace htmlengine

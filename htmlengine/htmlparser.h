@@ -106,8 +106,8 @@ private:
     std::string title_;
     std::string base_;
     platform::EncodingInfo encoding_;
-    int currentJustify_ = 1;    // CENTER and DIV
-    int paragraphJustify_ = 0;  // ALIGN of the paragraph or heading being read; 0: none
+    int currentJustify_ = 1;       // CENTER and DIV
+    int paragraphJustify_ = 0;     // ALIGN of the paragraph or heading being read; 0: none
     std::vector<int> divJustify_;  // the alignment before each open DIV
     int baseFontSize_ = 3;         // BASEFONT's size step, which relative FONT sizes count from
     // The alignment of a new section: the paragraph's own, else the enclosing one.

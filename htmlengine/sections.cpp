@@ -332,32 +332,22 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
         const TImageObj* image = (*Images)[i];
         const int H = image->ImageHeight;
         switch (image->ImageAlign) {
-            case iaTop:
-                line.SpaceAfter = std::max(line.SpaceAfter, H - line.LineHt);
-                break;
+            case iaTop: line.SpaceAfter = std::max(line.SpaceAfter, H - line.LineHt); break;
             case iaMiddle: {
                 const int half = (H - line.LineHt) / 2 + 1;
                 line.SpaceBefore = std::max(line.SpaceBefore, half);
                 line.SpaceAfter = std::max(line.SpaceAfter, half);
                 break;
             }
-            default:
-                line.SpaceBefore = std::max(line.SpaceBefore, H - (line.LineHt - D));
-                break;
+            default: line.SpaceBefore = std::max(line.SpaceBefore, H - (line.LineHt - D)); break;
         }
     }
     // Centred and right-aligned lines use the full width (not the list indent), without their
     // trailing spaces.
     switch (Justify) {
-        case jCenter:
-            line.LineIndent = (Width - TextWidth(Canvas, P, N, true)) / 2;
-            break;
-        case jRight:
-            line.LineIndent = Width - TextWidth(Canvas, P, N, true);
-            break;
-        default:
-            line.LineIndent = Indent;
-            break;
+        case jCenter: line.LineIndent = (Width - TextWidth(Canvas, P, N, true)) / 2; break;
+        case jRight: line.LineIndent = Width - TextWidth(Canvas, P, N, true); break;
+        default: line.LineIndent = Indent; break;
     }
     line.Top = SectionHeight;
     SectionHeight += line.Height();
@@ -505,8 +495,7 @@ void TSection::DrawLongLine(platform::Canvas& Canvas, const LineRec& Line, int X
     const int left = ClipRect.left - XX - slack;
     const int right = ClipRect.right - XX + slack;
     // The last piece starting at or left of the clip's left edge.
-    auto it = std::upper_bound(marks.begin(), marks.end() - 1, left,
-                               [](int x, const LineMark& m) { return x < m.X; });
+    auto it = std::upper_bound(marks.begin(), marks.end() - 1, left, [](int x, const LineMark& m) { return x < m.X; });
     std::size_t k = it == marks.begin() ? 0 : static_cast<std::size_t>(it - marks.begin()) - 1;
     for (; k + 1 < marks.size() && marks[k].X < right; ++k) {
         if (marks[k + 1].X <= left) continue;  // ends left of the clip: the line's last piece
@@ -536,9 +525,8 @@ void TSection::DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX,
         const int mid = Yb - Line.LineHt / 2;
         const platform::Rect box{XX - 10, mid - 2, XX - 5, mid + 3};
         if (doc.Background == platform::clBtnFace || doc.Background == platform::clWindow) {
-            static constexpr platform::TColor levelColors[] = {platform::clRed,    platform::clNavy,
-                                                               platform::clMaroon, platform::clRed,
-                                                               platform::clNavy,   platform::clMaroon};
+            static constexpr platform::TColor levelColors[] = {platform::clRed, platform::clNavy, platform::clMaroon,
+                                                               platform::clRed, platform::clNavy, platform::clMaroon};
             if (ListLevel >= 0 && ListLevel < 6) {
                 Canvas.SetPen(levelColors[ListLevel]);
                 Canvas.SetBrush(levelColors[ListLevel], platform::BrushStyle::Solid);

@@ -151,8 +151,8 @@ protected:
     void FinishLine(platform::Canvas& Canvas, int P, int N, int Width);
     // Index of the line containing Y (relative to the section) with its top; -1 below the last.
     int FindLineAt(int Y, int& Top) const;
-    void DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X, int ClipWidth,
-                  int LineTop);
+    void DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,
+                  int ClipWidth, int LineTop);
     void DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX, int Yb);
 
     struct LineMark {

@@ -173,7 +173,6 @@ int FindAttributeCode(std::string_view name) {
     return UnknownSy;
 }
 
-
 // The value of an optional "-" followed by decimal digits; none when the text is anything else
 // or does not fit 32 bits.
 bool ToInt32(std::string_view text, std::int32_t& value) {

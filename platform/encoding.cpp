@@ -51,7 +51,6 @@ std::string MetaCharset(std::string_view head) {
     return {};
 }
 
-
 std::size_t BomLength(std::string_view b, Encoding& encoding) {
     if (b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF") {
         encoding = Encoding::Utf8;
@@ -234,12 +233,13 @@ EncodingInfo DetectDescriptorEncoding(std::string_view bytes) {
 std::u16string DecodeToUtf16(std::string_view bytes, const EncodingInfo& info) {
     std::u16string out;
     out.reserve(info.encoding == Encoding::Utf16LE || info.encoding == Encoding::Utf16BE ? bytes.size() / 2 + 1
-                                                                                           : bytes.size());
+                                                                                         : bytes.size());
     if (info.encoding == Encoding::Windows1252) {
         // The hot case of old books: one table look-up per byte.
         std::string_view b = bytes.substr(std::min(info.bomLength, bytes.size()));
         out.resize(b.size());
-        for (std::size_t i = 0; i < b.size(); ++i) out[i] = static_cast<char16_t>(CodePoint1252(static_cast<unsigned char>(b[i])));
+        for (std::size_t i = 0; i < b.size(); ++i)
+            out[i] = static_cast<char16_t>(CodePoint1252(static_cast<unsigned char>(b[i])));
         return out;
     }
     if (info.encoding == Encoding::Utf8) {

@@ -26,7 +26,7 @@ TEST(TokensTool, PrintsOneJsonObjectPerSymbol) {
     EXPECT_EQ(r.out,
               "{\"symbol\":4,\"attributes\":[]}\n"
               "{\"symbol\":69,\"token\":\"Caf\"}\n"
-              "{\"symbol\":69,\"token\":\"\xC3\xA9\"}\n"             // é
+              "{\"symbol\":69,\"token\":\"\xC3\xA9\"}\n"                // é
               "{\"symbol\":69,\"token\":\" \xE2\x82\xAC\xC2\x81 \"}\n"  // 0x80 is the euro sign, 0x81 U+0081
               "{\"symbol\":66,\"token\":\"\\u0001\"}\n"
               "{\"symbol\":69,\"token\":\"\\\"\\\\\"}\n"

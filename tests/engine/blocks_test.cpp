@@ -56,14 +56,14 @@ TEST(BlockAlignment, ParagraphsDivisionsAndHeadings) {
         {"still ", jRight, 400 - 5 * 8},  // a BR keeps the paragraph's alignment; trailing space left out
         {"left ", jLeft, 0},              // the next P without ALIGN is left again
         {"mid", jCenter, (400 - 3 * 8) / 2},
-        {"in", jRight, 400 - 2 * 8},              // a DIV inside a DIV
-        {"back", jCenter, (400 - 4 * 8) / 2},     // </DIV> gives back the outer division's alignment
-        {"after ", jLeft, 0},                     // and the last </DIV> the page's
-        {"Head", jCenter, (400 - 4 * 13) / 2},    // H2 ALIGN=CENTER
-        {"plain ", jLeft, 0},                     // the heading's ALIGN ends with it
-        {"div", jLeft, 0},                        // a DIV breaks the line ...
-        {"span", jLeft, 0},                       // ... and without ALIGN keeps the alignment
-        {"end ", jLeft, 0},                       // BR CLEAR breaks as BR does
+        {"in", jRight, 400 - 2 * 8},            // a DIV inside a DIV
+        {"back", jCenter, (400 - 4 * 8) / 2},   // </DIV> gives back the outer division's alignment
+        {"after ", jLeft, 0},                   // and the last </DIV> the page's
+        {"Head", jCenter, (400 - 4 * 13) / 2},  // H2 ALIGN=CENTER
+        {"plain ", jLeft, 0},                   // the heading's ALIGN ends with it
+        {"div", jLeft, 0},                      // a DIV breaks the line ...
+        {"span", jLeft, 0},                     // ... and without ALIGN keeps the alignment
+        {"end ", jLeft, 0},                     // BR CLEAR breaks as BR does
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -46,10 +46,10 @@ TEST(FontTags, SizesColoursFacesAndStyles) {
         {3, 8, "Times New Roman", text, 0},       // SIZE=1
         {4, 36, "Arial", text, 0},                // SIZE="7", the first family of FACE
         {5, 12, "Times New Roman", text, 0},
-        {6, 15, "Times New Roman", text, 0},  // BIG: one step up from 3
-        {7, 18, "Times New Roman", text, 0},  // BIG inside BIG: step 5
-        {8, 10, "Times New Roman", text, 0},  // SMALL: step 2
-        {9, 10, "Times New Roman", text, 0},  // SIZE=-1
+        {6, 15, "Times New Roman", text, 0},             // BIG: one step up from 3
+        {7, 18, "Times New Roman", text, 0},             // BIG inside BIG: step 5
+        {8, 10, "Times New Roman", text, 0},             // SMALL: step 2
+        {9, 10, "Times New Roman", text, 0},             // SIZE=-1
         {10, 12, "Times New Roman", text, fsUnderline},  // INS
         {11, 12, "Times New Roman", text, fsItalic},     // DFN
         {12, 12, "Times New Roman", text, fsItalic},     // Q: its marks are italic with it

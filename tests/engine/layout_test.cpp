@@ -169,12 +169,11 @@ TEST(Measuring, TextWidthAndFindCountThatFitsAcrossRuns) {
         int count;
     };
     const Row rows[] = {
-        {31, 10, 3},   // 3 × 8 = 24 fits, 32 does not
-        {32, 10, 4},   // exactly the plain run
-        {40, 10, 4},   // 32 + 9 = 41 > 40
-        {41, 10, 5},   // 32 + 9
-        {1000, 10, 10},
-        {1000, 6, 6},  // never more than Max
+        {31, 10, 3},                   // 3 × 8 = 24 fits, 32 does not
+        {32, 10, 4},                   // exactly the plain run
+        {40, 10, 4},                   // 32 + 9 = 41 > 40
+        {41, 10, 5},                   // 32 + 9
+        {1000, 10, 10}, {1000, 6, 6},  // never more than Max
         {0, 10, 0},
     };
     for (const Row& r : rows) EXPECT_EQ(sec->FindCountThatFits(d.canvas, r.width, 0, r.max), r.count) << r.width;
@@ -200,15 +199,11 @@ TEST(Measuring, FindCountThatFitsAgreesWithAPlainScan) {
         const int pieces = 1 + static_cast<int>(next(12));
         for (int i = 0; i < pieces; ++i) {
             switch (next(3)) {
-                case 0:
-                    s->ChangeFont(next(2) ? bold : BaseFont());
-                    break;
+                case 0: s->ChangeFont(next(2) ? bold : BaseFont()); break;
                 case 1:
                     s->AddImage(std::make_unique<TImageObj>(0, std::string("p.bmp"), std::nullopt, iaBottom, false));
                     break;
-                default:
-                    s->AddText("x" + std::string(next(40), 'y'));
-                    break;
+                default: s->AddText("x" + std::string(next(40), 'y')); break;
             }
         }
         s->AddText("end");
@@ -241,9 +236,9 @@ TEST(Measuring, MinMaxWidthOfSectionAndPreformattedLine) {
         int max;
     };
     const Row rows[] = {
-        {plain, 32, 80},           // widest word "bbbb" 32; all 10 characters 80
-        {indented, 67, 91},        // 32 + 35, 56 + 35
-        {preLine, 500, 816},       // 102 × 8 (trailing spaces count); Min at most 500
+        {plain, 32, 80},      // widest word "bbbb" 32; all 10 characters 80
+        {indented, 67, 91},   // 32 + 35, 56 + 35
+        {preLine, 500, 816},  // 102 × 8 (trailing spaces count); Min at most 500
     };
     for (const Row& r : rows) {
         int mn = -1;
@@ -353,8 +348,8 @@ TEST(Painting, LongLineDrawsOnlyWhatMeetsTheClip) {
         int left, right;
     };
     const ClipCase cases[] = {
-        {"start", 10, 1290},         {"inside the bold run", 40000, 41280}, {"across the font change", 89000, 91000},
-        {"end", 103000, 104280},     {"past the end", 200000, 201280},      {"one pixel", 55555, 55556},
+        {"start", 10, 1290},        {"inside the bold run", 40000, 41280}, {"across the font change", 89000, 91000},
+        {"end", 103000, 104280},    {"past the end", 200000, 201280},      {"one pixel", 55555, 55556},
         {"whole line", 0, 1000000},
     };
     for (const ClipCase& c : cases) {
@@ -451,14 +446,13 @@ TEST(HitTesting, UrlAtFindsTheRunUnderThePoint) {
         const char* url;
     };
     const Row rows[] = {
-        {31, 5, false, ""},          // character 3, the space before the link
-        {32, 5, true, "p1.htm"},     // character 4: the first of "here"
-        {63, 19, true, "p1.htm"},    // character 7, at the line's last pixel row
-        {64, 5, false, ""},          // character 8, the space after
-        {96, 5, false, ""},          // right of the last character (12 × 8)
-        {583, 25, false, ""},        // left of the right-aligned line (indent 600 − 16 = 584)
-        {590, 25, true, "right.htm"},
-        {10, 40, false, ""},         // below the document
+        {31, 5, false, ""},                                 // character 3, the space before the link
+        {32, 5, true, "p1.htm"},                            // character 4: the first of "here"
+        {63, 19, true, "p1.htm"},                           // character 7, at the line's last pixel row
+        {64, 5, false, ""},                                 // character 8, the space after
+        {96, 5, false, ""},                                 // right of the last character (12 × 8)
+        {583, 25, false, ""},                               // left of the right-aligned line (indent 600 − 16 = 584)
+        {590, 25, true, "right.htm"}, {10, 40, false, ""},  // below the document
     };
     for (const Row& row : rows) {
         std::string url;
@@ -504,7 +498,9 @@ TEST(Characters, NoBreakSpaceNeverBreaksALine) {
     Doc d;
     // Width 48 holds 6 characters of 8. The no-break space (U+00A0, "&nbsp;") is no break: the
     // word "aaaa bbbb" overflows as a whole and the line ends at the real space after it.
-    TSection* s = d.Section("aaaa\xA0" "bbbb cc");
+    TSection* s = d.Section(
+        "aaaa\xA0"
+        "bbbb cc");
     d.LayOut(48);
     ASSERT_EQ(s->Lines.size(), 2u);
     EXPECT_EQ(s->Lines[0].Ln, 10);
@@ -524,5 +520,7 @@ TEST(Characters, BeyondTheBasicPlaneOneCharacterTwoUnits) {
     EXPECT_EQ(s->Lines[0].Ln, 7);  // a b (2 units) c d space
     EXPECT_EQ(s->TextWidth(d.canvas, 0, 6, false), 40);
     d.PaintAll();
-    EXPECT_EQ(d.canvas.Texts()[0], "ab\xF0\x9F\x92\xA1" "cd ");
+    EXPECT_EQ(d.canvas.Texts()[0],
+              "ab\xF0\x9F\x92\xA1"
+              "cd ");
 }

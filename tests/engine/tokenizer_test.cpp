@@ -194,10 +194,10 @@ TEST(TokenizerChars, FoldsLineEndsAndTabs) {
     struct {
         std::string in, out;
     } cases[] = {
-        {"a\r\nb", "a\rb"},          // CR LF
-        {"a\n\rb", "a\rb"},          // LF CR
-        {"a\nb", "a\rb"},            // lone LF
-        {"a\rb", "a\rb"},            // lone CR
+        {"a\r\nb", "a\rb"},              // CR LF
+        {"a\n\rb", "a\rb"},              // LF CR
+        {"a\nb", "a\rb"},                // lone LF
+        {"a\rb", "a\rb"},                // lone CR
         {"a\r\r\n\n\nb", "a\r\r\r\rb"},  // CR, CR LF, LF, LF: the partner is taken only once
         {"a\r\n\r\nb", "a\r\rb"},
         {"a\tb", "a b"},
@@ -487,14 +487,13 @@ TEST(References, Html4NamesAndNumericValues) {
 
 TEST(References, TheSixtyEightOldNamesKeepTheirCharacters) {
     // amp lt gt quot, then the Latin-1 names of 192-255 (215 and 247 have none).
-    const char* names[] = {"Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-                           "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-                           "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   nullptr,
-                           "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
-                           "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
-                           "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-                           "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   nullptr,
-                           "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+    const char* names[] = {
+        "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",
+        "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde",
+        "Ouml",   nullptr,  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave",
+        "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",
+        "igrave", "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",
+        nullptr,  "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
     for (int i = 0; i < 64; ++i) {
         if (!names[i]) continue;
         std::string expected;
@@ -544,11 +543,13 @@ TEST(TokenizerEncodings, NoSymbolEndsInsideASurrogatePair) {
         }
         return false;
     };
-    const std::string page = std::string(99, 'x') + "\xF0\x9F\x92\xA1" "yz";  // the pair at units 99-100
+    const std::string page = std::string(99, 'x') +
+                             "\xF0\x9F\x92\xA1"
+                             "yz";  // the pair at units 99-100
     for (const std::string& file : {std::string(), std::string(PAGIVOX_FIXTURES) + "/tokenizer/split_pair_crash.htm"}) {
-        std::unique_ptr<THtmlTokenizer> tok = file.empty()
-            ? std::make_unique<THtmlTokenizer>(page.data(), static_cast<std::uint32_t>(page.size()))
-            : std::make_unique<THtmlTokenizer>(file);
+        std::unique_ptr<THtmlTokenizer> tok =
+            file.empty() ? std::make_unique<THtmlTokenizer>(page.data(), static_cast<std::uint32_t>(page.size()))
+                         : std::make_unique<THtmlTokenizer>(file);
         tok->NextChar();
         std::vector<std::u16string> texts;
         try {
