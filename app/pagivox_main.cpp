@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     std::optional<std::string> toImport;  // an EPUB file or a folder of HTML pages
     bool installerMode = false;
     try {
-        const shell::QtOptionSplit split = shell::SplitQtOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+        const shell::QtOptionSplit split =
+            shell::SplitQtOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
         qtOptions = split.qt;
         options = shell::ParseReaderArguments(split.reader);
         if (options.help) {
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
             std::fputs(cli::VersionText("pagivox").c_str(), stdout);
             return 0;
         }
-        installerMode = installer::IsInstallerMode(argv0, options.setup ? std::vector<std::string>{"--setup"}
-                                                                         : std::vector<std::string>{});
+        installerMode = installer::IsInstallerMode(
+            argv0, options.setup ? std::vector<std::string>{"--setup"} : std::vector<std::string>{});
         if (options.unattended && !installerMode) return BadArguments("--unattended installs a book: add --setup");
         if (options.target && !installerMode) return BadArguments("--target belongs to --setup --unattended");
         if (!options.unattended) {
@@ -101,9 +102,9 @@ int main(int argc, char** argv) {
         return BadArguments(e.what());
     }
     // The language the arguments chose, else the locale's.
-    shell::SetLanguage(shell::ChooseLanguage(options.lang ? std::vector<std::string>{"--lang", *options.lang}
-                                                          : std::vector<std::string>{},
-                                             shell::MessagesLocale([](const char* name) { return std::getenv(name); })));
+    shell::SetLanguage(shell::ChooseLanguage(
+        options.lang ? std::vector<std::string>{"--lang", *options.lang} : std::vector<std::string>{},
+        shell::MessagesLocale([](const char* name) { return std::getenv(name); })));
     if (options.unattended) {
         // The installer reads the same arguments in their plain spelling.
         std::vector<std::string> setup{"--setup", "--unattended"};
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
     // interface language too.
     QTranslator platformTexts;
     if (shell::CurrentLanguage() == shell::Language::Spanish &&
-        platformTexts.load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        platformTexts.load(QLocale(QLocale::Spanish), "qtbase", "_",
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&platformTexts);
     static platform::qt::QtServices services;
     platform::SetServices(&services);

@@ -58,7 +58,6 @@ cli::Option FixedMetricsOption() {
     return {"--fixed-metrics", "", "measure text with fixed metrics, the same on every machine"};
 }
 
-
 namespace {
 
 std::string ProgramUsage() {
@@ -88,8 +87,10 @@ int Print(std::FILE* to, const std::string& text, int status) {
 }
 
 int UnknownCommand(const std::string& name, const char* where) {
-    return Print(stderr, std::string(kProgram) + where + ": unknown command '" + name + "'\n" + ProgramUsage() +
-                             "Try 'pagivox-tool --help'.\n", 2);
+    return Print(stderr,
+                 std::string(kProgram) + where + ": unknown command '" + name + "'\n" + ProgramUsage() +
+                     "Try 'pagivox-tool --help'.\n",
+                 2);
 }
 
 // `help [COMMAND]`.
@@ -97,8 +98,10 @@ int Help(const std::vector<std::string>& args) {
     if (args.empty()) return Print(stdout, ProgramHelp(), 0);
     if (args.size() > 1 || args[0].rfind("-", 0) == 0) {
         if (args[0] == "--help" || args[0] == "-h") return Print(stdout, ProgramHelp(), 0);
-        return Print(stderr, "pagivox-tool: help: one command name, not '" + args.back() + "'\n" + ProgramUsage() +
-                                 "Try 'pagivox-tool --help'.\n", 2);
+        return Print(stderr,
+                     "pagivox-tool: help: one command name, not '" + args.back() + "'\n" + ProgramUsage() +
+                         "Try 'pagivox-tool --help'.\n",
+                     2);
     }
     const auto it = Commands().find(args[0]);
     if (it == Commands().end()) return UnknownCommand(args[0], ": help");
@@ -148,8 +151,9 @@ int main(int argc, char** argv) {
     const auto it = Commands().find(first);
     if (it == Commands().end()) {
         if (first.rfind("-", 0) == 0)
-            return Print(stderr, "pagivox-tool: unknown option '" + first + "'\n" + ProgramUsage() +
-                                     "Try 'pagivox-tool --help'.\n", 2);
+            return Print(
+                stderr,
+                "pagivox-tool: unknown option '" + first + "'\n" + ProgramUsage() + "Try 'pagivox-tool --help'.\n", 2);
         return UnknownCommand(first, "");
     }
     const Entry& entry = it->second;

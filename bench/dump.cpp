@@ -18,11 +18,11 @@ std::string MakePage(std::size_t bytes) {
     std::string page = "<html><head><title>Benchmark page</title></head><body>\n";
     for (int n = 0; page.size() < bytes; ++n) {
         page += "<h2><a name=\"s" + std::to_string(n) + "\">Section " + std::to_string(n) + "</a></h2>\n";
-        page += "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
-                "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong.</p>\n";
+        page +=
+            "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
+            "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong.</p>\n";
         page += "<ul><li>trim the wicks<li>polish the lens<li>wind the clockwork</ul>\n";
-        if (n % 4 == 0)
-            page += "<table border=1><tr><td>Hour<td>Oil</tr><tr><td>20:00<td>1.5</tr></table>\n";
+        if (n % 4 == 0) page += "<table border=1><tr><td>Hour<td>Oil</tr><tr><td>20:00<td>1.5</tr></table>\n";
     }
     return page + "</body></html>\n";
 }
@@ -45,7 +45,13 @@ void BM_DumpLargePage(benchmark::State& state) {
     state.SetLabel("target: peak <= 4x page + document (JSON no longer held whole)");
     std::filesystem::remove(file);
 }
-BENCHMARK(BM_DumpLargePage)->ArgName("MB")->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DumpLargePage)
+    ->ArgName("MB")
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -23,11 +23,16 @@ using namespace htmlengine;
 // small table and a few preformatted lines.
 std::string PageUnit(int n) {
     const std::string k = std::to_string(n);
-    return "<H2>Chapter " + k + "</H2>\n"
-           "<A NAME=c" + k + "></A>The coast road runs past the old lighthouse, where the keeper's "
+    return "<H2>Chapter " + k +
+           "</H2>\n"
+           "<A NAME=c" +
+           k +
+           "></A>The coast road runs past the old lighthouse, where the keeper's "
            "family lived for <B>three generations</B> and kept the lamp burning through every storm. "
            "<I>Fishermen</I> still tell how the light was never once allowed to go out.\n"
-           "<P>From the harbour a <A HREF=\"p" + k + ".htm#top\">path</A> climbs to the cliffs; "
+           "<P>From the harbour a <A HREF=\"p" +
+           k +
+           ".htm#top\">path</A> climbs to the cliffs; "
            "walkers who follow it reach the watch house in about an hour, and on clear days they "
            "can see the islands far out to the west. <TT>Tide tables</TT> hang by the door.\n"
            "<UL><LI>Lamp room and lens<LI>Keeper's cottage, with the <EM>original</EM> furniture"

@@ -18,16 +18,19 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Chapter(int c) {
-    static const char* const words[] = {"the", "lighthouse", "keeper", "walked", "along", "coast", "under", "a",
-                                        "grey", "sky", "while", "waves", "café", "naïve", "storm", "harbour"};
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
-                    "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>Chapter " + std::to_string(c) +
-                    "</title><link rel=\"stylesheet\" href=\"style.css\"/></head><body><h1 id=\"top\">Chapter " +
-                    std::to_string(c) + "</h1><p><img src=\"pic" + std::to_string(c) + ".jpg\" alt=\"picture\"/></p>";
+    static const char* const words[] = {"the",  "lighthouse", "keeper", "walked", "along", "coast", "under", "a",
+                                        "grey", "sky",        "while",  "waves",  "café",  "naïve", "storm", "harbour"};
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+        "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>Chapter " +
+        std::to_string(c) +
+        "</title><link rel=\"stylesheet\" href=\"style.css\"/></head><body><h1 id=\"top\">Chapter " +
+        std::to_string(c) + "</h1><p><img src=\"pic" + std::to_string(c) + ".jpg\" alt=\"picture\"/></p>";
     unsigned n = static_cast<unsigned>(c) * 7919u + 1;
     int section = 0;
     while (s.size() < 100 * 1024) {
-        if (n % 7 == 0) s += "<h2 id=\"s" + std::to_string(++section) + "\">Section " + std::to_string(section) + "</h2>";
+        if (n % 7 == 0)
+            s += "<h2 id=\"s" + std::to_string(++section) + "\">Section " + std::to_string(section) + "</h2>";
         s += "<p>";
         for (int w = 0; w < 80; ++w) {
             n = n * 1103515245u + 12345u;
@@ -42,7 +45,8 @@ std::string Chapter(int c) {
         }
         s += "</p>\n";
     }
-    s += "<p>A note<a epub:type=\"noteref\" href=\"#n1\">1</a>.</p><aside epub:type=\"footnote\" id=\"n1\"><p>The note.</p></aside>";
+    s += "<p>A note<a epub:type=\"noteref\" href=\"#n1\">1</a>.</p><aside epub:type=\"footnote\" id=\"n1\"><p>The "
+         "note.</p></aside>";
     return s + "</body></html>";
 }
 
@@ -59,14 +63,18 @@ fs::path MakeEpub(const fs::path& folder) {
     };
     add("mimetype", "application/epub+zip");
     add("META-INF/container.xml",
-        "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
-        "<rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>");
+        "<?xml version=\"1.0\"?><container version=\"1.0\" "
+        "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+        "<rootfile full-path=\"OEBPS/content.opf\" "
+        "media-type=\"application/oebps-package+xml\"/></rootfiles></container>");
     std::string manifest, spine, nav;
     unsigned n = 12345;
     for (int c = 0; c < 100; ++c) {
         const std::string id = std::to_string(c);
-        manifest += "<item id=\"c" + id + "\" href=\"ch" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>"
-                    "<item id=\"p" + id + "\" href=\"pic" + id + ".jpg\" media-type=\"image/jpeg\"/>";
+        manifest += "<item id=\"c" + id + "\" href=\"ch" + id +
+                    ".xhtml\" media-type=\"application/xhtml+xml\"/>"
+                    "<item id=\"p" +
+                    id + "\" href=\"pic" + id + ".jpg\" media-type=\"image/jpeg\"/>";
         spine += "<itemref idref=\"c" + id + "\"/>";
         nav += "<li><a href=\"ch" + id + ".xhtml\">Chapter " + id + "</a></li>";
         add("OEBPS/ch" + id + ".xhtml", Chapter(c));
@@ -77,14 +85,18 @@ fs::path MakeEpub(const fs::path& folder) {
         }
         add("OEBPS/pic" + id + ".jpg", std::move(picture));
     }
-    add("OEBPS/nav.xhtml", "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">"
-                           "<body><nav epub:type=\"toc\"><ol>" + nav + "</ol></nav></body></html>");
+    add("OEBPS/nav.xhtml",
+        "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\" "
+        "xmlns:epub=\"http://www.idpf.org/2007/ops\">"
+        "<body><nav epub:type=\"toc\"><ol>" +
+            nav + "</ol></nav></body></html>");
     add("OEBPS/style.css", "p { margin: 0 }");
     add("OEBPS/content.opf",
         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><metadata "
         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Big</dc:title></metadata><manifest>"
         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
-        "<item id=\"css\" href=\"style.css\" media-type=\"text/css\"/>" + manifest + "</manifest><spine>" + spine + "</spine></package>");
+        "<item id=\"css\" href=\"style.css\" media-type=\"text/css\"/>" +
+            manifest + "</manifest><spine>" + spine + "</spine></package>");
     zip_close(z);
     return path;
 }

@@ -62,7 +62,8 @@ void BM_BookSearch(benchmark::State& state) {
     {
         std::ofstream(dir / "PUB1.PUB") << "Bench\n";
         std::string page = MakePage(20 * 1024, 5, nullptr);
-        for (int j = 0; j < pages; ++j) std::ofstream(dir / ("P" + std::to_string(j) + ".HTM"), std::ios::binary) << page;
+        for (int j = 0; j < pages; ++j)
+            std::ofstream(dir / ("P" + std::to_string(j) + ".HTM"), std::ios::binary) << page;
     }
     pagivox::search::SearchInput input;
     input.word = "casa";

@@ -23,8 +23,9 @@ std::string MakePage(std::size_t bytes) {
     std::string page = "<html><head><title>Start</title></head><body>\n";
     for (int n = 0; page.size() < bytes; ++n) {
         page += "<h2><a name=\"s" + std::to_string(n) + "\">Section " + std::to_string(n) + "</a></h2>\n";
-        page += "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
-                "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong.</p>\n";
+        page +=
+            "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
+            "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong.</p>\n";
         page += "<ul><li>trim the wicks<li>polish the lens<li>wind the clockwork</ul>\n";
         if (n % 4 == 0) page += "<table border=1><tr><td>Hour<td>Oil</tr><tr><td>20:00<td>1.5</tr></table>\n";
     }
@@ -80,7 +81,11 @@ void BM_StartWithLargeFirstPage(benchmark::State& state) {
     state.counters["ratio"] = perRun / oneLoad;
     state.SetLabel("target: ratio <= 1.2 (page within 1.2x one load and layout)");
 }
-BENCHMARK(BM_StartWithLargeFirstPage)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartWithLargeFirstPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

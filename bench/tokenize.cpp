@@ -12,8 +12,8 @@ namespace {
 
 // Paragraphs of prose with inline styles, links, references, comments, a table now and then.
 std::string OrdinaryPage(std::size_t size) {
-    static const char* const words[] = {"the", "lighthouse", "keeper", "walked", "along", "coast",
-                                        "under", "a",  "grey",   "sky",    "while", "waves"};
+    static const char* const words[] = {"the",   "lighthouse", "keeper", "walked", "along", "coast",
+                                        "under", "a",          "grey",   "sky",    "while", "waves"};
     std::string page =
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\r\n<HTML><HEAD><TITLE>Chapter</TITLE></HEAD>\r\n"
         "<BODY BGCOLOR=\"#FFFFCC\" TEXT=#000000 LINK=#0000FF>\r\n";
@@ -36,8 +36,9 @@ std::string OrdinaryPage(std::size_t size) {
         }
         page += "</P>\r\n";
         if (n % 5 == 0)
-            page += "<TABLE BORDER=1 CELLPADDING=\"4\" WIDTH=\"80%\"><TR VALIGN=top><TD ALIGN=right>1</TD>"
-                    "<TD COLSPAN=2><IMG SRC=\"pics/wave.bmp\" ALT=\"wave\" BORDER=0></TD></TR></TABLE>\r\n";
+            page +=
+                "<TABLE BORDER=1 CELLPADDING=\"4\" WIDTH=\"80%\"><TR VALIGN=top><TD ALIGN=right>1</TD>"
+                "<TD COLSPAN=2><IMG SRC=\"pics/wave.bmp\" ALT=\"wave\" BORDER=0></TD></TR></TABLE>\r\n";
     }
     page += "</BODY></HTML>\r\n";
     return page;

@@ -23,13 +23,15 @@ std::string MakePage(std::size_t bytes) {
     std::string page = "<html><head><title>Benchmark page</title></head><body bgcolor=\"#FFFFF0\">\n";
     for (int n = 0; page.size() < bytes; ++n) {
         page += "<h2><a name=\"s" + std::to_string(n) + "\">Section " + std::to_string(n) + "</a></h2>\n";
-        page += "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
-                "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong with the "
-                "clockwork. A <a href=\"p2.htm\">page about the lamps</a> tells more of it.</p>\n";
+        page +=
+            "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
+            "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong with the "
+            "clockwork. A <a href=\"p2.htm\">page about the lamps</a> tells more of it.</p>\n";
         page += "<ul><li>trim the wicks<li>polish the lens<li>wind the clockwork</ul>\n";
         if (n % 4 == 0)
-            page += "<table border=1 cellpadding=3><tr><td>Hour<td>Oil<td>Weather</tr>"
-                    "<tr><td>20:00<td>1.5<td>fair</tr><tr><td>24:00<td>1.5<td>rain</tr></table>\n";
+            page +=
+                "<table border=1 cellpadding=3><tr><td>Hour<td>Oil<td>Weather</tr>"
+                "<tr><td>20:00<td>1.5<td>fair</tr><tr><td>24:00<td>1.5<td>rain</tr></table>\n";
         page += "<p>Paragraph " + std::to_string(n) +
                 " closes the section with a last line of ordinary text and &amp; an entity.</p>\n";
     }
@@ -130,7 +132,11 @@ void BM_PrintHugePageToPdf(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_PrintHugePageToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PrintHugePageToPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Printing time per PDF page for pages of 1 to 32 MB: it stays about the same whatever the
 // page's size (target: within 20 % from the smallest to the largest).
@@ -184,7 +190,11 @@ void BM_RelayoutLargePage(benchmark::State& state) {
     state.counters["anchors"] = static_cast<double>(viewer.NameList().size());
     state.SetLabel("target: relayout ~ one layout, stale-anchor walk skipped");
 }
-BENCHMARK(BM_RelayoutLargePage)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RelayoutLargePage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -31,7 +31,8 @@ std::vector<std::string> BooksUnder(const std::string& root) {
     std::error_code ec;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;
-        if (it->is_directory(kind) && IsBookFolder(it->path().string())) inside.push_back(WithSlash(it->path().string()));
+        if (it->is_directory(kind) && IsBookFolder(it->path().string()))
+            inside.push_back(WithSlash(it->path().string()));
     }
     std::sort(inside.begin(), inside.end());
     books.insert(books.end(), inside.begin(), inside.end());

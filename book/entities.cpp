@@ -9,7 +9,7 @@ struct Entity {
 };
 // 139 and 155 are the single angle quotation marks, written in sources as the brackets.
 constexpr Entity kNamedEntries[] = {
-    {34, "&quot;"}, {38, "&amp;"},   {60, "&lt;"},    {62, "&gt;"},   {139, "&lt;"},
+    {34, "&quot;"}, {38, "&amp;"},   {60, "&lt;"},     {62, "&gt;"},    {139, "&lt;"},
     {155, "&gt;"},  {208, "&#208;"}, {222, "&THORN;"}, {247, "&#247;"},
 };
 constexpr int kFirstNumeric = 160;  // no-break space ...

@@ -56,8 +56,10 @@ std::map<int, std::string> ParseTable(std::string_view data) {
         int n = 0;
         bool digits = !number.empty();
         for (char c : number) {
-            if (c < '0' || c > '9') digits = false;
-            else n = n * 10 + (c - '0');
+            if (c < '0' || c > '9')
+                digits = false;
+            else
+                n = n * 10 + (c - '0');
         }
         if (!digits) continue;
         // The data file is Windows-1252; the system's texts are UTF-8.
@@ -93,9 +95,12 @@ Language CurrentLanguage() { return g_language; }
 Language ChooseLanguage(const std::vector<std::string>& args, std::string_view langVariable) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view value;
-        if (args[i] == "--lang" && i + 1 < args.size()) value = args[i + 1];
-        else if (args[i].rfind("--lang=", 0) == 0) value = std::string_view(args[i]).substr(7);
-        else continue;
+        if (args[i] == "--lang" && i + 1 < args.size())
+            value = args[i + 1];
+        else if (args[i].rfind("--lang=", 0) == 0)
+            value = std::string_view(args[i]).substr(7);
+        else
+            continue;
         return IsSpanishCode(value) ? Language::Spanish : Language::English;
     }
     return IsSpanishCode(langVariable) ? Language::Spanish : Language::English;

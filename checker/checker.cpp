@@ -165,7 +165,7 @@ std::size_t TablesInPrefix(std::string_view bytes, std::size_t size) {
 struct PictureProbe {
     // TooLarge: alone it takes more than a document's pictures may.
     enum State { Missing, Unloadable, TooLarge, Loads } state = Missing;
-    std::string format;  // "BMP", "PNG" … or "" when not recognised
+    std::string format;      // "BMP", "PNG" … or "" when not recognised
     std::int64_t bytes = 0;  // pixel memory once decoded
 };
 
@@ -182,7 +182,7 @@ struct FileInfo {
     std::optional<int> page;  // page number of a P<n>.HTM file in the book folder
     bool analysed = false;
     bool readable = false;
-    std::set<std::string> anchors;  // upper-cased
+    std::set<std::string> anchors;     // upper-cased
     std::vector<std::string> targets;  // native paths of the pages its links open
 };
 
@@ -206,7 +206,9 @@ private:
     }
 
     std::optional<std::string> ResolveCached(const std::string& nativePath);
-    std::optional<std::string> FindInBook(const std::string& name) { return folderCache_.ResolveListed(folder_ + name); }
+    std::optional<std::string> FindInBook(const std::string& name) {
+        return folderCache_.ResolveListed(folder_ + name);
+    }
     std::optional<std::string> ResolvePage(const std::string& dosName);
     const PictureProbe& Probe(const std::string& dosPath);
     FileInfo& Info(const std::string& native);
@@ -266,7 +268,8 @@ std::optional<std::string> Checker::ResolveCached(const std::string& nativePath)
 
 // The file a followed link opens, found the way the viewer finds it.
 std::optional<std::string> Checker::ResolvePage(const std::string& dosName) {
-    return htmlengine::links::ResolveLinkFile(dosName, [this](const std::string& native) { return ResolveCached(native); });
+    return htmlengine::links::ResolveLinkFile(dosName,
+                                              [this](const std::string& native) { return ResolveCached(native); });
 }
 
 const PictureProbe& Checker::Probe(const std::string& dosPath) {
@@ -365,8 +368,7 @@ void Checker::CheckPageFiles() {
         queue_.push_back(native);
         if (!info.page || !titles_ || *info.page <= last) continue;
         // A second file whose name differs only in letter case is not the one the reader opens.
-        if (auto found = FindInBook(PageFileName(*info.page)); found && *found != native)
-            continue;
+        if (auto found = FindInBook(PageFileName(*info.page)); found && *found != native) continue;
         Add(info.display, 0, FindingLevel::Warning, "untitled-page",
             "no title in " + descriptorName_ + ": page turning cannot reach this page");
     }
@@ -398,8 +400,8 @@ void Checker::CheckPicture(const FileInfo& info, int line, const std::optional<s
     const std::string key = platform::AsciiUpperCase(*name);
     auto seen = budget.names.find(key);
     if (seen == budget.names.end()) {
-        const bool fits = probe.state == PictureProbe::Loads &&
-                          budget.used + probe.bytes <= platform::kDocumentPictureBytes;
+        const bool fits =
+            probe.state == PictureProbe::Loads && budget.used + probe.bytes <= platform::kDocumentPictureBytes;
         if (fits) budget.used += probe.bytes;
         seen = budget.names.emplace(key, fits).first;
     }
@@ -538,8 +540,8 @@ void Checker::CheckEncoding(const FileInfo& info, std::string_view bytes, const 
             i += len;
         }
         Add(info.display, static_cast<int>(badLine), FindingLevel::Warning, "invalid-utf8",
-            "the page is declared UTF-8 but " + std::to_string(count) +
-                (count == 1 ? " byte is" : " bytes are") + " not UTF-8; the reader shows each as \xEF\xBF\xBD");
+            "the page is declared UTF-8 but " + std::to_string(count) + (count == 1 ? " byte is" : " bytes are") +
+                " not UTF-8; the reader shows each as \xEF\xBF\xBD");
     }
 }
 
@@ -621,8 +623,8 @@ void Checker::Analyse(FileInfo& info, bool report) {
             case htmlengine::ASym:
                 for (const TAttribute& a : tag.attributes)
                     if (a.Which == htmlengine::HrefSy && content.links.count(a.Text))
-                        CheckLink(info, scan.AttributeLine(*bytes, tag, "HREF"), a.Text,
-                                  a.Text.empty() && a.Value != 0, owner);
+                        CheckLink(info, scan.AttributeLine(*bytes, tag, "HREF"), a.Text, a.Text.empty() && a.Value != 0,
+                                  owner);
                 break;
             case htmlengine::ImgSym: {
                 const TAttribute* src = tag.attributes.Find(htmlengine::SrcSy);
@@ -651,8 +653,8 @@ void Checker::Analyse(FileInfo& info, bool report) {
         const std::string& expected = (*titles_)[static_cast<std::size_t>(*info.page) + 1];
         if (Collapse(title) != Collapse(expected))
             Add(info.display, titleLine, FindingLevel::Note, "title-differs",
-                "title " + Quoted(Collapse(title)) + " differs from its title in " +
-                    descriptorName_ + " " + Quoted(expected));
+                "title " + Quoted(Collapse(title)) + " differs from its title in " + descriptorName_ + " " +
+                    Quoted(expected));
     }
     if (webAddresses_ > 0) {
         Add(info.display, firstWebLine_, FindingLevel::Note, "web-addresses",

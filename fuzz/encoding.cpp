@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const platform::EncodingInfo detected = platform::DetectPageEncoding(bytes);
     if (detected.bomLength > size) std::abort();
     platform::DetectDescriptorEncoding(bytes);
-    for (platform::Encoding e : {platform::Encoding::Windows1252, platform::Encoding::Utf8,
-                                 platform::Encoding::Utf16LE, platform::Encoding::Utf16BE}) {
+    for (platform::Encoding e : {platform::Encoding::Windows1252, platform::Encoding::Utf8, platform::Encoding::Utf16LE,
+                                 platform::Encoding::Utf16BE}) {
         platform::EncodingInfo info = detected;
         info.encoding = e;
         if (e != detected.encoding) info.bomLength = 0;

@@ -250,6 +250,12 @@ void WriteBlock(JsonWriter& w, const TSectionBase& b) {
         w.Text("kind", "rule");
         w.Int("height", r->SectionHeight);
         w.Int("lineWidth", r->LineWidth);
+        if (r->HasAttributes()) {
+            w.Int("size", r->Size);
+            w.Bool("noShade", r->NoShade);
+            w.Int("ruleLeft", r->RuleLeft);
+            w.Int("ruleLength", r->RuleLength);
+        }
     } else {
         w.Text("kind", "paragraphSpace");
         w.Int("height", b.SectionHeight);

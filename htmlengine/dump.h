@@ -15,7 +15,7 @@
 namespace htmlengine {
 
 struct DumpOptions {
-    int Width = 600;  // the width given to DoLayOut
+    int Width = 600;                           // the width given to DoLayOut
     std::string FontName = "Times New Roman";  // UTF-8; cut to 31 characters as the viewer cuts it
     int FontSize = 12;
     bool ShowImages = true;
@@ -36,7 +36,7 @@ struct DumpHeader {
     std::string Title;
     std::string Base;
     platform::Encoding Encoding = platform::Encoding::Windows1252;  // how the page was read
-    const std::string* BackgroundBitmap = nullptr;  // the BACKGROUND name; none: null
+    const std::string* BackgroundBitmap = nullptr;                  // the BACKGROUND name; none: null
     int Height = 0;
     int MaxWidth = 0;
     std::vector<std::string> Errors;  // in the order they happened

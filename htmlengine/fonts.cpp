@@ -24,9 +24,9 @@ void TMyFont::SetNormalSize(const TSectionList& List, int Twelfths) {
 }
 
 void TMyFont::UpdateFont(const TSectionList& List, platform::TColor Colour) {
-    if (!FixedFace) face = List.FontName;
+    if (!FixedFace && !OwnFace) face = List.FontName;
     size = MulDiv(List.FontSize, NormalSize, 12);
-    color = Colour;
+    if (!OwnColor) color = Colour;
 }
 
 TFontObj::TFontObj(int Pos, const TMyFont& Font) : Pos(Pos), TheFont(Font) {}

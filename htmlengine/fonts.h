@@ -29,6 +29,8 @@ public:
 
     int NormalSize = 12;     // twelfths of the document's FontSize (12 = the base size)
     bool FixedFace = false;  // UpdateFont keeps the face (monospaced text)
+    bool OwnFace = false;    // UpdateFont keeps the face a FONT tag gave
+    bool OwnColor = false;   // UpdateFont keeps the colour a FONT tag gave
 
     const platform::FontSpec& Spec() const { return *this; }
     TFontStyles Style() const;
@@ -37,7 +39,8 @@ public:
 
     // NormalSize := Twelfths; point size := Twelfths × FontSize / 12, rounded to nearest.
     void SetNormalSize(const TSectionList& List, int Twelfths);
-    // Face from the document (unless FixedFace), size from NormalSize, colour as given.
+    // Face from the document (unless FixedFace or OwnFace), size from NormalSize, colour as given
+    // (unless OwnColor).
     void UpdateFont(const TSectionList& List, platform::TColor Colour);
 };
 

@@ -1,7 +1,9 @@
 #include "htmlengine/htmlparser.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <unordered_set>
 #include <utility>
 
@@ -16,6 +18,19 @@ namespace {
 // Normal sizes of the heading fonts in twelfths of the base size, for H1 … H6.
 constexpr std::array<int, 6> HeadingTwelfths{24, 18, 15, 12, 10, 8};
 constexpr int FixedTwelfths = 10;
+// The seven font sizes of FONT SIZE, BIG and SMALL in twelfths of the base size: the heading
+// sizes from H6 up to H1, then one larger. Size 3 is the base size.
+constexpr std::array<int, 7> FontSizeTwelfths{8, 10, 12, 15, 18, 24, 36};
+constexpr int DefaultBaseFont = 3;
+
+// The size step (1 … 7) nearest below a font's size, for one step larger or smaller.
+int FontSizeStep(int Twelfths) {
+    int step = 1;
+    for (int i = 0; i < 7; ++i)
+        if (FontSizeTwelfths[static_cast<std::size_t>(i)] <= Twelfths) step = i + 1;
+    return step;
+}
+int ClampStep(int Step) { return std::clamp(Step, 1, 7); }
 constexpr char FixedFaceName[] = "Courier New";
 
 // What each symbol is to the element routines.
@@ -27,14 +42,17 @@ enum SymbolClass : unsigned char {
     Style = 16,     // changes the style set
 };
 
-constexpr int SymbolCount = CaptionEndSym + 1;
+constexpr int SymbolCount = QEndSym + 1;
 
 constexpr std::array<unsigned char, SymbolCount> MakeSymbolClasses() {
     std::array<unsigned char, SymbolCount> t{};
-    for (int s : {PSym, BSym, BEndSym, ISym, IEndSym, BRSym, HeadingSym, HeadingEndSym, EmSym, EmEndSym, StrongSym,
-                  StrongEndSym, USym, UEndSym, CiteSym, VarSym, CiteEndSym, VarEndSym, TTSym, CodeSym, KbdSym, SampSym,
-                  TTEndSym, CodeEndSym, KbdEndSym, SampEndSym, AddressSym, AddressEndSym, PreSym, ImgSym, CenterSym,
-                  CenterEndSym, ASym, AEndSym, TextSym, TableSym})
+    for (int s : {PSym,        BSym,       BEndSym,    ISym,          IEndSym,     BRSym,     HeadingSym, HeadingEndSym,
+                  EmSym,       EmEndSym,   StrongSym,  StrongEndSym,  USym,        UEndSym,   CiteSym,    VarSym,
+                  CiteEndSym,  VarEndSym,  TTSym,      CodeSym,       KbdSym,      SampSym,   TTEndSym,   CodeEndSym,
+                  KbdEndSym,   SampEndSym, AddressSym, AddressEndSym, PreSym,      ImgSym,    CenterSym,  CenterEndSym,
+                  ASym,        AEndSym,    TextSym,    TableSym,      DivSym,      DivEndSym, FontSym,    FontEndSym,
+                  BaseFontSym, BigSym,     BigEndSym,  SmallSym,      SmallEndSym, InsSym,    InsEndSym,  DfnSym,
+                  DfnEndSym,   QSym,       QEndSym})
         t[static_cast<std::size_t>(s)] |= Common;
     for (int s : {OLSym, ULSym, DirSym, MenuSym, DLSym}) t[static_cast<std::size_t>(s)] |= ListStart;
     for (int s : {OLEndSym, ULEndSym, DirEndSym, MenuEndSym, DLEndSym, BlockQuoteEndSym, EofSym})
@@ -42,7 +60,7 @@ constexpr std::array<unsigned char, SymbolCount> MakeSymbolClasses() {
     for (int s : {TableEndSym, TDSym, TDEndSym, TRSym, THSym, THEndSym, CaptionSym, CaptionEndSym})
         t[static_cast<std::size_t>(s)] |= CellStop;
     for (int s : {BSym, BEndSym, StrongSym, StrongEndSym, ISym, IEndSym, EmSym, EmEndSym, CiteSym, CiteEndSym, VarSym,
-                  VarEndSym, USym, UEndSym})
+                  VarEndSym, USym, UEndSym, InsSym, InsEndSym, DfnSym, DfnEndSym})
         t[static_cast<std::size_t>(s)] |= Style;
     return t;
 }
@@ -105,6 +123,9 @@ void THtmlParser::Run(THtmlTokenizer& Tokenizer) {
     title_.clear();
     base_.clear();
     currentJustify_ = jLeft;
+    paragraphJustify_ = 0;
+    divJustify_.clear();
+    baseFontSize_ = DefaultBaseFont;
     currentStyle_ = 0;
     nesting_ = 0;
     pending_.reset();
@@ -159,7 +180,7 @@ void THtmlParser::ReplaceSection(std::unique_ptr<TSection> NewSection) {
 
 void THtmlParser::StartSection(int Level) {
     AddCurrentSection();
-    ReplaceSection(std::make_unique<TSection>(Level, TopFont(), linkUrl_, currentJustify_, currentStyle_));
+    ReplaceSection(std::make_unique<TSection>(Level, TopFont(), linkUrl_, SectionJustify(), currentStyle_));
 }
 
 // Adds the current section to the block list; it stays current until it is replaced, and a
@@ -222,21 +243,68 @@ void THtmlParser::DoStyleSymbol(int Symbol) {
         case ISym:
         case EmSym:
         case CiteSym:
-        case VarSym: currentStyle_ |= fsItalic; break;
+        case VarSym:
+        case DfnSym: currentStyle_ |= fsItalic; break;
         case IEndSym:
         case EmEndSym:
         case CiteEndSym:
-        case VarEndSym: currentStyle_ &= ~static_cast<TFontStyles>(fsItalic); break;
-        case USym: currentStyle_ |= fsUnderline; break;
-        case UEndSym: currentStyle_ &= ~static_cast<TFontStyles>(fsUnderline); break;
+        case VarEndSym:
+        case DfnEndSym: currentStyle_ &= ~static_cast<TFontStyles>(fsItalic); break;
+        case USym:
+        case InsSym: currentStyle_ |= fsUnderline; break;
+        case UEndSym:
+        case InsEndSym: currentStyle_ &= ~static_cast<TFontStyles>(fsUnderline); break;
         default: return;
     }
     ChangeSectionFont();
 }
 
-void THtmlParser::AddAnchorName(const std::string& Name) {
-    nameList_[platform::AnsiUpperCase(Name)] = section_;
+// FONT pushes a font with the tag's size, colour and face; BASEFONT changes the font in use and
+// the size that relative FONT sizes count from.
+void THtmlParser::DoFontTag(bool IsBaseFont) {
+    if (!IsBaseFont) PushFont();
+    for (TAttribute& a : tok_->Attributes()) {
+        switch (a.Which) {
+            case SizeSy: {
+                // "+1" and "-1" count from the base font's size, "5" is the size itself.
+                const bool relative = !a.Text.empty() ? (a.Text[0] == '+' || a.Text[0] == '-') : a.Value < 0;
+                std::int32_t n = a.Value;
+                if (!a.Text.empty()) {
+                    const std::string digits = a.Text[0] == '+' ? a.Text.substr(1) : a.Text;
+                    n = std::atoi(digits.c_str());
+                }
+                const int step = ClampStep(relative ? baseFontSize_ + n : n);
+                if (IsBaseFont) baseFontSize_ = step;
+                TopFont().SetNormalSize(masterList_, FontSizeTwelfths[static_cast<std::size_t>(step - 1)]);
+                break;
+            }
+            case ColorSy: {
+                platform::TColor color{};
+                if (!IsBaseFont && ParseColor(a, color)) {
+                    TopFont().color = color;
+                    TopFont().OwnColor = true;
+                }
+                break;
+            }
+            case FaceSy: {
+                // The first family of the list; the canvas falls back when it lacks it.
+                std::string face = a.Text.substr(0, a.Text.find(','));
+                const auto first = face.find_first_not_of(' ');
+                face = first == std::string::npos ? std::string()
+                                                  : face.substr(first, face.find_last_not_of(' ') - first + 1);
+                if (!IsBaseFont && !face.empty()) {
+                    TopFont().face = face;
+                    TopFont().OwnFace = true;
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+    ChangeSectionFont();
 }
+
+void THtmlParser::AddAnchorName(const std::string& Name) { nameList_[platform::AnsiUpperCase(Name)] = section_; }
 
 // The NAME and HREF attributes of an A tag, in tag order.
 void THtmlParser::DoAnchorNames(int Level) {
@@ -256,6 +324,7 @@ void THtmlParser::StartLink(const std::string& Url) {
     PushFont();
     TopFont().AddStyle(fsUnderline);
     TopFont().color = masterList_.HotSpotColor;
+    TopFont().OwnColor = false;  // a link inside a coloured text has the link colour
     if (section_ != nullptr) section_->SetLink(TSection::LinkStart, Url, TopFont(), currentStyle_);
 }
 
@@ -314,7 +383,8 @@ void THtmlParser::ParseBody(bool CellStop) {
                 continue;
             case HRSym:
                 AddCurrentSection();
-                AddBlock(std::make_unique<THorzLine>());
+                paragraphJustify_ = 0;
+                AddBlock(std::make_unique<THorzLine>(tok_->Attributes()));
                 ReplaceSection(nullptr);
                 Next();
                 continue;
@@ -368,10 +438,21 @@ void THtmlParser::ParseCommon(int Level) {
             section_->AddImage(tok_->Attributes());
             break;
         case PSym:
+            if (section_ != nullptr && section_->Buff.empty() &&
+                (section_->ListType == ltNumbered || section_->ListType == ltBullet)) {
+                // A list item that starts with a paragraph keeps its marker: the paragraph's text
+                // is the item's, without a gap between marker and text.
+                do {
+                    tok_->SkipSpaces();
+                    Next();
+                } while (Sym() == PSym);
+                return;
+            }
             AddCurrentSection();
             AddBlock(std::make_unique<TParagraphSpace>());
-            // A run of P tags makes one gap.
+            // A run of P tags makes one gap; the last one's ALIGN holds for the paragraph.
             do {
+                paragraphJustify_ = tok_->AlignAttribute();
                 tok_->SkipSpaces();
                 Next();
             } while (Sym() == PSym);
@@ -383,6 +464,22 @@ void THtmlParser::ParseCommon(int Level) {
             AddCurrentSection();
             if (s == CenterSym) currentJustify_ = jCenter;
             if (s == CenterEndSym) currentJustify_ = jLeft;
+            if (s != BRSym) paragraphJustify_ = 0;
+            StartSection(Level);
+            break;
+        case DivSym:
+        case DivEndSym:
+            // A division breaks the line without a paragraph gap; its ALIGN holds until its end
+            // tag, which gives back the alignment from before it.
+            AddCurrentSection();
+            if (s == DivSym) {
+                divJustify_.push_back(currentJustify_);
+                if (const int align = tok_->AlignAttribute(); align != 0) currentJustify_ = align;
+            } else if (!divJustify_.empty()) {
+                currentJustify_ = divJustify_.back();
+                divJustify_.pop_back();
+            }
+            paragraphJustify_ = 0;
             StartSection(Level);
             break;
         case TTSym:
@@ -412,12 +509,42 @@ void THtmlParser::ParseCommon(int Level) {
             CloseSection();
             PopFont();
             break;
+        case FontSym:
+        case BaseFontSym: DoFontTag(s == BaseFontSym); break;
+        case BigSym:
+        case SmallSym:
+            // One size step from the font now in use; a refused push changes that font.
+            PushFont();
+            TopFont().SetNormalSize(masterList_,
+                                    FontSizeTwelfths[static_cast<std::size_t>(
+                                        ClampStep(FontSizeStep(TopFont().NormalSize) + (s == BigSym ? 1 : -1)) - 1)]);
+            ChangeSectionFont();
+            break;
+        case FontEndSym:
+        case BigEndSym:
+        case SmallEndSym:
+            PopFont();
+            ChangeSectionFont();
+            break;
+        case QSym:
+        case QEndSym:
+            // A quotation is italic and between quotation marks.
+            if (section_ == nullptr) StartSection(Level);
+            if (s == QEndSym) section_->AddText(std::u16string_view(u"\u201D"));
+            if (s == QSym)
+                currentStyle_ |= fsItalic;
+            else
+                currentStyle_ &= ~static_cast<TFontStyles>(fsItalic);
+            ChangeSectionFont();
+            if (s == QSym) section_->AddText(std::u16string_view(u"\u201C"));
+            break;
         case ASym: DoAnchorNames(Level); break;
         case AEndSym: EndLink(); break;
         case HeadingSym:
             if (StackIndex() < MaxFontStack) {
                 AddCurrentSection();
                 const int level = tok_->HeadingLevel();
+                paragraphJustify_ = tok_->AlignAttribute();
                 fonts_.push_back(MakeHeadingFont(level, TopFont()));
                 AddBlock(std::make_unique<THeadingSpace>(level));
                 StartSection(Level);
@@ -428,6 +555,7 @@ void THtmlParser::ParseCommon(int Level) {
                 AddCurrentSection();
                 AddBlock(std::make_unique<THeadingSpace>(tok_->HeadingLevel()));
                 ReplaceSection(nullptr);
+                paragraphJustify_ = 0;
                 PopFont();
             }
             break;
@@ -591,6 +719,10 @@ void THtmlParser::ParseTable() {
     TCell* const saved = sectionList_;
     const int savedJustify = currentJustify_;
     const TFontStyles savedStyle = currentStyle_;
+    const int savedParagraphJustify = paragraphJustify_;
+    // Divisions opened inside a cell end with the cell; the ones around the table stay open.
+    std::vector<int> savedDivs = std::move(divJustify_);
+    divJustify_.clear();
     sectionList_ = nullptr;
     auto table = std::make_unique<ThtmlTable>(&masterList_, tok_->Attributes(), currentJustify_);
     bool firstRow = true;
@@ -618,6 +750,8 @@ void THtmlParser::ParseTable() {
         AddBlock(std::move(table));
         currentStyle_ = savedStyle;
         currentJustify_ = savedJustify;
+        paragraphJustify_ = savedParagraphJustify;
+        divJustify_ = std::move(savedDivs);
         --nesting_;
     };
 
@@ -647,8 +781,10 @@ void THtmlParser::ParseTable() {
                         currentStyle_ &= ~static_cast<TFontStyles>(fsBold);
                     }
                     if (const int align = tok_->AlignAttribute(); align != 0) currentJustify_ = align;
-                    cell = std::make_unique<TCellObj>(&masterList_, tok_->VAlignAttribute(rowVAlign),
-                                                      &tok_->Attributes());
+                    paragraphJustify_ = 0;
+                    divJustify_.clear();
+                    cell =
+                        std::make_unique<TCellObj>(&masterList_, tok_->VAlignAttribute(rowVAlign), &tok_->Attributes());
                     sectionList_ = cell->Cell.get();
                     reading = Reading::Cell;
                     Next();
@@ -679,6 +815,8 @@ void THtmlParser::ParseTable() {
                     sectionList_ = table->Caption->Cell.get();
                     reading = Reading::Caption;
                     currentJustify_ = jCenter;
+                    paragraphJustify_ = 0;
+                    divJustify_.clear();
                     Next();
                     ParseBody(true);
                     CloseSection();
@@ -753,14 +891,16 @@ void ParseKeepingHeader(THtmlParser& parser, Parse&& parse, std::string& Title, 
 void ParseFile(TSectionList& SectionList, TNameList& NameList, const std::string& FileName, std::string& Title,
                std::string& Base, platform::EncodingInfo* Encoding) {
     THtmlParser parser(SectionList, NameList);
-    ParseKeepingHeader(parser, [&] { parser.ParseFile(FileName); }, Title, Base, Encoding);
+    ParseKeepingHeader(
+        parser, [&] { parser.ParseFile(FileName); }, Title, Base, Encoding);
 }
 
 void ParseBuffer(TSectionList& SectionList, TNameList& NameList, const char* Buffer, std::size_t Size,
                  std::string& Title, std::string& Base, platform::EncodingInfo* Encoding,
                  std::optional<platform::Encoding> Forced) {
     THtmlParser parser(SectionList, NameList);
-    ParseKeepingHeader(parser, [&] { parser.ParseBuffer(Buffer, Size, Forced); }, Title, Base, Encoding);
+    ParseKeepingHeader(
+        parser, [&] { parser.ParseBuffer(Buffer, Size, Forced); }, Title, Base, Encoding);
 }
 
 }  // namespace htmlengine

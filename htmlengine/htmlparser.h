@@ -86,6 +86,7 @@ private:
     // Shared pieces of the element routines.
     void DoStyleSymbol(int Symbol);
     void DoAnchorNames(int Level);
+    void DoFontTag(bool IsBaseFont);
     void StartLink(const std::string& Url);
     void EndLink();
     void AddAnchorName(const std::string& Name);
@@ -105,7 +106,12 @@ private:
     std::string title_;
     std::string base_;
     platform::EncodingInfo encoding_;
-    int currentJustify_ = 1;
+    int currentJustify_ = 1;       // CENTER and DIV
+    int paragraphJustify_ = 0;     // ALIGN of the paragraph or heading being read; 0: none
+    std::vector<int> divJustify_;  // the alignment before each open DIV
+    int baseFontSize_ = 3;         // BASEFONT's size step, which relative FONT sizes count from
+    // The alignment of a new section: the paragraph's own, else the enclosing one.
+    int SectionJustify() const { return paragraphJustify_ != 0 ? paragraphJustify_ : currentJustify_; }
     TFontStyles currentStyle_ = 0;
     int nesting_ = 0;  // lists, quotations and tables open now
 };

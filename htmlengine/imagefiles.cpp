@@ -35,8 +35,10 @@ std::string ConvertDosPath(const std::string& Name) {
         s.erase(url2, 7);
     }
     for (char& c : s) {
-        if (c == '|') c = ':';
-        else if (c == '/') c = '\\';
+        if (c == '|')
+            c = ':';
+        else if (c == '/')
+            c = '\\';
     }
     return s;
 }
@@ -55,7 +57,7 @@ std::optional<platform::Bitmap> LoadImageFile(const std::string& FileName, std::
 LogPalette DefaultSystemPalette() {
     // The static colours of an 8-bit screen, as red, green, blue.
     static constexpr std::uint8_t kLow[10][3] = {
-        {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},
+        {0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
         {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
     };
     static constexpr std::uint8_t kHigh[10][3] = {
@@ -78,8 +80,8 @@ LogPalette BuildSharedPalette(const LogPalette& systemPalette) {
             for (int b = 0; b < 6; ++b) {
                 const int index = 10 + 36 * r + 6 * g + b;
                 p.entries[static_cast<std::size_t>(index)] = {static_cast<std::uint8_t>(r * 51),
-                                                               static_cast<std::uint8_t>(g * 51),
-                                                               static_cast<std::uint8_t>(b * 51), 0};
+                                                              static_cast<std::uint8_t>(g * 51),
+                                                              static_cast<std::uint8_t>(b * 51), 0};
             }
     return p;
 }

@@ -80,9 +80,7 @@ const platform::Bitmap& ErrorBitmap() {
 TImageObj::TImageObj(int Pos, const TAttributeList& Attributes) : Pos(Pos) {
     for (const TAttribute& a : Attributes) {
         switch (a.Which) {
-            case SrcSy:
-                Source = a.Text;
-                break;
+            case SrcSy: Source = a.Text; break;
             case AltSy:
                 // An empty ALT="" is no ALT text.
                 if (a.Text.empty())
@@ -98,11 +96,8 @@ TImageObj::TImageObj(int Pos, const TAttributeList& Attributes) : Pos(Pos) {
                     ImageAlign = iaMiddle;
                 break;
             }
-            case BorderSy:
-                NoBorder = a.Value == 0;
-                break;
-            default:
-                break;
+            case BorderSy: NoBorder = a.Value == 0; break;
+            default: break;
         }
     }
 }
@@ -156,15 +151,9 @@ void TImageObj::Draw(platform::Canvas& Canvas, int X, int TopY, int Baseline, co
 
     int Yt = 0;
     switch (ImageAlign) {
-        case iaTop:
-            Yt = TopY;
-            break;
-        case iaMiddle:
-            Yt = Baseline + Run.Descent - Run.tmHeight / 2 - ImageHeight / 2;
-            break;
-        default:
-            Yt = Baseline - ImageHeight + 1;
-            break;
+        case iaTop: Yt = TopY; break;
+        case iaMiddle: Yt = Baseline + Run.Descent - Run.tmHeight / 2 - ImageHeight / 2; break;
+        default: Yt = Baseline - ImageHeight + 1; break;
     }
 
     if (!P.Empty()) {

@@ -30,9 +30,7 @@ bool AppendEscape(std::string& out, unsigned char c) {
 
 void AppendString(std::string& out, std::string_view utf8) { AppendUtf8String(out, utf8); }
 
-void AppendString(std::string& out, std::u16string_view utf16) {
-    AppendUtf8String(out, platform::Utf16ToUtf8(utf16));
-}
+void AppendString(std::string& out, std::u16string_view utf16) { AppendUtf8String(out, platform::Utf16ToUtf8(utf16)); }
 
 void AppendUtf8String(std::string& out, std::string_view utf8) {
     out += '"';

@@ -263,6 +263,7 @@ int TSection::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) 
     DrawY = Y;
     SectionHeight = 0;
     Lines.clear();
+    LongLines.clear();
     if (Buff.empty()) {
         MaxWidth = 0;
         return 0;
@@ -331,32 +332,22 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
         const TImageObj* image = (*Images)[i];
         const int H = image->ImageHeight;
         switch (image->ImageAlign) {
-            case iaTop:
-                line.SpaceAfter = std::max(line.SpaceAfter, H - line.LineHt);
-                break;
+            case iaTop: line.SpaceAfter = std::max(line.SpaceAfter, H - line.LineHt); break;
             case iaMiddle: {
                 const int half = (H - line.LineHt) / 2 + 1;
                 line.SpaceBefore = std::max(line.SpaceBefore, half);
                 line.SpaceAfter = std::max(line.SpaceAfter, half);
                 break;
             }
-            default:
-                line.SpaceBefore = std::max(line.SpaceBefore, H - (line.LineHt - D));
-                break;
+            default: line.SpaceBefore = std::max(line.SpaceBefore, H - (line.LineHt - D)); break;
         }
     }
     // Centred and right-aligned lines use the full width (not the list indent), without their
     // trailing spaces.
     switch (Justify) {
-        case jCenter:
-            line.LineIndent = (Width - TextWidth(Canvas, P, N, true)) / 2;
-            break;
-        case jRight:
-            line.LineIndent = Width - TextWidth(Canvas, P, N, true);
-            break;
-        default:
-            line.LineIndent = Indent;
-            break;
+        case jCenter: line.LineIndent = (Width - TextWidth(Canvas, P, N, true)) / 2; break;
+        case jRight: line.LineIndent = Width - TextWidth(Canvas, P, N, true); break;
+        default: line.LineIndent = Indent; break;
     }
     line.Top = SectionHeight;
     SectionHeight += line.Height();
@@ -421,7 +412,10 @@ int TSection::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, in
         const int baseline = y - line.Descent;
         const int XX = X + line.LineIndent;
         if (i == 0) DrawMarker(Canvas, line, XX, y);
-        DrawLine(Canvas, line, XX, baseline, y - line.LineHt, X, ClipWidth, lineTop);
+        if (line.Ln > LongLine)
+            DrawLongLine(Canvas, line, XX, baseline, y - line.LineHt, X, ClipWidth, lineTop, ClipRect);
+        else
+            DrawLine(Canvas, line, XX, baseline, y - line.LineHt, X, ClipWidth, lineTop);
         y += line.SpaceAfter;
     }
     return result;
@@ -452,6 +446,71 @@ void TSection::DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, i
     }
 }
 
+const std::vector<TSection::LineMark>& TSection::MarksOf(platform::Canvas& Canvas, const LineRec& Line) {
+    for (const LongLineMarks& l : LongLines)
+        if (l.Start == Line.Start) return l.Marks;
+    LongLineMarks& made = LongLines.emplace_back();
+    made.Start = Line.Start;
+    std::vector<LineMark>& marks = made.Marks;
+    // The same walk as DrawLine, run by run and picture by picture, with a mark at the start of
+    // each and every MarkStep characters inside a run. Widths add up character by character, so
+    // the x of a mark is the width of what precedes it on the line.
+    const int end = Line.Start + std::min(Line.Ln, Len() - Line.Start);
+    int x = 0;
+    int P = Line.Start;
+    while (P < end) {
+        marks.push_back({P, x});
+        if (TImageObj* image = ImageAt(P)) {
+            x += image->ImageWidth;
+            ++P;
+            continue;
+        }
+        TFontObj* run = FontAt(P);
+        Canvas.SelectFont(run->TheFont);
+        const int runEnd = P + std::min({end - P, CharsToNextRun(P), CharsToNextImage(P)});
+        int w = 0;
+        for (int q = P; q < runEnd;) {
+            int n = std::min(MarkStep, runEnd - q);
+            // A mark never splits a surrogate pair.
+            if (q + n < runEnd && (Buff[static_cast<std::size_t>(q + n)] & 0xFC00) == 0xDC00) ++n;
+            w += Canvas.TextExtent(Buff.data() + q, n);
+            q += n;
+            if (q < runEnd) marks.push_back({q, x + w});
+        }
+        x += w - run->Overhang;
+        P = runEnd;
+    }
+    marks.push_back({end, x});
+    return marks;
+}
+
+void TSection::DrawLongLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,
+                            int ClipWidth, int LineTop, const platform::Rect& ClipRect) {
+    const bool clipped = dynamic_cast<const TPreFormated*>(this) != nullptr;
+    const platform::Rect clip{X, LineTop, X + ClipWidth, TextTop + Line.LineHt};
+    const std::vector<LineMark>& marks = MarksOf(Canvas, Line);
+    // Glyphs may reach past their advance (italics, overhang): pieces a little outside the
+    // clip are drawn too.
+    const int slack = 2 * Line.LineHt + 16;
+    const int left = ClipRect.left - XX - slack;
+    const int right = ClipRect.right - XX + slack;
+    // The last piece starting at or left of the clip's left edge.
+    auto it = std::upper_bound(marks.begin(), marks.end() - 1, left, [](int x, const LineMark& m) { return x < m.X; });
+    std::size_t k = it == marks.begin() ? 0 : static_cast<std::size_t>(it - marks.begin()) - 1;
+    for (; k + 1 < marks.size() && marks[k].X < right; ++k) {
+        if (marks[k + 1].X <= left) continue;  // ends left of the clip: the line's last piece
+        const int P = marks[k].Pos;
+        const int C = marks[k + 1].Pos - P;
+        TFontObj* run = FontAt(P);
+        Canvas.SelectFont(run->TheFont);
+        if (TImageObj* image = ImageAt(P)) {
+            image->Draw(Canvas, XX + marks[k].X, TextTop, Baseline, *run);
+            continue;
+        }
+        Canvas.TextOut(XX + marks[k].X - run->Overhang / 2, Baseline, Buff.data() + P, C, clipped ? &clip : nullptr);
+    }
+}
+
 void TSection::DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX, int Yb) {
     if (!ParentSectionList) return;
     const TSectionList& doc = *ParentSectionList;
@@ -466,9 +525,8 @@ void TSection::DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX,
         const int mid = Yb - Line.LineHt / 2;
         const platform::Rect box{XX - 10, mid - 2, XX - 5, mid + 3};
         if (doc.Background == platform::clBtnFace || doc.Background == platform::clWindow) {
-            static constexpr platform::TColor levelColors[] = {platform::clRed,    platform::clNavy,
-                                                               platform::clMaroon, platform::clRed,
-                                                               platform::clNavy,   platform::clMaroon};
+            static constexpr platform::TColor levelColors[] = {platform::clRed, platform::clNavy, platform::clMaroon,
+                                                               platform::clRed, platform::clNavy, platform::clMaroon};
             if (ListLevel >= 0 && ListLevel < 6) {
                 Canvas.SetPen(levelColors[ListLevel]);
                 Canvas.SetBrush(levelColors[ListLevel], platform::BrushStyle::Solid);

@@ -124,6 +124,13 @@ public:
 
     int Len() const { return static_cast<int>(Buff.size()); }
 
+    // A line longer than LongLine characters is painted from marks of its x positions, so a
+    // band costs the glyphs that meet it rather than the whole line (one word of megabytes).
+    // Lines up to that length are drawn whole, run by run.
+    static constexpr int LongLine = 4096;
+    // Characters between two marks inside a run.
+    static constexpr int MarkStep = 256;
+
     std::u16string Buff;
     std::unique_ptr<TFontList> Fonts;
     std::unique_ptr<TImageList> Images;
@@ -144,9 +151,23 @@ protected:
     void FinishLine(platform::Canvas& Canvas, int P, int N, int Width);
     // Index of the line containing Y (relative to the section) with its top; -1 below the last.
     int FindLineAt(int Y, int& Top) const;
-    void DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X, int ClipWidth,
-                  int LineTop);
+    void DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,
+                  int ClipWidth, int LineTop);
     void DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX, int Yb);
+
+    struct LineMark {
+        int Pos = 0;  // offset in Buff: a run's start, a picture, or MarkStep characters further
+        int X = 0;    // x at Pos from the line's first character
+    };
+    struct LongLineMarks {
+        int Start = 0;  // the line's Start, by which a painted line finds its marks
+        std::vector<LineMark> Marks;
+    };
+    // Built with the canvas that first paints the line; LayOut drops them with the lines.
+    std::vector<LongLineMarks> LongLines;
+    const std::vector<LineMark>& MarksOf(platform::Canvas& Canvas, const LineRec& Line);
+    void DrawLongLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,
+                      int ClipWidth, int LineTop, const platform::Rect& ClipRect);
 };
 
 // One line of preformatted text: never wraps, is clipped to the width it is given when painted.
@@ -211,16 +232,28 @@ public:
 };
 
 // A horizontal rule: engraved on a button-face or picture background, else a line in the text
-// colour.
+// colour. The HR tag may give it a thickness (SIZE), a length in pixels or percent (WIDTH), a
+// place for a shorter rule (ALIGN, centred by default) and a flat look (NOSHADE).
 class THorzLine : public TSectionBase {
 public:
     THorzLine() = default;
+    explicit THorzLine(const TAttributeList& Attributes);
     std::unique_ptr<TSectionBase> CreateCopy(TSectionList* AMasterList) const override;
     int LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) override;
     int Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y) override;
     void UpdateHeight() override;
 
-    int LineWidth = 0;  // the width of the last layout
+    // True when the tag gave any of the attributes below (the plain rule is drawn as before).
+    bool HasAttributes() const { return Size > 0 || WidthPx > 0 || WidthPercent > 0 || Align != 0 || NoShade; }
+
+    int LineWidth = 0;     // the width of the last layout
+    int Size = 0;          // thickness in pixels; 0: the plain rule's
+    int WidthPx = 0;       // length in pixels; 0: none given
+    int WidthPercent = 0;  // length in percent of the room between the margins; 0: none given
+    int Align = 0;         // 1 left, 2 centre, 3 right; 0: none given (centre)
+    bool NoShade = false;  // a solid bar in the text colour
+    int RuleLeft = 0;      // from the last layout: x of the rule's left end from the block's left
+    int RuleLength = 0;    // and its length
 };
 
 // Rounded scaling a × b / c: to the nearest integer, halves away from zero (0 when c is 0).

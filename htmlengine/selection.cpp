@@ -71,7 +71,8 @@ private:
             rowY += row->RowHeight;
         }
         if (!out_.empty()) pending_ = "\n";
-        if (!table.CaptionOnTop) Cell(*table.Caption->Cell, X + table.Indent, topY + table.TableHeight, table.TableWidth);
+        if (!table.CaptionOnTop)
+            Cell(*table.Caption->Cell, X + table.Indent, topY + table.TableHeight, table.TableWidth);
     }
 
     std::vector<TTextBox>& out_;
@@ -89,8 +90,8 @@ std::string SectionText(const TSection& s, int From, int To) {
             continue;
         }
         const int next = std::min(To, p + std::max(1, s.CharsToNextImage(p)));
-        text += platform::Utf16ToUtf8(std::u16string_view(s.Buff).substr(static_cast<std::size_t>(p),
-                                                                          static_cast<std::size_t>(next - p)));
+        text += platform::Utf16ToUtf8(
+            std::u16string_view(s.Buff).substr(static_cast<std::size_t>(p), static_cast<std::size_t>(next - p)));
         p = next;
     }
     return text;
@@ -192,8 +193,8 @@ std::string SelectedText(const std::vector<TTextBox>& Boxes, TTextPos From, TTex
     return text;
 }
 
-std::vector<platform::Rect> SelectionRects(platform::Canvas& Canvas, const std::vector<TTextBox>& Boxes,
-                                           TTextPos From, TTextPos To) {
+std::vector<platform::Rect> SelectionRects(platform::Canvas& Canvas, const std::vector<TTextBox>& Boxes, TTextPos From,
+                                           TTextPos To) {
     if (To < From) std::swap(From, To);
     std::vector<platform::Rect> rects;
     const int last = std::min(To.Box, static_cast<int>(Boxes.size()) - 1);
@@ -206,7 +207,8 @@ std::vector<platform::Rect> SelectionRects(platform::Canvas& Canvas, const std::
             const int start = std::max(from, line.Start);
             const int end = std::min(to, line.Start + line.Ln);
             if (start >= end) continue;
-            const int x1 = line.LineIndent + (start > line.Start ? s.TextWidth(Canvas, line.Start, start - line.Start, false) : 0);
+            const int x1 =
+                line.LineIndent + (start > line.Start ? s.TextWidth(Canvas, line.Start, start - line.Start, false) : 0);
             const int x2 = line.LineIndent + s.TextWidth(Canvas, line.Start, end - line.Start, false);
             rects.push_back({box.X + x1, box.Y + line.Top, box.X + x2, box.Y + line.Top + line.Height()});
         }

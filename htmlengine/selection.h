@@ -24,9 +24,9 @@ class TSectionList;
 
 struct TTextBox {
     TSection* Section = nullptr;
-    int X = 0;      // the section's left edge
-    int Y = 0;      // its top
-    int Width = 0;  // the width it was laid out in
+    int X = 0;           // the section's left edge
+    int Y = 0;           // its top
+    int Width = 0;       // the width it was laid out in
     std::string Before;  // what copied text puts between the box before and this one
 };
 
@@ -55,8 +55,8 @@ std::pair<TTextPos, TTextPos> WholeText(const std::vector<TTextBox>& Boxes);
 std::string SelectedText(const std::vector<TTextBox>& Boxes, TTextPos From, TTextPos To);
 
 // The rectangles the selection between two positions covers, a piece of one line each.
-std::vector<platform::Rect> SelectionRects(platform::Canvas& Canvas, const std::vector<TTextBox>& Boxes,
-                                           TTextPos From, TTextPos To);
+std::vector<platform::Rect> SelectionRects(platform::Canvas& Canvas, const std::vector<TTextBox>& Boxes, TTextPos From,
+                                           TTextPos To);
 
 // All the text of a laid-out document, as selecting the whole page copies it.
 std::string DocumentText(TSectionList& Document);

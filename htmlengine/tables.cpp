@@ -23,7 +23,7 @@ int Scaled(std::int64_t a, std::int64_t b, std::int64_t c) {
     if (c == 0) return 0;
     const std::int64_t p = a * b;
     const std::int64_t q = (p < 0) != (c < 0) ? -((std::llabs(p) + std::llabs(c) / 2) / std::llabs(c))
-                                               : (std::llabs(p) + std::llabs(c) / 2) / std::llabs(c);
+                                              : (std::llabs(p) + std::llabs(c) / 2) / std::llabs(c);
     return static_cast<int>(q);
 }
 
@@ -102,8 +102,7 @@ TCellObj::TCellObj(TSectionList* AMasterList, int AVAlign, const TAttributeList*
             case WidthSy:
                 if (a.Value >= 1 && a.Value <= 99) WidthPercent = a.Value;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -176,15 +175,9 @@ void TCellList::PlaceCells(platform::Canvas& Canvas, int Y, int CellPadding, int
         if (cell->IsPlaceholder() || !cell->HasContent()) continue;
         const int extra = cell->Ht - cell->VSize - frame;
         switch (cell->VAlign) {
-            case vaMiddle:
-                cell->YIndent = extra / 2;
-                break;
-            case vaBottom:
-                cell->YIndent = extra;
-                break;
-            default:
-                cell->YIndent = 0;
-                break;
+            case vaMiddle: cell->YIndent = extra / 2; break;
+            case vaBottom: cell->YIndent = extra; break;
+            default: cell->YIndent = 0; break;
         }
         cell->LayOutContent(Canvas, Y + CellPadding + CellSpacing + cell->YIndent, std::max(0, cell->Wd - frame));
     }
@@ -237,8 +230,7 @@ ThtmlTable::ThtmlTable(TSectionList* AMasterList, const TAttributeList& Attribut
             case WidthSy:
                 if (a.Value >= 1 && a.Value <= 100) WidthPercent = a.Value;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -565,7 +557,8 @@ void ThtmlTable::PercentageWidths(std::vector<int>& MinW, std::vector<int>& MaxW
         // Avail exceeds every minimum here (else the minimums were taken), so the factor is
         // below 1 and positive: each round lowers every kept percentage, and the loop ends.
         for (std::size_t c = 0; c < cols; ++c)
-            if (pct[c] > 0) pct[c] = static_cast<int>(static_cast<std::int64_t>(pct[c]) * (Avail - sumMinOthers) / sumW);
+            if (pct[c] > 0)
+                pct[c] = static_cast<int>(static_cast<std::int64_t>(pct[c]) * (Avail - sumMinOthers) / sumW);
     }
     ProportionalWidths(MinW, MaxW, Sum(MinW), Sum(MaxW), Avail);
 }

@@ -25,14 +25,14 @@ struct TagEntry {
     bool keep;
 };
 
-constexpr std::array<TagEntry, 39> TagTable{{
+constexpr std::array<TagEntry, 47> TagTable{{
     {"HTML", HtmlSym, HtmlEndSym, false},
     {"TITLE", TitleSym, TitleEndSym, false},
     {"BODY", BodySym, BodyEndSym, true},
     {"HEAD", HeadSym, HeadEndSym, false},
     {"B", BSym, BEndSym, false},
     {"I", ISym, IEndSym, false},
-    {"H", HeadingSym, HeadingEndSym, false},
+    {"H", HeadingSym, HeadingEndSym, true},
     {"EM", EmSym, EmEndSym, false},
     {"STRONG", StrongSym, StrongEndSym, false},
     {"U", USym, UEndSym, false},
@@ -57,14 +57,22 @@ constexpr std::array<TagEntry, 39> TagTable{{
     {"TH", THSym, THEndSym, true},
     {"CAPTION", CaptionSym, CaptionEndSym, true},
     {"LI", LISym, NoEndTag, false},
-    {"P", PSym, NoEndTag, false},
-    {"BR", BRSym, NoEndTag, false},
-    {"HR", HRSym, NoEndTag, false},
+    {"P", PSym, NoEndTag, true},
+    {"BR", BRSym, NoEndTag, true},
+    {"HR", HRSym, NoEndTag, true},
     {"DD", DDSym, NoEndTag, false},
     {"DT", DTSym, NoEndTag, false},
     {"IMG", ImgSym, NoEndTag, true},
     {"BASE", BaseSym, NoEndTag, true},
     {"TR", TRSym, NoEndTag, true},
+    {"DIV", DivSym, DivEndSym, true},
+    {"FONT", FontSym, FontEndSym, true},
+    {"BASEFONT", BaseFontSym, NoEndTag, true},
+    {"BIG", BigSym, BigEndSym, false},
+    {"SMALL", SmallSym, SmallEndSym, false},
+    {"INS", InsSym, InsEndSym, false},
+    {"DFN", DfnSym, DfnEndSym, false},
+    {"Q", QSym, QEndSym, false},
 }};
 
 struct AttributeEntry {
@@ -72,7 +80,7 @@ struct AttributeEntry {
     int code;
 };
 
-constexpr std::array<AttributeEntry, 17> AttributeTable{{
+constexpr std::array<AttributeEntry, 22> AttributeTable{{
     {"HREF", HrefSy},
     {"NAME", NameSy},
     {"SRC", SrcSy},
@@ -90,6 +98,11 @@ constexpr std::array<AttributeEntry, 17> AttributeTable{{
     {"VALIGN", VAlignSy},
     {"WIDTH", WidthSy},
     {"START", StartSy},
+    {"SIZE", SizeSy},
+    {"NOSHADE", NoShadeSy},
+    {"CLEAR", ClearSy},
+    {"COLOR", ColorSy},
+    {"FACE", FaceSy},
 }};
 
 // A numeric reference has at most this many digits; one more and it stays as written.
@@ -159,7 +172,6 @@ int FindAttributeCode(std::string_view name) {
         if (SameName(attr.name, name)) return attr.code;
     return UnknownSy;
 }
-
 
 // The value of an optional "-" followed by decimal digits; none when the text is anything else
 // or does not fit 32 bits.
@@ -431,13 +443,12 @@ void THtmlTokenizer::ReadTag() {
     SkipSpaces();
     headingLevel_ = 0;
     if ((symbol_ == HeadingSym || symbol_ == HeadingEndSym) && ch_ >= '1' && ch_ <= '6') {
-        // A heading tag's own attributes (ALIGN ...) are skipped with the rest of the tag.
+        // The level digit comes first; the heading's own attributes (ALIGN) follow it.
         headingLevel_ = static_cast<int>(ch_ - '0');
         NextChar();
-    } else {
-        if (keep) attributes_.Clear();
-        while (ReadAttribute(keep)) {
-        }
+    }
+    if (keep) attributes_.Clear();
+    while (ReadAttribute(keep)) {
     }
     while (ch_ != '>' && ch_ != EofChar) NextChar();
     NextChar();

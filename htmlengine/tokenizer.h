@@ -105,6 +105,21 @@ enum HtmlSymbol : int {
     THEndSym = 80,
     CaptionSym = 88,
     CaptionEndSym = 89,
+    DivSym = 91,
+    DivEndSym = 92,
+    FontSym = 93,
+    FontEndSym = 94,
+    BaseFontSym = 95,
+    BigSym = 96,
+    BigEndSym = 97,
+    SmallSym = 98,
+    SmallEndSym = 99,
+    InsSym = 100,
+    InsEndSym = 101,
+    DfnSym = 102,
+    DfnEndSym = 103,
+    QSym = 104,
+    QEndSym = 105,
 };
 
 // Attribute codes (TAttribute::Which). Shared with the table and picture classes.
@@ -127,6 +142,11 @@ enum AttributeCode : int {
     VAlignSy = 86,
     WidthSy = 87,
     StartSy = 90,
+    SizeSy = 91,
+    NoShadeSy = 92,
+    ClearSy = 93,
+    ColorSy = 94,
+    FaceSy = 95,
 };
 
 // Character 26: what the reader gives at the end of input (and what a 26 in the input means).
@@ -191,7 +211,7 @@ private:
 };
 
 // True for the start-tag symbols whose attributes are kept in Attributes() (BODY, OL, A, TABLE,
-// TD, TH, CAPTION, IMG, BASE, TR).
+// TD, TH, CAPTION, IMG, BASE, TR, and the blocks that take an ALIGN or a size: P, H, HR, BR, DIV; FONT, BASEFONT).
 bool KeepsAttributes(int symbol);
 
 // The colour an attribute's text names as a hexadecimal RRGGBB ("#FFFFCC", "FFFFCC"), turned
@@ -260,8 +280,7 @@ public:
     // The text of a TextSym or OtherCharSym symbol (a text symbol holds at most 100 UTF-16
     // units; longer text comes as several symbols); empty for tags.
     const std::u16string& Token() const { return token_; }
-    // The attributes of the last tag that keeps them (BODY, OL, A, TABLE, TD, TH, CAPTION, IMG,
-    // BASE, TR).
+    // The attributes of the last tag that keeps them (see KeepsAttributes).
     TAttributeList& Attributes() { return attributes_; }
     const TAttributeList& Attributes() const { return attributes_; }
     // The digit 1-6 written right after an H tag name; 0 otherwise (reset at every tag).

@@ -55,11 +55,13 @@ StagedBook::StagedBook(const std::string& out, bool replace) {
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".import-XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) throw ImportError(out + ": cannot make a folder beside it (" + std::strerror(errno) + ")");
+    if (!mkdtemp(buffer.data()))
+        throw ImportError(out + ": cannot make a folder beside it (" + std::strerror(errno) + ")");
     staging_ = buffer.data();
     // mkdtemp makes the folder private; the book is an ordinary folder once it is in place.
     fs::permissions(staging_,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
                     ec);
 }
 
@@ -151,8 +153,8 @@ std::string SearchMarkerBitmap() {
     bmp[26] = 1;
     bmp[28] = 24;
     put32(34, row * h);
-    for (int y = 0; y < h; ++y) {      // rows bottom up
-        const int top = h - 1 - y;     // the row as seen
+    for (int y = 0; y < h; ++y) {   // rows bottom up
+        const int top = h - 1 - y;  // the row as seen
         for (int x = 0; x < w; ++x) {
             // A right-pointing triangle on yellow, framed in black.
             const bool frame = x == 0 || x == w - 1 || top == 0 || top == h - 1;
@@ -160,9 +162,9 @@ std::string SearchMarkerBitmap() {
             const bool arrow = x >= 3 && x - 3 <= half * 2 && top >= 2 && top <= h - 3;
             const bool black = frame || arrow;
             const int at = 54 + y * row + x * 3;
-            bmp[at] = 0;                                            // blue: none in yellow or black
-            bmp[at + 1] = static_cast<char>(black ? 0 : 0xFF);      // green
-            bmp[at + 2] = static_cast<char>(black ? 0 : 0xFF);      // red
+            bmp[at] = 0;                                        // blue: none in yellow or black
+            bmp[at + 1] = static_cast<char>(black ? 0 : 0xFF);  // green
+            bmp[at + 2] = static_cast<char>(black ? 0 : 0xFF);  // red
         }
     }
     return bmp;

@@ -116,7 +116,8 @@ public:
         if (href.empty()) return std::nullopt;
         if (HasScheme(href)) return href;
         const SplitHref split = Split(href);
-        std::optional<std::string> path = split.path.empty() ? current_->path : Resolve(FolderOf(current_->path), split.path);
+        std::optional<std::string> path =
+            split.path.empty() ? current_->path : Resolve(FolderOf(current_->path), split.path);
         if (!path) return href;
         const std::string frag = split.hasFragment && !split.fragment.empty() ? "#" + split.fragment : "";
         if (*path == current_->path) return frag.empty() ? PageName(current_->page) : frag;
@@ -131,20 +132,24 @@ public:
         if (HasScheme(href)) return std::nullopt;
         const SplitHref split = Split(href);
         if (!split.hasFragment || split.fragment.empty()) return std::nullopt;
-        std::optional<std::string> path = split.path.empty() ? current_->path : Resolve(FolderOf(current_->path), split.path);
+        std::optional<std::string> path =
+            split.path.empty() ? current_->path : Resolve(FolderOf(current_->path), split.path);
         if (!path) return std::nullopt;
         auto doc = docs_.find(*path);
         if (doc == docs_.end()) return std::nullopt;
         auto target = doc->second.ids.find(split.fragment);
         if (target == doc->second.ids.end()) return std::nullopt;
         xmlNode* note = target->second;
-        const bool noteRef = HoldsWord(EpubType(a), "noteref") || HoldsWord(Attribute(a, "role").value_or(""), "doc-noteref");
+        const bool noteRef =
+            HoldsWord(EpubType(a), "noteref") || HoldsWord(Attribute(a, "role").value_or(""), "doc-noteref");
         bool inNotes = HoldsWord(EpubType(note), "footnote") || HoldsWord(EpubType(note), "endnote") ||
-                       HoldsWord(EpubType(note), "rearnote") || HoldsWord(Attribute(note, "role").value_or(""), "doc-footnote") ||
+                       HoldsWord(EpubType(note), "rearnote") ||
+                       HoldsWord(Attribute(note, "role").value_or(""), "doc-footnote") ||
                        HoldsWord(Attribute(note, "role").value_or(""), "doc-endnote");
         // A heading inside the notes (the notes' own title) is a place to go to, not a note.
         const std::string targetName = LocalName(note);
-        const bool heading = targetName.size() == 2 && targetName[0] == 'h' && targetName[1] >= '1' && targetName[1] <= '6';
+        const bool heading =
+            targetName.size() == 2 && targetName[0] == 'h' && targetName[1] >= '1' && targetName[1] <= '6';
         for (xmlNode* p = note->parent; p && p->type == XML_ELEMENT_NODE && !inNotes && !heading; p = p->parent)
             inNotes = NamesNotes(p);
         if (!noteRef && !inNotes) return std::nullopt;
@@ -259,10 +264,12 @@ private:
             throw ImportError(label_ + ": the package document " + opf + " is missing");
         std::string error;
         XmlDocPtr doc = ParseXml(Read(opf), &error);
-        if (!doc) throw ImportError(label_ + ": the package document " + opf + " is not well-formed XML (" + error + ")");
+        if (!doc)
+            throw ImportError(label_ + ": the package document " + opf + " is not well-formed XML (" + error + ")");
         xmlNode* package = xmlDocGetRootElement(doc.get());
         if (LocalName(package) != "package")
-            throw ImportError(label_ + ": " + opf + " is not a package document (its root is <" + LocalName(package) + ">)");
+            throw ImportError(label_ + ": " + opf + " is not a package document (its root is <" + LocalName(package) +
+                              ">)");
         const std::string version = Attribute(package, "version").value_or("2.0");
         summary_.kind = !version.empty() && version[0] >= '3' ? "EPUB 3" : "EPUB 2";
         const std::string base = FolderOf(opf);
@@ -272,9 +279,12 @@ private:
             for (xmlNode* m = metadata->children; m; m = m->next) {
                 if (m->type != XML_ELEMENT_NODE) continue;
                 const std::string n = LocalName(m);
-                if (n == "title" && title_.empty()) title_ = Text(m);
-                else if (n == "creator" && !Text(m).empty()) authors_.push_back(Text(m));
-                else if (n == "meta" && Attribute(m, "name").value_or("") == "cover") coverId = Attribute(m, "content").value_or("");
+                if (n == "title" && title_.empty())
+                    title_ = Text(m);
+                else if (n == "creator" && !Text(m).empty())
+                    authors_.push_back(Text(m));
+                else if (n == "meta" && Attribute(m, "name").value_or("") == "cover")
+                    coverId = Attribute(m, "content").value_or("");
             }
         }
         xmlNode* manifest = FirstChild(package, "manifest");
@@ -343,7 +353,8 @@ private:
             if (type.rfind("image/", 0) == 0 || ext == ".svg" || ext == ".png" || ext == ".jpg" || ext == ".jpeg" ||
                 ext == ".gif") {
                 // A picture in the reading order is a page that shows it.
-                const std::string html = "<html><body><img src=\"" + path.substr(FolderOf(path).size()) + "\"/></body></html>";
+                const std::string html =
+                    "<html><body><img src=\"" + path.substr(FolderOf(path).size()) + "\"/></body></html>";
                 d.doc = ParseHtml(html, "UTF-8");
             } else {
                 std::string error;
@@ -394,8 +405,10 @@ private:
         std::function<void(xmlNode*)> find = [&](xmlNode* n) {
             for (xmlNode* c = n; c; c = c->next) {
                 if (c->type != XML_ELEMENT_NODE) continue;
-                if (LocalName(c) == "nav") navs.push_back(c);
-                else find(c->children);
+                if (LocalName(c) == "nav")
+                    navs.push_back(c);
+                else
+                    find(c->children);
             }
         };
         find(xmlDocGetRootElement(doc));
@@ -411,8 +424,10 @@ private:
                 for (xmlNode* c = li->children; c; c = c->next) {
                     if (c->type != XML_ELEMENT_NODE) continue;
                     const std::string n = LocalName(c);
-                    if (n == "a" || n == "span") AddToc(Text(c), base, Attribute(c, "href").value_or(""), depth);
-                    else if (n == "ol" || n == "ul") list(c, depth + 1);
+                    if (n == "a" || n == "span")
+                        AddToc(Text(c), base, Attribute(c, "href").value_or(""), depth);
+                    else if (n == "ol" || n == "ul")
+                        list(c, depth + 1);
                 }
             }
         };
@@ -432,7 +447,8 @@ private:
                 if (p->type != XML_ELEMENT_NODE || LocalName(p) != "navpoint") continue;
                 xmlNode* label = FirstChild(p, "navlabel");
                 xmlNode* content = FirstChild(p, "content");
-                AddToc(Text(FirstChild(label, "text")), base, content ? Attribute(content, "src").value_or("") : "", depth);
+                AddToc(Text(FirstChild(label, "text")), base, content ? Attribute(content, "src").value_or("") : "",
+                       depth);
                 points(p, depth + 1);
             }
         };
@@ -458,7 +474,8 @@ private:
         // An entry for the whole document names it before one for a place inside it.
         for (const bool inside : {false, true})
             for (const TocEntry& e : toc_)
-                if (!e.label.empty() && !e.path.empty() && e.fragment.empty() != inside) tocTitle.emplace(e.path, e.label);
+                if (!e.label.empty() && !e.path.empty() && e.fragment.empty() != inside)
+                    tocTitle.emplace(e.path, e.label);
         titles_.assign(order_.size() + 1, "");
         titles_[0] = title_;
         for (const std::string& path : order_) {
@@ -473,12 +490,17 @@ private:
             std::string title;
             // The page's own title is taken twice on purpose: before the first heading when it
             // looks like a title, after it otherwise.
-            if (auto it = tocTitle.find(path); it != tocTitle.end()) title = it->second;
-            else if (!page.title.empty() && page.title != title_ && LowerExtension(page.title).find("htm") == std::string::npos)
+            if (auto it = tocTitle.find(path); it != tocTitle.end())
+                title = it->second;
+            else if (!page.title.empty() && page.title != title_ &&
+                     LowerExtension(page.title).find("htm") == std::string::npos)
                 title = page.title;  // NOLINT(bugprone-branch-clone)
-            else if (!page.firstHeading.empty()) title = page.firstHeading;
-            else if (!page.title.empty()) title = page.title;
-            else title = "Page " + std::to_string(d.page + 1);
+            else if (!page.firstHeading.empty())
+                title = page.firstHeading;
+            else if (!page.title.empty())
+                title = page.title;
+            else
+                title = "Page " + std::to_string(d.page + 1);
             title = CutUtf8(CollapseSpace(title), 255);
             titles_[d.page] = title;
             sink_.Write(PageName(d.page), PageDocument(title, page.body));
@@ -490,7 +512,8 @@ private:
     void WritePresentationPage() {
         std::string body = "<CENTER>\n";
         if (!coverPath_.empty())
-            if (auto name = CopyPicture(coverPath_)) body += "<IMG SRC=\"" + AttributeValue(*name) + "\" ALT=\"Cover\"><BR>\n";
+            if (auto name = CopyPicture(coverPath_))
+                body += "<IMG SRC=\"" + AttributeValue(*name) + "\" ALT=\"Cover\"><BR>\n";
         body += "<H1>" + EscapeText(title_) + "</H1>\n";
         if (!authors_.empty()) {
             std::string names;
@@ -515,8 +538,9 @@ private:
             const std::string label = EscapeText(e.label.empty() ? "(untitled)" : e.label);
             auto page = pageOf_.find(e.path);
             if (page != pageOf_.end())
-                body += "<LI><A HREF=\"" + AttributeValue(PageName(page->second) + (e.fragment.empty() ? "" : "#" + e.fragment)) +
-                        "\">" + label + "</A>\n";
+                body += "<LI><A HREF=\"" +
+                        AttributeValue(PageName(page->second) + (e.fragment.empty() ? "" : "#" + e.fragment)) + "\">" +
+                        label + "</A>\n";
             else
                 body += "<LI>" + label + "\n";
         }
@@ -566,7 +590,8 @@ private:
 
     std::string NoteText(xmlNode* note, const std::string& refId) {
         xmlNode* block = note;
-        while (block->parent && block->parent->type == XML_ELEMENT_NODE && IsInline(LocalName(block))) block = block->parent;
+        while (block->parent && block->parent->type == XML_ELEMENT_NODE && IsInline(LocalName(block)))
+            block = block->parent;
         std::string text;
         std::function<void(xmlNode*)> gather = [&](xmlNode* n) {
             for (xmlNode* c = n->children; c; c = c->next) {
@@ -601,15 +626,20 @@ private:
         auto add = [&](const std::string& what, const std::string& why) { summary_.leftOut.push_back({what, why}); };
         for (const std::string& p : missingPictures_) add(p, "picture named by a page but missing from the EPUB");
         for (const std::string& p : unconverted_) add(p, "SVG picture that could not be drawn");
-        if (unconvertedSvg_) add(std::to_string(unconvertedSvg_) + " SVG figure(s) written in pages", "could not be drawn");
+        if (unconvertedSvg_)
+            add(std::to_string(unconvertedSvg_) + " SVG figure(s) written in pages", "could not be drawn");
         for (const std::string& p : remotePictures_) add(p, "picture on the web (a book is read offline)");
-        for (const std::string& p : linksOutside_) add("links to " + p, "not a page of the reading order; the link text is kept");
+        for (const std::string& p : linksOutside_)
+            add("links to " + p, "not a page of the reading order; the link text is kept");
         if (styles_) add(std::to_string(styles_) + " style sheet(s)", "pages are drawn with the reader's own styles");
         if (fonts_) add(std::to_string(fonts_) + " font(s)", "the reader draws with its own fonts");
         if (scripts_) add(std::to_string(scripts_) + " script(s)", "the reader runs no scripts");
         if (forms_) add(std::to_string(forms_) + " form element(s)", "the reader has no forms");
-        if (media_) add(std::to_string(media_) + " media element(s) (audio, video, objects, MathML)", "the reader cannot show them");
-        if (htmlFallbacks_) add(std::to_string(htmlFallbacks_) + " page(s) not well-formed", "read as HTML instead of XHTML");
+        if (media_)
+            add(std::to_string(media_) + " media element(s) (audio, video, objects, MathML)",
+                "the reader cannot show them");
+        if (htmlFallbacks_)
+            add(std::to_string(htmlFallbacks_) + " page(s) not well-formed", "read as HTML instead of XHTML");
     }
 
     ZipArchive& zip_;

@@ -63,13 +63,15 @@ Tag ReadTag(std::string_view b, std::size_t pos) {
         t.closing = true;
         ++i;
     }
-    while (i < b.size() && (IsAlpha(b[i]) || (b[i] >= '0' && b[i] <= '9') || b[i] == ':' || b[i] == '-')) t.name += LowerAscii(b[i++]);
+    while (i < b.size() && (IsAlpha(b[i]) || (b[i] >= '0' && b[i] <= '9') || b[i] == ':' || b[i] == '-'))
+        t.name += LowerAscii(b[i++]);
     for (;;) {
         while (i < b.size() && (IsSpaceByte(b[i]) || b[i] == '/')) ++i;
         if (i >= b.size() || b[i] == '>') break;
         TagAttr a;
         a.begin = i;
-        while (i < b.size() && !IsSpaceByte(b[i]) && b[i] != '>' && b[i] != '=' && b[i] != '/') a.name += LowerAscii(b[i++]);
+        while (i < b.size() && !IsSpaceByte(b[i]) && b[i] != '>' && b[i] != '=' && b[i] != '/')
+            a.name += LowerAscii(b[i++]);
         if (a.name.empty()) {  // a stray "=" or quote
             ++i;
             continue;
@@ -119,7 +121,8 @@ void WalkMarkup(std::string_view b, TextFn text, TagFn tag) {
             i = end == std::string_view::npos ? b.size() : end + 1;
             continue;
         }
-        const bool starts = i + 1 < b.size() && (IsAlpha(b[i + 1]) || (b[i + 1] == '/' && i + 2 < b.size() && IsAlpha(b[i + 2])));
+        const bool starts =
+            i + 1 < b.size() && (IsAlpha(b[i + 1]) || (b[i + 1] == '/' && i + 2 < b.size() && IsAlpha(b[i + 2])));
         if (!starts) {
             ++i;
             continue;
@@ -139,8 +142,11 @@ const TagAttr* Find(const Tag& t, std::string_view name) {
 }
 
 bool HoldsPictureAttr(const Tag& t, const TagAttr& a) {
-    if (a.name == "src") return t.name == "img" || (t.name == "input" && Lower(Find(t, "type") ? Find(t, "type")->value : "") == "image");
-    if (a.name == "background") return t.name == "body" || t.name == "table" || t.name == "td" || t.name == "th" || t.name == "tr";
+    if (a.name == "src")
+        return t.name == "img" ||
+               (t.name == "input" && Lower(Find(t, "type") ? Find(t, "type")->value : "") == "image");
+    if (a.name == "background")
+        return t.name == "body" || t.name == "table" || t.name == "td" || t.name == "th" || t.name == "tr";
     return false;
 }
 bool HoldsLinkAttr(const Tag& t, const TagAttr& a) { return a.name == "href" && (t.name == "a" || t.name == "area"); }
@@ -172,12 +178,18 @@ std::string DecodeReferences(std::string_view s, bool utf8) {
         }
         const std::string_view name = s.substr(i + 1, semi - i - 1);
         char32_t cp = 0;
-        if (name == "amp") cp = '&';
-        else if (name == "lt") cp = '<';
-        else if (name == "gt") cp = '>';
-        else if (name == "quot") cp = '"';
-        else if (name == "apos") cp = '\'';
-        else if (name == "nbsp") cp = 0xA0;
+        if (name == "amp")
+            cp = '&';
+        else if (name == "lt")
+            cp = '<';
+        else if (name == "gt")
+            cp = '>';
+        else if (name == "quot")
+            cp = '"';
+        else if (name == "apos")
+            cp = '\'';
+        else if (name == "nbsp")
+            cp = 0xA0;
         else if (name.size() > 1 && name[0] == '#') {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             try {
@@ -195,10 +207,13 @@ std::string DecodeReferences(std::string_view s, bool utf8) {
             // Written as UTF-8 (the text is converted to UTF-8 as a whole afterwards only when it
             // is Windows-1252, so a UTF-8 form here would be converted twice: keep 1252 below 256).
             std::string u;
-            if (cp < 0x80) u += static_cast<char>(cp);
-            else if (cp < 0x800) u += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+            if (cp < 0x80)
+                u += static_cast<char>(cp);
+            else if (cp < 0x800)
+                u += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
             else if (cp < 0x10000)
-                u += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+                u += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                      static_cast<char>(0x80 | (cp & 0x3F))};
             else
                 u += {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
                       static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
@@ -232,18 +247,22 @@ std::string Utf16ToUtf8(std::string_view b, bool littleEndian) {
         char32_t u = littleEndian ? (static_cast<unsigned char>(b[i]) | (static_cast<unsigned char>(b[i + 1]) << 8))
                                   : ((static_cast<unsigned char>(b[i]) << 8) | static_cast<unsigned char>(b[i + 1]));
         if (u >= 0xD800 && u < 0xDC00 && i + 3 < b.size()) {
-            const char32_t lo = littleEndian ? (static_cast<unsigned char>(b[i + 2]) | (static_cast<unsigned char>(b[i + 3]) << 8))
-                                             : ((static_cast<unsigned char>(b[i + 2]) << 8) | static_cast<unsigned char>(b[i + 3]));
+            const char32_t lo =
+                littleEndian ? (static_cast<unsigned char>(b[i + 2]) | (static_cast<unsigned char>(b[i + 3]) << 8))
+                             : ((static_cast<unsigned char>(b[i + 2]) << 8) | static_cast<unsigned char>(b[i + 3]));
             if (lo >= 0xDC00 && lo < 0xE000) {
                 u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
                 i += 2;
             }
         }
         if (u >= 0xD800 && u < 0xE000) u = 0xFFFD;
-        if (u < 0x80) out += static_cast<char>(u);
-        else if (u < 0x800) out += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+        if (u < 0x80)
+            out += static_cast<char>(u);
+        else if (u < 0x800)
+            out += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
         else if (u < 0x10000)
-            out += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)), static_cast<char>(0x80 | (u & 0x3F))};
+            out += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (u & 0x3F))};
         else
             out += {static_cast<char>(0xF0 | (u >> 18)), static_cast<char>(0x80 | ((u >> 12) & 0x3F)),
                     static_cast<char>(0x80 | ((u >> 6) & 0x3F)), static_cast<char>(0x80 | (u & 0x3F))};
@@ -316,9 +335,13 @@ public:
         summary_.title = CollapseSpace(titles[0]);
         summary_.pages = static_cast<int>(order_.size());
         ListUnreached();
-        if (scripts_) summary_.leftOut.push_back({std::to_string(scripts_) + " script(s)", "the reader runs no scripts"});
-        if (styles_) summary_.leftOut.push_back({std::to_string(styles_) + " style element(s)", "pages are drawn with the reader's own styles"});
-        for (const std::string& f : outside_) summary_.leftOut.push_back({"links to " + f, "outside the folder; left as written"});
+        if (scripts_)
+            summary_.leftOut.push_back({std::to_string(scripts_) + " script(s)", "the reader runs no scripts"});
+        if (styles_)
+            summary_.leftOut.push_back(
+                {std::to_string(styles_) + " style element(s)", "pages are drawn with the reader's own styles"});
+        for (const std::string& f : outside_)
+            summary_.leftOut.push_back({"links to " + f, "outside the folder; left as written"});
         for (const std::string& f : reserved_) summary_.leftOut.push_back({f, "a name the book itself uses"});
         return summary_;
     }
@@ -327,13 +350,15 @@ private:
     std::string StartPage() {
         if (!options_.start.empty()) {
             const std::optional<std::string> rel = Resolve("", options_.start);
-            if (!rel || !IsFile(*rel)) throw ImportError(label_ + ": no start page " + options_.start + " in the folder");
+            if (!rel || !IsFile(*rel))
+                throw ImportError(label_ + ": no start page " + options_.start + " in the folder");
             return *rel;
         }
         std::error_code ec;
         for (const char* name : {"index.html", "index.htm"})
             for (const fs::directory_entry& e : fs::directory_iterator(root_, ec))
-                if (Lower(e.path().filename().string()) == name && e.is_regular_file(ec)) return e.path().filename().string();
+                if (Lower(e.path().filename().string()) == name && e.is_regular_file(ec))
+                    return e.path().filename().string();
         throw ImportError(label_ + ": no index.html or index.htm in the folder (--start names another start page)");
     }
 
@@ -425,7 +450,8 @@ private:
             if (IsPageName(rel) && !numbers_.count(rel)) unreached.push_back(rel);
         }
         std::sort(unreached.begin(), unreached.end());
-        for (const std::string& r : unreached) summary_.leftOut.push_back({r, "no link from the start page reaches it"});
+        for (const std::string& r : unreached)
+            summary_.leftOut.push_back({r, "no link from the start page reaches it"});
     }
 
     BookSink& sink_;
@@ -447,7 +473,8 @@ PageEncoding DetectEncoding(std::string_view b) {
     if (b.size() >= 2 && b.compare(0, 2, "\xFF\xFE") == 0) return PageEncoding::Utf16LE;
     if (b.size() >= 2 && b.compare(0, 2, "\xFE\xFF") == 0) return PageEncoding::Utf16BE;
     const std::string_view head = b.substr(0, 1024);
-    for (std::size_t at = FindNoCase(head, "<meta", 0); at != std::string_view::npos; at = FindNoCase(head, "<meta", at + 5)) {
+    for (std::size_t at = FindNoCase(head, "<meta", 0); at != std::string_view::npos;
+         at = FindNoCase(head, "<meta", at + 5)) {
         const std::size_t end = head.find('>', at);
         const std::string_view tag = head.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
         const std::size_t cs = FindNoCase(tag, "charset=", 0);
@@ -455,7 +482,8 @@ PageEncoding DetectEncoding(std::string_view b) {
         std::size_t v = cs + 8;
         while (v < tag.size() && (tag[v] == '"' || tag[v] == '\'' || tag[v] == ' ')) ++v;
         std::string name;
-        while (v < tag.size() && tag[v] != '"' && tag[v] != '\'' && tag[v] != ' ' && tag[v] != ';' && tag[v] != '/') name += LowerAscii(tag[v++]);
+        while (v < tag.size() && tag[v] != '"' && tag[v] != '\'' && tag[v] != ' ' && tag[v] != ';' && tag[v] != '/')
+            name += LowerAscii(tag[v++]);
         return name == "utf-8" || name == "utf8" ? PageEncoding::Utf8 : PageEncoding::Windows1252;
     }
     return ValidUtf8WithMultibyte(b) ? PageEncoding::Utf8 : PageEncoding::Windows1252;
@@ -473,13 +501,19 @@ std::string PageTitle(std::string_view bytes, bool heading) {
     bool inside = false;
     bool done = false;
     WalkMarkup(
-        bytes, [&](std::string_view t) { if (inside && !done) text += t; },
+        bytes,
+        [&](std::string_view t) {
+            if (inside && !done) text += t;
+        },
         [&](const Tag& t) {
-            const bool wanted = heading ? (t.name.size() == 2 && t.name[0] == 'h' && t.name[1] >= '1' && t.name[1] <= '6')
-                                        : t.name == "title";
+            const bool wanted = heading
+                                    ? (t.name.size() == 2 && t.name[0] == 'h' && t.name[1] >= '1' && t.name[1] <= '6')
+                                    : t.name == "title";
             if (wanted && !done) {
-                if (!t.closing && !inside) inside = true;
-                else if (t.closing && inside) done = true;
+                if (!t.closing && !inside)
+                    inside = true;
+                else if (t.closing && inside)
+                    done = true;
             }
             if ((t.name == "script" || t.name == "style") && !t.closing) return SkipRawElement(bytes, t);
             return t.end;
@@ -500,8 +534,10 @@ PageReferences ScanReferences(std::string_view bytes) {
             if (t.closing) return t.end;
             if (t.name == "script" || t.name == "style") return SkipRawElement(bytes, t);
             for (const TagAttr& a : t.attrs) {
-                if (HoldsLinkAttr(t, a)) refs.links.push_back(a.value);
-                else if (HoldsPictureAttr(t, a)) refs.pictures.push_back(a.value);
+                if (HoldsLinkAttr(t, a))
+                    refs.links.push_back(a.value);
+                else if (HoldsPictureAttr(t, a))
+                    refs.pictures.push_back(a.value);
             }
             return t.end;
         });
@@ -549,11 +585,16 @@ RewrittenPage RewritePage(std::string_view bytes, const PageRewrite& rewrite) {
             std::size_t at = t.begin;
             for (const TagAttr& a : t.attrs) {
                 std::optional<std::string> value;
-                if (HoldsLinkAttr(t, a) && rewrite.link) value = rewrite.link(a.value);
-                else if (HoldsPictureAttr(t, a) && rewrite.picture) value = rewrite.picture(a.value);
+                if (HoldsLinkAttr(t, a) && rewrite.link)
+                    value = rewrite.link(a.value);
+                else if (HoldsPictureAttr(t, a) && rewrite.picture)
+                    value = rewrite.picture(a.value);
                 if (!value) continue;
                 out.bytes.append(bytes.substr(at, a.begin - at));
-                out.bytes += std::string(a.name == "href" ? "HREF" : a.name == "src" ? "SRC" : "BACKGROUND") + "=" + QuoteValue(*value);
+                out.bytes += std::string(a.name == "href"  ? "HREF"
+                                         : a.name == "src" ? "SRC"
+                                                           : "BACKGROUND") +
+                             "=" + QuoteValue(*value);
                 at = a.end;
             }
             out.bytes.append(bytes.substr(at, t.end - at));

@@ -88,7 +88,8 @@ ImportSummary ImportBook(const std::string& source, const std::string& out, cons
         return summary;
     }
     if (!fs::is_regular_file(src, ec)) throw ImportError(source + ": not a file or a folder");
-    if (!options.start.empty()) throw ImportError(source + ": --start names the start page of a folder, not of an EPUB file");
+    if (!options.start.empty())
+        throw ImportError(source + ": --start names the start page of a folder, not of an EPUB file");
     const std::string label = src.filename().string();
     if (!StartsWithZipSignature(src) && LowerExtension(label) != ".epub")
         throw ImportError(source + ": neither an EPUB file nor a folder of HTML pages");

@@ -15,11 +15,12 @@ struct ConvertedPicture {
     std::string extension;  // ".png"
 };
 // Converts the bytes of a picture of the given extension (".svg"); none when it cannot.
-using PictureConverter = std::function<std::optional<ConvertedPicture>(std::string_view bytes, std::string_view extension)>;
+using PictureConverter =
+    std::function<std::optional<ConvertedPicture>(std::string_view bytes, std::string_view extension)>;
 
 struct ImportOptions {
-    std::string start;      // a folder's start page, relative to the folder ("" = index.html / index.htm)
-    bool replace = false;   // an existing, non-empty destination is replaced (--force)
+    std::string start;     // a folder's start page, relative to the folder ("" = index.html / index.htm)
+    bool replace = false;  // an existing, non-empty destination is replaced (--force)
     PictureConverter convertPicture;
     // Told how far the import is (steps done of steps in all); answering false stops it with
     // ImportCancelled.

@@ -35,16 +35,16 @@ bool IsBlock(const std::string& n) {
 // Character styles the engine knows, written with the same tag.
 const char* StyleTag(const std::string& n) {
     static constexpr std::array<std::pair<std::string_view, const char*>, 11> tags{{{"b", "B"},
-                                                                                   {"strong", "STRONG"},
-                                                                                   {"i", "I"},
-                                                                                   {"em", "EM"},
-                                                                                   {"u", "U"},
-                                                                                   {"cite", "CITE"},
-                                                                                   {"var", "VAR"},
-                                                                                   {"tt", "TT"},
-                                                                                   {"code", "CODE"},
-                                                                                   {"kbd", "KBD"},
-                                                                                   {"samp", "SAMP"}}};
+                                                                                    {"strong", "STRONG"},
+                                                                                    {"i", "I"},
+                                                                                    {"em", "EM"},
+                                                                                    {"u", "U"},
+                                                                                    {"cite", "CITE"},
+                                                                                    {"var", "VAR"},
+                                                                                    {"tt", "TT"},
+                                                                                    {"code", "CODE"},
+                                                                                    {"kbd", "KBD"},
+                                                                                    {"samp", "SAMP"}}};
     for (const auto& [name, tag] : tags)
         if (n == name) return tag;
     return nullptr;
@@ -83,11 +83,8 @@ private:
                 // A reference the document's own DTD declares is left to the engine by its name.
                 Text(std::string("&") + reinterpret_cast<const char*>(node->name) + ";", false);
                 break;
-            case XML_ELEMENT_NODE:
-                Element(node);
-                break;
-            default:
-                break;
+            case XML_ELEMENT_NODE: Element(node); break;
+            default: break;
         }
     }
 
@@ -412,12 +409,12 @@ void CountHead(xmlNode* node, ConvertedPage& page) {
     for (xmlNode* c = node->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE) continue;
         const std::string n = LocalName(c);
-        if (n == "title" && page.title.empty()) page.title = CollapsedText(c);
+        if (n == "title" && page.title.empty())
+            page.title = CollapsedText(c);
         else if (n == "style" || (n == "link" && HoldsWord(Attribute(c, "rel").value_or(""), "stylesheet"))) {
             ++page.styles;
             if (n == "style") ++page.inlineStyles;
-        }
-        else if (n == "script")
+        } else if (n == "script")
             ++page.scripts;
     }
 }
@@ -464,7 +461,8 @@ std::string EpubType(const xmlNode* node) {
     for (xmlAttr* a = node->properties; a; a = a->next) {
         if (!a->name) continue;
         const char* name = reinterpret_cast<const char*>(a->name);
-        const bool namespaced = a->ns && a->ns->href && std::strcmp(reinterpret_cast<const char*>(a->ns->href), kOpsNamespace) == 0 &&
+        const bool namespaced = a->ns && a->ns->href &&
+                                std::strcmp(reinterpret_cast<const char*>(a->ns->href), kOpsNamespace) == 0 &&
                                 std::strcmp(name, "type") == 0;
         if (namespaced || strcasecmp(name, "epub:type") == 0) {
             std::string value;
@@ -484,10 +482,14 @@ std::string EscapeText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -496,11 +498,16 @@ std::string AttributeValue(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '"') out += "\xE2\x80\x9D";       // ”
-        else if (c == '>') out += "\xE2\x80\xBA";  // ›
-        else if (c == '<') out += "\xE2\x80\xB9";  // ‹
-        else if (c == '\n' || c == '\r' || c == '\t') out += ' ';
-        else out += c;
+        if (c == '"')
+            out += "\xE2\x80\x9D";  // ”
+        else if (c == '>')
+            out += "\xE2\x80\xBA";  // ›
+        else if (c == '<')
+            out += "\xE2\x80\xB9";  // ‹
+        else if (c == '\n' || c == '\r' || c == '\t')
+            out += ' ';
+        else
+            out += c;
     }
     return out;
 }
@@ -536,11 +543,15 @@ ConvertedPage ConvertPage(xmlDoc* doc, PageLinks& links) {
     for (xmlNode* c = root->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE) continue;
         const std::string n = LocalName(c);
-        if (n == "head") CountHead(c, page);
-        else if (n == "body" && !body) body = c;
+        if (n == "head")
+            CountHead(c, page);
+        else if (n == "body" && !body)
+            body = c;
     }
-    if (LocalName(root) != "html") writer.One(root);
-    else writer.Children(body ? body : root);
+    if (LocalName(root) != "html")
+        writer.One(root);
+    else
+        writer.Children(body ? body : root);
     writer.Finish();
     return page;
 }

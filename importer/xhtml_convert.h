@@ -33,8 +33,8 @@ struct ConvertedPage {
     int styles = 0;            // style sheets and STYLE elements left out
     int inlineStyles = 0;      // of them, STYLE elements
     int scripts = 0;
-    int forms = 0;             // forms and their controls
-    int media = 0;             // audio, video, objects, frames, MathML
+    int forms = 0;  // forms and their controls
+    int media = 0;  // audio, video, objects, frames, MathML
 };
 
 ConvertedPage ConvertPage(xmlDoc* doc, PageLinks& links);

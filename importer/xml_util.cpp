@@ -42,16 +42,19 @@ XmlDocPtr ParseHtml(std::string_view bytes, const char* encoding) {
 
 bool LooksLikeHtml(std::string_view bytes) {
     if (bytes.substr(0, 4096).find('\0') != std::string_view::npos) return false;
-    static constexpr std::string_view tags[] = {"html", "body", "head", "title", "p", "div", "h1", "h2", "h3",
-                                                "br", "span", "a", "table", "ul", "ol", "section", "img"};
+    static constexpr std::string_view tags[] = {"html", "body", "head", "title", "p",  "div", "h1",      "h2", "h3",
+                                                "br",   "span", "a",    "table", "ul", "ol",  "section", "img"};
     const std::string_view head = bytes.substr(0, 65536);
     for (std::size_t i = head.find('<'); i != std::string_view::npos; i = head.find('<', i + 1)) {
         std::string name;
         for (std::size_t j = i + 1; j < head.size() && name.size() < 8; ++j) {
             const char c = head[j];
-            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) name += c;
-            else if (c >= 'A' && c <= 'Z') name += static_cast<char>(c - 'A' + 'a');
-            else break;
+            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+                name += c;
+            else if (c >= 'A' && c <= 'Z')
+                name += static_cast<char>(c - 'A' + 'a');
+            else
+                break;
         }
         for (std::string_view t : tags)
             if (name == t) return true;
@@ -83,7 +86,8 @@ bool HasScheme(std::string_view href) {
     if (colon == std::string_view::npos || colon < 2) return false;  // "c:" is a drive, not a scheme
     for (std::size_t i = 0; i < colon; ++i) {
         const char c = href[i];
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
         if (!ok) return false;
     }
     return true;

@@ -28,8 +28,8 @@ public:
     bool Installed() const { return installed_; }
 
     void InstalaClick();  // "instala": install
-    void cerrar();  // "cerrar": close (or cancel the copying)
-    void Timer1Timer();  // shows the copy progress
+    void cerrar();        // "cerrar": close (or cancel the copying)
+    void Timer1Timer();   // shows the copy progress
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,14 +52,14 @@ private:
     bool draining_ = false;  // input waiting when the installation ended is being let through
 
     QFrame* panel_;
-    QLabel* Image1;  // the picture
+    QLabel* Image1;   // the picture
     QLabel* informa;  // "informs": the prompt line
     QLabel* Label1;
-    QLineEdit* Edit1;  // the target folder
-    QPushButton* Instala;  // "install"
+    QLineEdit* Edit1;        // the target folder
+    QPushButton* Instala;    // "install"
     QPushButton* ButCerrar;  // "close"
-    QLabel* infoCopy;  // the copy progress line
-    QPlainTextEdit* lista;  // "list": the files copied
+    QLabel* infoCopy;        // the copy progress line
+    QPlainTextEdit* lista;   // "list": the files copied
     QTimer* Timer1;
 };
 

@@ -53,7 +53,9 @@ void TForm1::navBtnMouseUp(Qt::KeyboardModifiers Shift) {
     }
 }
 
-void TForm1::AddHistoryLine(const std::string& entry) { LHist->addItem(platform::qt::ToQString(HistoryLine(entry, shell::Titles()))); }
+void TForm1::AddHistoryLine(const std::string& entry) {
+    LHist->addItem(platform::qt::ToQString(HistoryLine(entry, shell::Titles())));
+}
 
 void TForm1::construyeHistoria() {
     LHist->clear();

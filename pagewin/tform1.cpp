@@ -79,7 +79,6 @@ bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
 
 QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
 
-
 QIcon Glyph(const char* name) {
     QPixmap pixmap;
     const std::string_view bytes = pagivox::embedded::Find(name);
@@ -418,9 +417,8 @@ void TForm1::actualizaNFile(int n) {
 
 void TForm1::ShowPageControls(bool visible) {
     for (QWidget* w : {static_cast<QWidget*>(ButPrevPag), static_cast<QWidget*>(ButNextPag),
-                       static_cast<QWidget*>(gotoPage), static_cast<QWidget*>(LastPage),
-                       static_cast<QWidget*>(navBtn), static_cast<QWidget*>(ButBuscar),
-                       static_cast<QWidget*>(HelpBtn)})
+                       static_cast<QWidget*>(gotoPage), static_cast<QWidget*>(LastPage), static_cast<QWidget*>(navBtn),
+                       static_cast<QWidget*>(ButBuscar), static_cast<QWidget*>(HelpBtn)})
         w->setVisible(visible);
     MDuplicate->setVisible(visible);
 }
@@ -517,8 +515,10 @@ void TForm1::TabBetweenPageAndBar(bool forward) {
         if (w->isVisibleTo(this) && w->isEnabled()) stops.push_back(w);
     const auto at = std::find(stops.begin(), stops.end(), focused);
     std::size_t next = 0;
-    if (at == stops.end()) next = forward ? 0 : stops.size() - 1;
-    else next = (static_cast<std::size_t>(at - stops.begin()) + (forward ? 1 : stops.size() - 1)) % stops.size();
+    if (at == stops.end())
+        next = forward ? 0 : stops.size() - 1;
+    else
+        next = (static_cast<std::size_t>(at - stops.begin()) + (forward ? 1 : stops.size() - 1)) % stops.size();
     stops[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
@@ -552,8 +552,10 @@ void TForm1::HotSpotChange(const std::string& SRC) {
     // box on a mere hover would stop the mouse on every such link it crosses. The box is kept
     // for a click on it (HotSpotClick).
     const HoverStatus status = HotSpotStatus(SRC);
-    if (status.warning) SetStatus(*status.warning);
-    else if (status.text) SetStatus(*status.text);
+    if (status.warning)
+        SetStatus(*status.warning);
+    else if (status.text)
+        SetStatus(*status.text);
     StatusHold = true;
 }
 
@@ -577,7 +579,8 @@ void TForm1::HotSpotClick(const std::string& SRC, bool& Handled) {
     }
     if (const HoverStatus status = HotSpotStatus(SRC); status.warning)
         platform::services().MessageDlg(*status.warning, platform::MsgType::Warning, platform::mbOK);
-    const LinkClick click = ClassifyLinkClick(SRC, [this](const std::string& name) { return Viewer->ExpandLinkPath(name); });
+    const LinkClick click =
+        ClassifyLinkClick(SRC, [this](const std::string& name) { return Viewer->ExpandLinkPath(name); });
     switch (click.action) {
         case LinkAction::Follow: break;
         case LinkAction::Program:
@@ -611,8 +614,8 @@ void TForm1::StartLinkedProgram(const std::string& program, const std::vector<st
     const std::optional<platform::files::ProgramStart> start = platform::files::ResolveProgramStart(program, args);
     if (!start) return;
     if (!PageFrame().ProgramAlwaysAllowed(start->program)) {
-        std::string text = shell::LoadText(kTextStartProgramText) + "\n\n" + start->program +
-                           "\n\n" + shell::LoadText(kTextArguments);
+        std::string text =
+            shell::LoadText(kTextStartProgramText) + "\n\n" + start->program + "\n\n" + shell::LoadText(kTextArguments);
         if (start->args.empty()) text += shell::LoadText(kTextNoArguments);
         for (std::size_t i = 0; i < start->args.size(); ++i) text += (i ? " " : "") + start->args[i];
         const platform::ProgramQuestion question{shell::LoadText(kTextStartProgramCaption), text,
@@ -725,12 +728,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
             }
             // Enter on a bar button presses it, as Space does (the history button acts on its own
             // release of the mouse, so both keys are handled here for it).
-            if (auto* b = qobject_cast<QToolButton*>(watched); b && b->parent() == barra && b->isEnabled() &&
-                key->modifiers() == Qt::NoModifier &&
+            if (auto* b = qobject_cast<QToolButton*>(watched);
+                b && b->parent() == barra && b->isEnabled() && key->modifiers() == Qt::NoModifier &&
                 (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
                  (b == navBtn && key->key() == Qt::Key_Space))) {
-                if (b == navBtn) Guarded([&] { navBtnMouseUp(Qt::NoModifier); });
-                else b->click();
+                if (b == navBtn)
+                    Guarded([&] { navBtnMouseUp(Qt::NoModifier); });
+                else
+                    b->click();
                 return true;
             }
             // A key nobody takes travels up through the parents; the window acts on it once.
@@ -742,9 +747,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
             }
             if (watched == gotoPage) {
                 const int code = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? kKeyEnter
-                                 : key->key() == Qt::Key_Backspace                            ? kKeyBack
-                                 : key->text().size() == 1                                    ? key->text()[0].unicode()
-                                                                                              : 0;
+                                 : key->key() == Qt::Key_Backspace                           ? kKeyBack
+                                 : key->text().size() == 1                                   ? key->text()[0].unicode()
+                                                                                             : 0;
                 // Characters other than digits never reach the box; keys without a character
                 // (arrows, Home, Delete, whose text under X11 is the control character DEL)
                 // move in it as usual.
@@ -772,8 +777,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
                 Guarded([&] { saltoHistoria(); });
             } else if (watched == navBtn && navBtn->isEnabled()) {
                 auto* m = static_cast<QMouseEvent*>(e);
-                if (navBtn->rect().contains(m->position().toPoint()))
-                    Guarded([&] { navBtnMouseUp(m->modifiers()); });
+                if (navBtn->rect().contains(m->position().toPoint())) Guarded([&] { navBtnMouseUp(m->modifiers()); });
             }
             return false;
         case QEvent::MouseMove:

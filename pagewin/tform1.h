@@ -33,7 +33,6 @@ namespace pagivox::pagewin {
 
 class TpopUpForm;
 
-
 // --- program-wide state shared by every page window ---
 
 // Set after a link's status text has been written, so the status timer keeps it one more tick.
@@ -91,14 +90,14 @@ public:
 
     // --- handlers ---
     void gotoPageKeyPress(int key);
-    void HistChange();  // the viewer's history changed: caption, buttons and panel follow
-    void Timer1Timer();  // the status panel's tick (StatusTimerRule)
+    void HistChange();       // the viewer's history changed: caption, buttons and panel follow
+    void Timer1Timer();      // the status panel's tick (StatusTimerRule)
     void Panel1MouseMove();  // the mouse over the status panel
     void FormActivate();
     // Moves the keyboard focus from the page to the page box or back (the bar's only stop).
     void TabBetweenPageAndBar(bool forward);
-    void salirClick();  // "salir": close the window
-    void HelpBtnClick();  // opens an about window
+    void salirClick();      // "salir": close the window
+    void HelpBtnClick();    // opens an about window
     void ButBuscarClick();  // "buscar": opens the search window
 
     void HotSpotChange(const std::string& SRC);
@@ -112,55 +111,55 @@ public:
     void LinkNotFound(const std::string& message);
 
     void navBtnMouseUp(Qt::KeyboardModifiers Shift);  // back, or with Ctrl the history panel
-    void construyeHistoria();  // "build the history": fill LHist, oldest first
-    void saltoHistoria();  // "history jump": show the chosen line's page
-    void cLOSE2bTNClick();  // hide the history panel
-    void LhistoryMouseDown(int x, int y);  // drag the history panel by its title
+    void construyeHistoria();                         // "build the history": fill LHist, oldest first
+    void saltoHistoria();                             // "history jump": show the chosen line's page
+    void cLOSE2bTNClick();                            // hide the history panel
+    void LhistoryMouseDown(int x, int y);             // drag the history panel by its title
     void LhistoryMouseMove(int x, int y);
     void LhistoryMouseUp();
 
     void FormResize();
     void PopupMenu1Popup();  // the context menu opens: its items follow the window count
-    void MNewClick();  // context menu: new window
+    void MNewClick();        // context menu: new window
     void MDuplicateClick();  // context menu: duplicate this window
-    void MCascadeClick();  // context menu: cascade
-    void MTileClick();  // context menu: tile
-    void MiconsClick();  // context menu: arrange icons
-    void MCloseClick();  // context menu: close the other windows
+    void MCascadeClick();    // context menu: cascade
+    void MTileClick();       // context menu: tile
+    void MiconsClick();      // context menu: arrange icons
+    void MCloseClick();      // context menu: close the other windows
     void PrintBtnClick();
     void FontColorsClick();
     void ReloadClick();
 
     // --- controls (objectName = member name) ---
     QFrame* barra = nullptr;
-    QToolButton* FirstPage = nullptr;  // first page
+    QToolButton* FirstPage = nullptr;   // first page
     QToolButton* ButPrevPag = nullptr;  // previous page ("botón página")
-    QLineEdit* gotoPage = nullptr;  // the page number box
+    QLineEdit* gotoPage = nullptr;      // the page number box
     QToolButton* ButNextPag = nullptr;  // next page
-    QToolButton* LastPage = nullptr;  // last page
-    QToolButton* navBtn = nullptr;  // back / history panel
-    QToolButton* HelpBtn = nullptr;  // about
-    QToolButton* ButBuscar = nullptr;  // "buscar": search
-    QToolButton* ColorBtn = nullptr;  // fonts and colours
-    QToolButton* PrintBtn = nullptr;  // print
-    QLabel* Panel1 = nullptr;  // the status panel
-    QToolButton* salir = nullptr;  // "salir": quit
-    QWidget* Panel2 = nullptr;  // the viewer's holder
+    QToolButton* LastPage = nullptr;    // last page
+    QToolButton* navBtn = nullptr;      // back / history panel
+    QToolButton* HelpBtn = nullptr;     // about
+    QToolButton* ButBuscar = nullptr;   // "buscar": search
+    QToolButton* ColorBtn = nullptr;    // fonts and colours
+    QToolButton* PrintBtn = nullptr;    // print
+    QLabel* Panel1 = nullptr;           // the status panel
+    QToolButton* salir = nullptr;       // "salir": quit
+    QWidget* Panel2 = nullptr;          // the viewer's holder
     QTimer* Timer1 = nullptr;
 
-    QFrame* histWin = nullptr;  // the history panel
-    QLabel* Lhistory = nullptr;  // the title, by which the panel is dragged
+    QFrame* histWin = nullptr;         // the history panel
+    QLabel* Lhistory = nullptr;        // the title, by which the panel is dragged
     QToolButton* cLOSE2bTN = nullptr;  // the history panel's close button
-    QListWidget* LHist = nullptr;  // the pages seen, oldest first
+    QListWidget* LHist = nullptr;      // the pages seen, oldest first
 
-    QMenu* PopupMenu1 = nullptr;  // the context menu and its items:
-    QAction* MCopy = nullptr;  // copy the viewer's selection
-    QAction* MNew = nullptr;  // new window
+    QMenu* PopupMenu1 = nullptr;    // the context menu and its items:
+    QAction* MCopy = nullptr;       // copy the viewer's selection
+    QAction* MNew = nullptr;        // new window
     QAction* MDuplicate = nullptr;  // duplicate
-    QAction* MCascade = nullptr;  // cascade
-    QAction* MTile = nullptr;  // tile
-    QAction* Micons = nullptr;  // arrange icons
-    QAction* MClose = nullptr;  // close the other windows
+    QAction* MCascade = nullptr;    // cascade
+    QAction* MTile = nullptr;       // tile
+    QAction* Micons = nullptr;      // arrange icons
+    QAction* MClose = nullptr;      // close the other windows
 
     // The designed size, which cascading and tiling start from.
     QSize sizeHint() const override { return QSize(507, 382); }

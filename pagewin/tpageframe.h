@@ -30,11 +30,11 @@ public:
     // The frame's window commands.
     virtual void Acercade1Click() = 0;
     virtual void OpenClick() = 0;
-    virtual void Duplica(int page) = 0;  // "duplicates": a new page window on `page`
-    virtual void Cascada1Click() = 0;  // cascade
-    virtual void Mosaico1Click() = 0;  // tile ("mosaic")
+    virtual void Duplica(int page) = 0;     // "duplicates": a new page window on `page`
+    virtual void Cascada1Click() = 0;       // cascade
+    virtual void Mosaico1Click() = 0;       // tile ("mosaic")
     virtual void Ordenarconos1Click() = 0;  // "ordenar íconos": arrange icons
-    virtual void Cerratodas1Click() = 0;  // "cerrar todas": close the others
+    virtual void Cerratodas1Click() = 0;    // "cerrar todas": close the others
 
     // The search window hallazgos.
     virtual bool SearchWindowVisible() = 0;

@@ -29,7 +29,7 @@ public:
     TpopUpForm(QWidget* owner, const std::string& text, int labelWidth);
     ~TpopUpForm() override;
 
-    QFrame* rc = nullptr;  // the note's frame
+    QFrame* rc = nullptr;      // the note's frame
     QLabel* Label1 = nullptr;  // the note's text
 
     void LabelClicl();  // (sic, "LabelClick") a click on the note closes it

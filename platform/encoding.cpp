@@ -51,34 +51,6 @@ std::string MetaCharset(std::string_view head) {
     return {};
 }
 
-// The length of the well-formed UTF-8 sequence at s[i] with its code point; 0 when malformed.
-std::size_t WellFormedAt(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t len;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
 std::size_t BomLength(std::string_view b, Encoding& encoding) {
     if (b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF") {
         encoding = Encoding::Utf8;
@@ -109,7 +81,7 @@ void DecodeAt(std::string_view bytes, const EncodingInfo& info, At&& at) {
         case Encoding::Utf8:
             for (std::size_t i = 0; i < b.size();) {
                 char32_t cp;
-                std::size_t len = WellFormedAt(b, i, cp);
+                std::size_t len = Utf8SequenceAt(b, i, cp);
                 if (len == 0) {
                     cp = kReplacement;
                     len = 1;
@@ -155,6 +127,33 @@ void DecodeWith(std::string_view bytes, const EncodingInfo& info, Append&& appen
 
 }  // namespace
 
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    std::size_t len;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
 const char* EncodingName(Encoding encoding) {
     switch (encoding) {
         case Encoding::Windows1252: return "windows-1252";
@@ -182,7 +181,7 @@ bool IsValidUtf8(std::string_view bytes, bool* multiByte) {
             continue;
         }
         char32_t cp;
-        const std::size_t len = WellFormedAt(bytes, i, cp);
+        const std::size_t len = Utf8SequenceAt(bytes, i, cp);
         if (len == 0) {
             if (multiByte) *multiByte = multi;
             return false;
@@ -234,12 +233,13 @@ EncodingInfo DetectDescriptorEncoding(std::string_view bytes) {
 std::u16string DecodeToUtf16(std::string_view bytes, const EncodingInfo& info) {
     std::u16string out;
     out.reserve(info.encoding == Encoding::Utf16LE || info.encoding == Encoding::Utf16BE ? bytes.size() / 2 + 1
-                                                                                           : bytes.size());
+                                                                                         : bytes.size());
     if (info.encoding == Encoding::Windows1252) {
         // The hot case of old books: one table look-up per byte.
         std::string_view b = bytes.substr(std::min(info.bomLength, bytes.size()));
         out.resize(b.size());
-        for (std::size_t i = 0; i < b.size(); ++i) out[i] = static_cast<char16_t>(CodePoint1252(static_cast<unsigned char>(b[i])));
+        for (std::size_t i = 0; i < b.size(); ++i)
+            out[i] = static_cast<char16_t>(CodePoint1252(static_cast<unsigned char>(b[i])));
         return out;
     }
     if (info.encoding == Encoding::Utf8) {
@@ -252,7 +252,7 @@ std::u16string DecodeToUtf16(std::string_view bytes, const EncodingInfo& info) {
                 continue;
             }
             char32_t cp;
-            std::size_t len = WellFormedAt(b, i, cp);
+            std::size_t len = Utf8SequenceAt(b, i, cp);
             if (len == 0) {
                 cp = kReplacement;
                 len = 1;
@@ -374,7 +374,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 
 char32_t DecodeUtf8At(std::string_view text, std::size_t i, std::size_t& length) {
     char32_t cp;
-    length = WellFormedAt(text, i, cp);
+    length = Utf8SequenceAt(text, i, cp);
     if (length == 0) {
         length = 1;
         return kReplacement;

@@ -69,6 +69,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 // The code point at text[i] and the bytes it takes (at least 1); U+FFFD for a bad byte.
 char32_t DecodeUtf8At(std::string_view text, std::size_t i, std::size_t& length);
+// The length of the well-formed UTF-8 sequence at s[i] with its code point in `cp`; 0 when it is
+// malformed (overlong forms, surrogates and values above U+10FFFF included).
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp);
 // The number of characters of a UTF-8 text (a bad byte counts as one).
 std::size_t Utf8Length(std::string_view text);
 // The first `count` characters of a UTF-8 text (never cuts a sequence).

@@ -13,12 +13,20 @@ public:
 };
 
 // A file could not be found, read or written ("Can't locate file: " + name).
-class EInOutError : public EPagivoxError { using EPagivoxError::EPagivoxError; };
+class EInOutError : public EPagivoxError {
+    using EPagivoxError::EPagivoxError;
+};
 // The HTML source cannot be read to its end ("Open Comment at End of HTML File").
-class EParseError : public EPagivoxError { using EPagivoxError::EPagivoxError; };
+class EParseError : public EPagivoxError {
+    using EPagivoxError::EPagivoxError;
+};
 // A block cannot be laid out ("Table has too many Columns").
-class EProcessError : public EPagivoxError { using EPagivoxError::EPagivoxError; };
+class EProcessError : public EPagivoxError {
+    using EPagivoxError::EPagivoxError;
+};
 // A text is not a number ("'%s' is not a valid integer value").
-class EConvertError : public EPagivoxError { using EPagivoxError::EPagivoxError; };
+class EConvertError : public EPagivoxError {
+    using EPagivoxError::EPagivoxError;
+};
 
 }  // namespace platform

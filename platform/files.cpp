@@ -47,9 +47,7 @@ bool IsDriveLetter(const std::string& component) {
 // Names are compared as the platform compares file names: Windows-1252 upper case.
 // A name on disk that is not UTF-8 is taken as the Windows-1252 it most likely is (a book copied
 // from its old system), so a page's "café.htm" still finds it.
-std::string Folded(const std::string& name) {
-    return AnsiUpperCase(IsValidUtf8(name) ? name : ToUtf8(name));
-}
+std::string Folded(const std::string& name) { return AnsiUpperCase(IsValidUtf8(name) ? name : ToUtf8(name)); }
 
 bool Exists(const std::string& path) {
     std::error_code ec;
@@ -165,26 +163,27 @@ std::optional<std::string> FolderCache::ResolveListed(const std::string& nativeP
 }
 
 std::optional<std::string> FolderCache::Resolve(const std::string& nativePath) {
-    return ResolveWith(nativePath, [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {
-        std::string key = folder.empty() ? "." : folder;
-        if (key.size() > 1 && key.back() == '/') key.pop_back();
-        auto [it, added] = folders_.try_emplace(key);
-        if (added) {
-            std::error_code ec;
-            fs::directory_iterator entries(fs::path(key), ec);
-            for (const fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
-                const std::string entry = entries->path().filename().string();
-                std::error_code typeError;
-                const bool link = entries->is_symlink(typeError) || typeError;
-                it->second.exact.emplace(entry, link);
-                auto [slot, fresh] = it->second.folded.try_emplace(Folded(entry), entry);
-                if (!fresh && entry < slot->second) slot->second = entry;
-            }
-        }
-        const auto found = it->second.folded.find(Folded(name));
-        if (found == it->second.folded.end()) return std::nullopt;
-        return found->second;
-    });
+    return ResolveWith(nativePath,
+                       [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {
+                           std::string key = folder.empty() ? "." : folder;
+                           if (key.size() > 1 && key.back() == '/') key.pop_back();
+                           auto [it, added] = folders_.try_emplace(key);
+                           if (added) {
+                               std::error_code ec;
+                               fs::directory_iterator entries(fs::path(key), ec);
+                               for (const fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
+                                   const std::string entry = entries->path().filename().string();
+                                   std::error_code typeError;
+                                   const bool link = entries->is_symlink(typeError) || typeError;
+                                   it->second.exact.emplace(entry, link);
+                                   auto [slot, fresh] = it->second.folded.try_emplace(Folded(entry), entry);
+                                   if (!fresh && entry < slot->second) slot->second = entry;
+                               }
+                           }
+                           const auto found = it->second.folded.find(Folded(name));
+                           if (found == it->second.folded.end()) return std::nullopt;
+                           return found->second;
+                       });
 }
 
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
@@ -248,7 +247,9 @@ int OpenBookFileBeneath(const std::string& root, const std::string& relative, Be
     struct stat status {};
     const bool found = ::fstatat(current, parts.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (!found || !S_ISREG(status.st_mode)) {
-        why = !found ? BeneathRefusal::Missing : S_ISLNK(status.st_mode) ? BeneathRefusal::Link : BeneathRefusal::NotRegular;
+        why = !found                    ? BeneathRefusal::Missing
+              : S_ISLNK(status.st_mode) ? BeneathRefusal::Link
+                                        : BeneathRefusal::NotRegular;
         ::close(current);
         return -1;
     }

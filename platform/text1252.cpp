@@ -1,5 +1,7 @@
 #include "platform/text1252.h"
 
+#include "platform/encoding.h"
+
 #include <array>
 
 namespace platform {
@@ -14,55 +16,12 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98–9F
 };
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The 1252 byte of a code point, or -1 when it has none.
 int ByteOf(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
     for (int i = 0; i < 32; ++i)
         if (kHigh[static_cast<std::size_t>(i)] == cp) return 0x80 + i;
     return -1;
-}
-
-// Decodes one well-formed UTF-8 sequence at s[i]; answers its length, 0 when it is malformed
-// (overlong forms, surrogates and values above U+10FFFF included).
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
 }
 
 }  // namespace
@@ -98,7 +57,7 @@ std::string FromUtf8(std::string_view utf8) {
             continue;
         }
         char32_t cp = 0;
-        const std::size_t len = DecodeUtf8(utf8, i, cp);
+        const std::size_t len = Utf8SequenceAt(utf8, i, cp);
         if (len == 0) {
             // Not UTF-8: the byte is taken as the Windows-1252 character it already is.
             out += static_cast<char>(b);
@@ -123,7 +82,7 @@ std::string ValidUtf8(std::string_view bytes) {
             continue;
         }
         char32_t cp = 0;
-        const std::size_t len = DecodeUtf8(bytes, i, cp);
+        const std::size_t len = Utf8SequenceAt(bytes, i, cp);
         if (len == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
@@ -175,7 +134,7 @@ std::string MapUtf8(std::string_view s, Map map) {
             continue;
         }
         char32_t cp = 0;
-        const std::size_t len = DecodeUtf8(s, i, cp);
+        const std::size_t len = Utf8SequenceAt(s, i, cp);
         if (len == 0) {
             out += s[i++];
             continue;

@@ -6,4 +6,4 @@
 namespace pagivox::embedded {
 // The bytes of resources/<name>, or an empty view when there is no such file.
 std::string_view Find(std::string_view name);
-}
+}  // namespace pagivox::embedded

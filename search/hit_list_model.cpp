@@ -122,7 +122,8 @@ const Snippet& HitListModel::SnippetOf(int index) const {
     if (found != snippets_.end()) return found->second;
     const Hit& hit = hits_[static_cast<std::size_t>(index)];
     Snippet snippet;
-    if (const ShownText* shown = ShownOf(hit.page)) snippet = MakeSnippet(*shown, hit.offset, hit.length ? hit.length : wordLength_);
+    if (const ShownText* shown = ShownOf(hit.page))
+        snippet = MakeSnippet(*shown, hit.offset, hit.length ? hit.length : wordLength_);
     return snippets_.emplace(index, std::move(snippet)).first->second;
 }
 

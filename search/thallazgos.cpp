@@ -46,7 +46,6 @@ using platform::qt::Guarded;
 
 namespace {
 
-
 // The window's fixed geometry (pixels inside the parent).
 constexpr int kWindowWidth = 380;
 constexpr int kFullWindowHeight = 164;
@@ -75,7 +74,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress && watched->isWidgetType()) return onKey_(watched, static_cast<QKeyEvent*>(e));
+        if (e->type() == QEvent::KeyPress && watched->isWidgetType())
+            return onKey_(watched, static_cast<QKeyEvent*>(e));
         return false;
     }
 
@@ -103,9 +103,7 @@ QPixmap DrawGlyph(BarGlyph glyph, const QColor& ink) {
     QPainter p(&pixmap);
     p.setPen(QPen(ink, 1));
     switch (glyph) {
-        case BarGlyph::Minimize:
-            p.fillRect(1, 6, 7, 2, ink);
-            break;
+        case BarGlyph::Minimize: p.fillRect(1, 6, 7, 2, ink); break;
         case BarGlyph::Maximize:
             p.drawRect(1, 0, 7, 7);
             p.drawLine(1, 1, 8, 1);
@@ -131,7 +129,6 @@ QToolButton* BarButton(QWidget* parent, const char* name, BarGlyph glyph, int le
     return b;
 }
 
-
 }  // namespace
 
 Thallazgos::Thallazgos(QWidget* parent, PageWindowSource activePageWindow)
@@ -144,12 +141,12 @@ Thallazgos::Thallazgos(QWidget* parent, PageWindowSource activePageWindow)
 // What the search thread and the window share.
 struct Thallazgos::Job {
     std::mutex lock;
-    std::vector<Hit> hits;    // found and not yet taken
+    std::vector<Hit> hits;     // found and not yet taken
     std::vector<int> refused;  // pages that beeped, not yet taken
     long done = 0, total = 0;
-    bool posted = false;      // a hand-over is on its way to the window
+    bool posted = false;  // a hand-over is on its way to the window
     std::atomic<bool> cancel{false};
-    SearchOutcome outcome;    // when the thread has ended
+    SearchOutcome outcome;  // when the thread has ended
 };
 
 Thallazgos::~Thallazgos() {
@@ -298,11 +295,13 @@ void Thallazgos::FormCreate() {
     Results->setGeometry(9, kResultsTop, 357, kResultsHeight);
     Results->hide();
     // Every page's rows are shown: a new page's group opens as it arrives.
-    connect(ResultsModel, &QAbstractItemModel::rowsInserted, Results, [this](const QModelIndex& parent, int first, int last) {
-        if (parent.isValid()) return;
-        for (int row = first; row <= last; ++row) Results->setExpanded(ResultsModel->index(row, 0), true);
-    });
-    connect(Results, &QTreeView::clicked, this, [this](const QModelIndex& i) { Guarded([&] { ResultsActivated(i); }); });
+    connect(ResultsModel, &QAbstractItemModel::rowsInserted, Results,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (parent.isValid()) return;
+                for (int row = first; row <= last; ++row) Results->setExpanded(ResultsModel->index(row, 0), true);
+            });
+    connect(Results, &QTreeView::clicked, this,
+            [this](const QModelIndex& i) { Guarded([&] { ResultsActivated(i); }); });
     connect(Results, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { Guarded([&] { ResultsActivated(i); }); });
 
@@ -481,9 +480,8 @@ void Thallazgos::pagChange() {
     if (applyingRange_ || !isVisible() || p1->text().isEmpty() || p2->text().isEmpty()) return;
     const int last = shell::LastPageNumber();
     const bool wasAll = pall->isChecked();
-    PageRange boxes = CorrectRange({platform::qt::FromQString(p1->text()), platform::qt::FromQString(p2->text()),
-                                    wasAll, 0},
-                                   last);
+    PageRange boxes =
+        CorrectRange({platform::qt::FromQString(p1->text()), platform::qt::FromQString(p2->text()), wasAll, 0}, last);
     // Every correction writes a box, and each write runs the check again; CorrectRange has
     // already run those rounds, so the boxes are written once with the result.
     applyingRange_ = true;
@@ -530,8 +528,7 @@ void Thallazgos::BuscarClick() {
     input.p2 = platform::qt::FromQString(p2->text());
     input.options = {MayMin->isChecked(), PalCom->isChecked(), SinAcentos->isChecked()};
     if (SearchWordOf(input.word).size() < 2) {
-        platform::services().MessageDlg(shell::LoadText(kTextWordTooShort), platform::MsgType::Warning,
-                                        platform::mbOK);
+        platform::services().MessageDlg(shell::LoadText(kTextWordTooShort), platform::MsgType::Warning, platform::mbOK);
         return;
     }
     // A search still running gives way to the new one.
@@ -565,12 +562,14 @@ void Thallazgos::BuscarClick() {
             job->total = page.total;
             if (!job->posted) {
                 job->posted = true;
-                QMetaObject::invokeMethod(this, [this] { TakeFound(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { TakeFound(); }, Qt::QueuedConnection);
             }
             return !job->cancel.load();
         });
     });
-    connect(worker_, &QThread::finished, this, [this] { SearchEnded(); }, Qt::QueuedConnection);
+    connect(
+        worker_, &QThread::finished, this, [this] { SearchEnded(); }, Qt::QueuedConnection);
     worker_->start();
 }
 
@@ -714,8 +713,10 @@ bool Thallazgos::PageWindowKey(QObject* watched, QKeyEvent* e) {
     if (!window && !here) return false;
     if (f3) {
         if (stepper_.Empty()) return false;
-        if (e->modifiers() & Qt::ShiftModifier) Guarded([&] { PrevHitClick(); });
-        else Guarded([&] { ButNextPagClick(); });
+        if (e->modifiers() & Qt::ShiftModifier)
+            Guarded([&] { PrevHitClick(); });
+        else
+            Guarded([&] { ButNextPagClick(); });
         return true;
     }
     // Alt+Left goes back to where the reader was while a hit is the page shown; on any other
@@ -735,8 +736,9 @@ void Thallazgos::ShowHit(pagewin::TForm1* window, const std::optional<HitStepper
     if (placePending_) {
         // The place to come back to: what the window showed before this search's first hit.
         placePending_ = false;
-        before_ = {window, window->Viewer->CurrentFile(), window->LoadedFile, window->CurrentPage,
-                   window->Viewer->Position(), true};
+        before_ = {
+            window, window->Viewer->CurrentFile(), window->LoadedFile, window->CurrentPage, window->Viewer->Position(),
+            true};
     }
     if (shown->markedCopy) {
         // A parse error still shows the part read; it is reported like any other error. The
@@ -770,9 +772,9 @@ void Thallazgos::KeepOffTheHit(pagewin::TForm1* window, const std::string& ancho
     const QWidget* view = window->Viewer->ScrollBox()->viewport();
     const int scrolled = window->Viewer->VertPosition();
     const QRect shownPart(view->mapToGlobal(QPoint(0, 0)), view->size());
-    const QRect hit = QRect(view->mapToGlobal(QPoint(0, band->first - scrolled)),
-                            QSize(view->width(), band->second - band->first))
-                          .intersected(shownPart);
+    const QRect hit =
+        QRect(view->mapToGlobal(QPoint(0, band->first - scrolled)), QSize(view->width(), band->second - band->first))
+            .intersected(shownPart);
     if (hit.isEmpty()) return;
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return;
@@ -791,8 +793,10 @@ bool Thallazgos::PreviewKey(QObject* watched, QKeyEvent* e) {
         }
         if (enter) {
             // Enter works the default button, or the focused push button itself.
-            if (watched == FindAgainBtn && FindAgainBtn->hasFocus()) FindAgainBtn->click();
-            else if (FindBtn->isEnabled()) FindBtn->click();
+            if (watched == FindAgainBtn && FindAgainBtn->hasFocus())
+                FindAgainBtn->click();
+            else if (FindBtn->isEnabled())
+                FindBtn->click();
             return true;
         }
         if (key == Qt::Key_Escape) {
@@ -825,9 +829,7 @@ bool Thallazgos::DragEvent(QEvent* e) {
             // the window manager moves the window.
             if (dragging_) move(dragWindow_ + (m->globalPosition().toPoint() - dragPointer_));
             return true;
-        case QEvent::MouseButtonRelease:
-            dragging_ = false;
-            return true;
+        case QEvent::MouseButtonRelease: dragging_ = false; return true;
         default: return false;
     }
 }
@@ -835,8 +837,7 @@ bool Thallazgos::DragEvent(QEvent* e) {
 bool Thallazgos::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            return PreviewKey(watched, static_cast<QKeyEvent*>(e));
+        case QEvent::KeyRelease: return PreviewKey(watched, static_cast<QKeyEvent*>(e));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:

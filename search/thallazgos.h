@@ -75,8 +75,8 @@ public:
     void EfindChange();
     // The window became active.
     void FormActivate();
-    void MaxWinClick();  // full layout
-    void MinWinClick();  // compact layout, only with hits
+    void MaxWinClick();    // full layout
+    void MinWinClick();    // compact layout, only with hits
     void CLoseBtnClick();  // hides the window
     // "Find again": the next hit (after the last one the first, with a beep), then shown.
     void ButNextPagClick();
@@ -108,23 +108,23 @@ public:
     bool Dragging() const { return dragging_; }
 
     // --- controls (objectName = member name) ---
-    QFrame* v = nullptr;  // title bar and background
-    QLabel* VER = nullptr;  // status line on the title bar
-    QToolButton* MinBtn = nullptr;  // compact size
-    QToolButton* MaxBtn = nullptr;  // full size
-    QToolButton* cLOSE2bTN = nullptr;  // close
-    QFrame* Panel2 = nullptr;  // the body
-    QLineEdit* Efind = nullptr;  // the search word
-    QCheckBox* MayMin = nullptr;  // "mayúsculas/minúsculas": match case
-    QCheckBox* PalCom = nullptr;  // "palabra completa": whole words
-    QCheckBox* SinAcentos = nullptr;  // "sin acentos": ignore accents, off at first
-    QGroupBox* Gpag = nullptr;  // the page range
-    QLabel* Label1 = nullptr;  // "From:"
-    QLineEdit* p1 = nullptr;  // first page of the range
-    QLabel* Label2 = nullptr;  // "to"
-    QLineEdit* p2 = nullptr;  // last page of the range
-    QCheckBox* pall = nullptr;  // all pages
-    QLabel* numPag = nullptr;  // a label of the range box
+    QFrame* v = nullptr;                  // title bar and background
+    QLabel* VER = nullptr;                // status line on the title bar
+    QToolButton* MinBtn = nullptr;        // compact size
+    QToolButton* MaxBtn = nullptr;        // full size
+    QToolButton* cLOSE2bTN = nullptr;     // close
+    QFrame* Panel2 = nullptr;             // the body
+    QLineEdit* Efind = nullptr;           // the search word
+    QCheckBox* MayMin = nullptr;          // "mayúsculas/minúsculas": match case
+    QCheckBox* PalCom = nullptr;          // "palabra completa": whole words
+    QCheckBox* SinAcentos = nullptr;      // "sin acentos": ignore accents, off at first
+    QGroupBox* Gpag = nullptr;            // the page range
+    QLabel* Label1 = nullptr;             // "From:"
+    QLineEdit* p1 = nullptr;              // first page of the range
+    QLabel* Label2 = nullptr;             // "to"
+    QLineEdit* p2 = nullptr;              // last page of the range
+    QCheckBox* pall = nullptr;            // all pages
+    QLabel* numPag = nullptr;             // a label of the range box
     QPushButton* FindAgainBtn = nullptr;  // the cancel button (Esc)
     QPushButton* FindBtn = nullptr;       // the default button (Enter)
     QListWidget* LFounds = nullptr;       // the hit list, never shown

@@ -316,9 +316,12 @@ void TFontForm::FCClick(QObject* Sender) {
     // The colour dialog opens on the value the button changes.
     platform::TColor color = Sender == FC ? FontColor() : Sender == LC ? HotSpotColor() : Background();
     if (!platform::services().ChooseColor(color)) return;
-    if (Sender == FC) SetFontColor(color);
-    else if (Sender == LC) SetHotSpotColor(color);
-    else SetBackground(color);
+    if (Sender == FC)
+        SetFontColor(color);
+    else if (Sender == LC)
+        SetHotSpotColor(color);
+    else
+        SetBackground(color);
 }
 
 }  // namespace pagivox::settings

@@ -22,12 +22,24 @@ struct QtOption {
     bool equals;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true, false},        {"platformpluginpath", true, false}, {"platformtheme", true, false},
-    {"plugin", true, false},          {"qwindowgeometry", true, false},    {"qwindowicon", true, false},
-    {"qwindowtitle", true, false},    {"session", true, false},            {"display", true, false},
-    {"geometry", true, false},        {"style", true, true},               {"stylesheet", true, true},
-    {"qmljsdebugger", false, true},   {"reverse", false, false},           {"widgetcount", false, false},
-    {"nograb", false, false},         {"dograb", false, false},            {"sync", false, false},
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"qwindowicon", true, false},
+    {"qwindowtitle", true, false},
+    {"session", true, false},
+    {"display", true, false},
+    {"geometry", true, false},
+    {"style", true, true},
+    {"stylesheet", true, true},
+    {"qmljsdebugger", false, true},
+    {"reverse", false, false},
+    {"widgetcount", false, false},
+    {"nograb", false, false},
+    {"dograb", false, false},
+    {"sync", false, false},
 };
 
 const QtOption* FindQtOption(std::string_view word) {
@@ -45,10 +57,11 @@ const cli::Command& ReaderCommand() {
     static const cli::Command command{
         .name = "",
         .summary = "Reads a book made of HTML pages; with --setup, installs it.",
-        .synopsis = "[BOOK] [--splash-ms N] [--lang en|es]\n"
-                    "[BOOK] --setup [--lang en|es]\n"
-                    "[BOOK] --setup --target DIR --unattended\n"
-                    "--help | --version",
+        .synopsis =
+            "[BOOK] [--splash-ms N] [--lang en|es]\n"
+            "[BOOK] --setup [--lang en|es]\n"
+            "[BOOK] --setup --target DIR --unattended\n"
+            "--help | --version",
         .operands = {{"BOOK", false}},
         .options = {{"--splash-ms", "N", "how long the splash picture shows, in milliseconds (3000)"},
                     {"--lang", "en|es", "the language of the interface (default from LANG)"},
@@ -56,10 +69,11 @@ const cli::Command& ReaderCommand() {
                     {"--target", "DIR", "the folder the book is installed into (with --unattended)"},
                     {"--unattended", "", "install without a window (with --setup and --target)"},
                     {"--version", "", "print the version and exit"}},
-        .details = "BOOK is the book's folder, its PUB1.PUB or one of its page files (default: the\n"
-                   "program's own folder), or an EPUB file or a folder of HTML pages with index.html,\n"
-                   "which is imported first. Qt's own options (-platform NAME, -style NAME, -reverse,\n"
-                   "-display DISPLAY ...) are passed to Qt.",
+        .details =
+            "BOOK is the book's folder, its PUB1.PUB or one of its page files (default: the\n"
+            "program's own folder), or an EPUB file or a folder of HTML pages with index.html,\n"
+            "which is imported first. Qt's own options (-platform NAME, -style NAME, -reverse,\n"
+            "-display DISPLAY ...) are passed to Qt.",
     };
     return command;
 }

@@ -62,8 +62,8 @@ std::string TReaderSettings::BookKey(const std::string& folder) {
 QString TReaderSettings::BookGroup(const std::string& folder) const {
     // Paths hold "/" and other characters that settings keys give a meaning to; a digest of the
     // path names the group and the path itself is kept inside it.
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(BookKey(folder)),
-                                                       QCryptographicHash::Sha1);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(BookKey(folder)), QCryptographicHash::Sha1);
     return "book-" + QString::fromLatin1(digest.toHex().left(16));
 }
 

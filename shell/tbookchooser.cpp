@@ -162,8 +162,10 @@ void TBookChooser::Fill() {
     if (!recent.empty()) {
         heading(texts::kTextRecentBooks);
         for (const auto& r : recent)
-            book(r.folder, titleOf(r.folder, r.title) + "  \u2014  " + U(r.folder) + "  \u2014  " + T(texts::kTextPageWord) +
-                               QString::number(r.page + 1), true);
+            book(r.folder,
+                 titleOf(r.folder, r.title) + "  \u2014  " + U(r.folder) + "  \u2014  " + T(texts::kTextPageWord) +
+                     QString::number(r.page + 1),
+                 true);
     }
     if (!sources_.installed.empty()) {
         heading(texts::kTextInstalledBooks);

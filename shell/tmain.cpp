@@ -283,8 +283,7 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
                 FormResize();
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -555,8 +554,10 @@ void TMain::Mosaico1Click() {
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         QMdiSubWindow* sub = *it;
         if (sub->isHidden()) continue;
-        if (sub->isMinimized()) iconBand = std::max(iconBand, sub->height());
-        else tiles.append(sub);
+        if (sub->isMinimized())
+            iconBand = std::max(iconBand, sub->height());
+        else
+            tiles.append(sub);
     }
     if (tiles.isEmpty()) return;
     for (const QPointer<QMdiSubWindow>& sub : tiles)

@@ -107,13 +107,14 @@ public:
 
     // --- window commands ---
     void OpenClick() override;
-    void Duplica(int n) override;  // "duplicates": a new page window on page n
-    void Acercade1Click() override;  // "acerca de": opens an about window
-    void Cascada1Click() override;  // cascade the page windows
-    void Mosaico1Click() override;  // tile ("mosaic") the page windows
+    void Duplica(int n) override;        // "duplicates": a new page window on page n
+    void Acercade1Click() override;      // "acerca de": opens an about window
+    void Cascada1Click() override;       // cascade the page windows
+    void Mosaico1Click() override;       // tile ("mosaic") the page windows
     void Ordenarconos1Click() override;  // "ordenar íconos": line up the minimised windows
-    void Cerratodas1Click() override;  // "cerrar todas": close every page window but the active one
-    void cambiaBotones(pagewin::TForm1* window, bool visible) override;  // "change buttons": show or hide its page controls
+    void Cerratodas1Click() override;    // "cerrar todas": close every page window but the active one
+    void cambiaBotones(pagewin::TForm1* window,
+                       bool visible) override;  // "change buttons": show or hide its page controls
 
     // --- page windows ---
     // The open page windows, in the order they were created.

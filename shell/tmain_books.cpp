@@ -80,7 +80,8 @@ void TMain::InstallReaderCommands() {
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, step] {
-            if (pagewin::TForm1* w = ActivePageWindow()) step == 0 ? w->Viewer->SetZoom(100) : w->Viewer->ZoomStep(step);
+            if (pagewin::TForm1* w = ActivePageWindow())
+                step == 0 ? w->Viewer->SetZoom(100) : w->Viewer->ZoomStep(step);
         });
         addAction(action);
     };
@@ -160,8 +161,8 @@ void TMain::RememberOnClose() {
     // The window closed last is the one the user was reading in.
     RememberPlace(ActivePageWindow());
     // Without a window manager a maximised frame is one that covers the screen's room.
-    const bool maximised = isMaximized() || isFullScreen() ||
-                           (screen() && frameGeometry().contains(screen()->availableGeometry()));
+    const bool maximised =
+        isMaximized() || isFullScreen() || (screen() && frameGeometry().contains(screen()->availableGeometry()));
     TReaderSettings settings;
     settings.SetFrameGeometry(saveGeometry());
     settings.SetFrameMaximised(maximised);

@@ -2,8 +2,7 @@
 
 namespace htmlengine {
 
-int PrintBands(int pageHeight, int fromPage, int toPage, const TFindLineTop& findLineTop,
-               const TPrintBandFn& print) {
+int PrintBands(int pageHeight, int fromPage, int toPage, const TFindLineTop& findLineTop, const TPrintBandFn& print) {
     if (pageHeight <= 0) return 0;
     int printed = 0;
     int top = 0;

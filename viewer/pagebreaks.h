@@ -21,7 +21,6 @@ using TPrintBandFn = std::function<void(const TPrintBand&)>;
 // top of the line found there unless that line starts the page (a line taller than a page is
 // cut). The walk stops after the page that reaches the end of the document. Answers the
 // number of bands printed.
-int PrintBands(int pageHeight, int fromPage, int toPage, const TFindLineTop& findLineTop,
-               const TPrintBandFn& print);
+int PrintBands(int pageHeight, int fromPage, int toPage, const TFindLineTop& findLineTop, const TPrintBandFn& print);
 
 }  // namespace htmlengine

@@ -317,7 +317,8 @@ void TPageViewer::LoadFromBuffer(const char* Buffer, std::size_t Size, std::opti
     if (parseError) std::rethrow_exception(parseError);
 }
 
-void TPageViewer::LoadAsPage(std::string_view Text, const std::string& PageFile, std::optional<platform::Encoding> Encoding) {
+void TPageViewer::LoadAsPage(std::string_view Text, const std::string& PageFile,
+                             std::optional<platform::Encoding> Encoding) {
     const std::string old = currentFile_;
     const TPosition oldPos = Position();
     PrepareDocument();
@@ -376,8 +377,9 @@ int TPageViewer::FormatDocument() {
                                             platform::mbOK);
             height = kMaxDocumentHeight;
         }
-        scrollBox_->SetPaintBoxSize(static_cast<int>(std::lround(std::max(maxWidth + 2 * kMargin, clientWidth) * Scale())),
-                                    static_cast<int>(std::min<double>(std::lround(height * Scale()), kMaxDocumentHeight)));
+        scrollBox_->SetPaintBoxSize(
+            static_cast<int>(std::lround(std::max(maxWidth + 2 * kMargin, clientWidth) * Scale())),
+            static_cast<int>(std::min<double>(std::lround(height * Scale()), kMaxDocumentHeight)));
     } catch (...) {
         formatting_ = wasFormatting;
         pageTextStale_ = true;
@@ -443,7 +445,8 @@ void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int
     painter.save();
     painter.translate(-Left, -Top);
     auto canvas = MakePaintCanvas(painter, fixedMetrics_);
-    const platform::Rect clip{kMargin, Top, scrollBox_->ClientWidth() - 2 * kMargin, Top + Height};
+    // The document pixels the view shows: a long line draws only the part of it inside.
+    const platform::Rect clip{Left, Top, Left + Width, Top + Height};
     sectionList_->Paint(*canvas, clip, 1000, kMargin, 0);
     if (HasSelection()) PaintSelection(painter, *canvas);
     painter.restore();
@@ -451,14 +454,16 @@ void TPageViewer::PaintBand(QPainter& painter, int Top, int Left, int Width, int
 
 void TPageViewer::PaintSelection(QPainter& painter, platform::Canvas& canvas) {
     const QColor background = palette().color(QPalette::Active, QPalette::Highlight);
-    TTextColorCanvas text(canvas, platform::qt::FromQColor(palette().color(QPalette::Active, QPalette::HighlightedText)));
+    TTextColorCanvas text(canvas,
+                          platform::qt::FromQColor(palette().color(QPalette::Active, QPalette::HighlightedText)));
     for (const platform::Rect& r : htmlengine::SelectionRects(canvas, textBoxes_, selFrom_, selTo_)) {
         const QRect band(r.left + kMargin, r.top, r.Width(), r.Height());
         painter.save();
         painter.setClipRect(band, Qt::IntersectClip);
         painter.fillRect(band, background);
         // The document once more inside the band: its text in the highlight's text colour.
-        sectionList_->Paint(text, platform::Rect{r.left + kMargin, r.top, r.right + kMargin, r.bottom}, 1000, kMargin, 0);
+        sectionList_->Paint(text, platform::Rect{r.left + kMargin, r.top, r.right + kMargin, r.bottom}, 1000, kMargin,
+                            0);
         painter.restore();
     }
 }
@@ -734,7 +739,8 @@ void TPageViewer::keyPressEvent(QKeyEvent* event) {
 
 const TPageText& TPageViewer::PageText() {
     if (!pageText_ || pageTextStale_) {
-        auto fresh = (busy_ || formatting_) ? std::make_unique<TPageText>() : std::make_unique<TPageText>(*sectionList_);
+        auto fresh =
+            (busy_ || formatting_) ? std::make_unique<TPageText>() : std::make_unique<TPageText>(*sectionList_);
         // A new layout of the same text (a resize, another font) keeps the offsets, links and
         // headings, so what assistive technology holds of the page stays valid.
         const bool same = pageText_ && fresh->Text() == pageText_->Text() &&
@@ -869,8 +875,10 @@ void TPageViewer::SetSelection(int Start, int End) {
     caret_ = std::clamp(End, 0, length);
     selFrom_ = PageText().PosOf(anchor_);
     selTo_ = PageText().PosOf(caret_);
-    if (anchor_ == caret_) ClearSelection();
-    else SelectionChanged();
+    if (anchor_ == caret_)
+        ClearSelection();
+    else
+        SelectionChanged();
     scrollBox_->viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextSelectionEvent event(this, SelectionStart(), SelectionEnd());
@@ -914,11 +922,15 @@ void TPageViewer::ScrollRangeIntoView(int Start, int End) {
     QScrollBar* vbar = scrollBox_->verticalScrollBar();
     QScrollBar* hbar = scrollBox_->horizontalScrollBar();
     const int height = scrollBox_->ClientHeight();
-    if (r.top() < 0) vbar->setValue(vbar->value() + r.top());
-    else if (r.bottom() >= height) vbar->setValue(vbar->value() + std::min(r.top(), r.bottom() - height + 1));
+    if (r.top() < 0)
+        vbar->setValue(vbar->value() + r.top());
+    else if (r.bottom() >= height)
+        vbar->setValue(vbar->value() + std::min(r.top(), r.bottom() - height + 1));
     const int width = scrollBox_->ClientWidth();
-    if (r.left() < 0) hbar->setValue(hbar->value() + r.left() - kMargin);
-    else if (r.right() >= width) hbar->setValue(hbar->value() + r.right() - width + kMargin);
+    if (r.left() < 0)
+        hbar->setValue(hbar->value() + r.left() - kMargin);
+    else if (r.right() >= width)
+        hbar->setValue(hbar->value() + r.right() - width + kMargin);
 }
 
 // The arrows move the caret by character and line, Home and End to the ends of the line (with
@@ -958,8 +970,8 @@ bool TPageViewer::CaretKey(QKeyEvent* event) {
                 // The end of what the line shows, before the separators that follow a block.
                 to = lineEnd;
                 const std::u16string& t = text.Text();
-                while (to > lineStart && (t[static_cast<std::size_t>(to - 1)] == u'\n' ||
-                                          t[static_cast<std::size_t>(to - 1)] == u'\t'))
+                while (to > lineStart &&
+                       (t[static_cast<std::size_t>(to - 1)] == u'\n' || t[static_cast<std::size_t>(to - 1)] == u'\t'))
                     --to;
             }
             break;
@@ -1143,8 +1155,8 @@ int TPageViewer::Print(int FromPage, int ToPage, QPrinter& printer) {
         const QByteArray& bytes = buffer.data();
         const std::string file = printer.outputFileName().toStdString();
         std::string error;
-        if (!platform::WriteOutputFile(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                       error))
+        if (!platform::WriteOutputFile(
+                file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error))
             throw platform::EInOutError(error);
         return printed;
     }
@@ -1195,7 +1207,7 @@ int TPageViewer::PrintPages(int FromPage, int ToPage, QPagedPaintDevice& printer
             painter.translate(0, -band.Top);
             // Nothing below the band reaches this sheet; it starts the next one.
             painter.setClipRect(QRect(0, band.Top, width + 2 * kMargin, band.Bottom - band.Top));
-            printList->Paint(*canvas, platform::Rect{kMargin, band.Top, width, band.Bottom}, width, kMargin, 0);
+            printList->Paint(*canvas, platform::Rect{0, band.Top, width + 2 * kMargin, band.Bottom}, width, kMargin, 0);
             painter.restore();
         });
     canvas.reset();

@@ -101,7 +101,8 @@ public:
     // Shows a text held in memory; the history is emptied and CurrentFile becomes "".
     // Encoding: how the buffer's bytes are to be read when the caller knows it (a marked copy
     // keeps its page's encoding); else it is detected as for a file.
-    void LoadFromBuffer(const char* Buffer, std::size_t Size, std::optional<platform::Encoding> Encoding = std::nullopt);
+    void LoadFromBuffer(const char* Buffer, std::size_t Size,
+                        std::optional<platform::Encoding> Encoding = std::nullopt);
     void LoadFromBuffer(std::string_view Text, std::optional<platform::Encoding> Encoding = std::nullopt) {
         LoadFromBuffer(Text.data(), Text.size(), Encoding);
     }
@@ -311,7 +312,7 @@ private:
     bool busy_ = false;
     bool formatting_ = false;
     int layoutClientWidth_ = -1;  // the client width of the last layout
-    std::string parsedTitle_;  // what the last parse read
+    std::string parsedTitle_;     // what the last parse read
     std::string parsedBase_;
     std::string documentTitle_;
     std::string hotSpotURL_;

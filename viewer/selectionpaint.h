@@ -45,7 +45,9 @@ public:
     void Ellipse(const platform::Rect&) override {}
     void FillRect(const platform::Rect&) override {}
     void Draw(int x, int y, const platform::Bitmap& bitmap) override { inner_.Draw(x, y, bitmap); }
-    void StretchDraw(const platform::Rect& r, const platform::Bitmap& bitmap) override { inner_.StretchDraw(r, bitmap); }
+    void StretchDraw(const platform::Rect& r, const platform::Bitmap& bitmap) override {
+        inner_.StretchDraw(r, bitmap);
+    }
     int PixelsPerInchX() const override { return inner_.PixelsPerInchX(); }
     int PixelsPerInchY() const override { return inner_.PixelsPerInchY(); }
 

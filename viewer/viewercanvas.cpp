@@ -16,10 +16,10 @@ void TFixedQtCanvas::TextOut(int x, int baselineY, const char16_t* text, int cou
     const int advance = platform::FixedAdvance(Font());
     for (int i = 0, cell = 0; i < count; ++cell) {
         // A surrogate pair is one character, drawn in one cell.
-        const int units = i + 1 < count && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
-                                  text[i + 1] <= 0xDFFF
-                              ? 2
-                              : 1;
+        const int units =
+            i + 1 < count && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF
+                ? 2
+                : 1;
         QtCanvas::TextOut(x + cell * advance, baselineY, text + i, units, clip);
         i += units;
     }

@@ -6,10 +6,10 @@ namespace htmlengine {
 enum class TViewerKey { PageUp, PageDown, End, Home, Up, Down, Left, Right };
 
 struct TScrollState {
-    int Vertical = 0;     // position
-    int VRange = 0;       // the largest vertical position
-    int VStep = 0;        // one line
-    int ClientHeight = 0; // one screen
+    int Vertical = 0;      // position
+    int VRange = 0;        // the largest vertical position
+    int VStep = 0;         // one line
+    int ClientHeight = 0;  // one screen
     int Horizontal = 0;
     int HRange = 0;
     int HStep = 0;

@@ -53,13 +53,17 @@ int RunDump(const cli::Arguments& args) {
     return 0;
 }
 
-const Registration reg{{.name = "dump",
-                        .summary = "the laid-out document as JSON",
-                        .synopsis = "dump FILE [--width W] [--font-size N] [--font NAME] [--images on|off] [--fixed-metrics]",
-                        .operands = {{"FILE"}},
-                        .options = {{"--width", "W", "the layout width in pixels (default 600)"},
-                                    FontSizeOption(), FontOption(), ImagesOption(), FixedMetricsOption()}},
-                       &RunDump};
+const Registration reg{
+    {.name = "dump",
+     .summary = "the laid-out document as JSON",
+     .synopsis = "dump FILE [--width W] [--font-size N] [--font NAME] [--images on|off] [--fixed-metrics]",
+     .operands = {{"FILE"}},
+     .options = {{"--width", "W", "the layout width in pixels (default 600)"},
+                 FontSizeOption(),
+                 FontOption(),
+                 ImagesOption(),
+                 FixedMetricsOption()}},
+    &RunDump};
 
 }  // namespace
 }  // namespace pagivox::tool

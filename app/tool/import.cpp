@@ -18,7 +18,8 @@ int RunImport(const cli::Arguments& args) {
     const std::string out = args.Value("--out", "");
     const std::string start = args.Value("--start", "");
     for (const char* option : {"--out", "--start"})
-        if (args.Has(option) && args.Value(option, "").empty()) throw cli::BadArguments(std::string(option) + " needs a value");
+        if (args.Has(option) && args.Value(option, "").empty())
+            throw cli::BadArguments(std::string(option) + " needs a value");
     struct {
         std::string source, out, start;
         bool force;

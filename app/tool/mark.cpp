@@ -18,7 +18,6 @@ using namespace pagivox::texts;
 namespace pagivox::tool {
 namespace {
 
-
 void Fail(int text) { std::fprintf(stderr, "%s\n", shell::LoadText(text).c_str()); }
 
 int RunMark(const cli::Arguments& args) {
@@ -72,7 +71,8 @@ const Registration reg{{.name = "mark",
                                     {"--whole", "", "whole words only"},
                                     {"--ignore-accents", "", "letters match whatever their accents"}},
                         .details = kBookDetails},
-                       &RunMark, Runs::WithoutApplication};
+                       &RunMark,
+                       Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -17,11 +17,10 @@ int RunPath(const cli::Arguments& args) {
     return 0;
 }
 
-const Registration reg{{.name = "path",
-                        .summary = "a link name converted to a path",
-                        .synopsis = "path NAME",
-                        .operands = {{"NAME"}}},
-                       &RunPath, Runs::WithoutApplication};
+const Registration reg{
+    {.name = "path", .summary = "a link name converted to a path", .synopsis = "path NAME", .operands = {{"NAME"}}},
+    &RunPath,
+    Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -47,8 +47,8 @@ int RunPrint(const cli::Arguments& args) {
         {
             QPdfWriter writer(&buffer);
             writer.setResolution(1200);
-            writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(12.7, 12.7, 12.7, 12.7),
-                                             QPageLayout::Millimeter));
+            writer.setPageLayout(
+                QPageLayout(paper, QPageLayout::Portrait, QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
             writer.setTitle(title);
             printed = viewer.Print(from, to, writer);
         }
@@ -79,11 +79,11 @@ int RunPrint(const cli::Arguments& args) {
 std::vector<cli::Option> PrintOptions() {
     std::vector<cli::Option> rows = htmlengine::ViewerToolOptionRows(false);
     rows.insert(rows.begin() + 2, {
-        {"--pdf", "OUT", "the PDF file written; - writes it to standard output"},
-        {"--from", "A", "the first printed page (default 1)"},
-        {"--to", "B", "the last printed page (default 9999)"},
-        {"--paper", "a4|letter", "the paper size (default a4)"},
-    });
+                                      {"--pdf", "OUT", "the PDF file written; - writes it to standard output"},
+                                      {"--from", "A", "the first printed page (default 1)"},
+                                      {"--to", "B", "the last printed page (default 9999)"},
+                                      {"--paper", "a4|letter", "the paper size (default a4)"},
+                                  });
     return rows;
 }
 

@@ -79,12 +79,12 @@ int RunRender(const cli::Arguments& args) {
 std::vector<cli::Option> RenderOptions() {
     std::vector<cli::Option> rows = htmlengine::ViewerToolOptionRows(true);
     rows.insert(rows.begin() + 2, {
-        {"--png", "OUT", "the PNG file written; - writes it to standard output"},
-        {"--width", "W", "the page window's width in pixels (default 800)"},
-        {"--height", "H", "the page window's height in pixels (default 600)"},
-        {"--scroll", "Y", "the document position shown at the top (default 0)"},
-        {"--full", "", "the picture is as tall as the whole document"},
-    });
+                                      {"--png", "OUT", "the PNG file written; - writes it to standard output"},
+                                      {"--width", "W", "the page window's width in pixels (default 800)"},
+                                      {"--height", "H", "the page window's height in pixels (default 600)"},
+                                      {"--scroll", "Y", "the document position shown at the top (default 0)"},
+                                      {"--full", "", "the picture is as tall as the whole document"},
+                                  });
     return rows;
 }
 

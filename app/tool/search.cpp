@@ -20,7 +20,6 @@ using namespace pagivox::texts;
 namespace pagivox::tool {
 namespace {
 
-
 bool IsNumber(const std::string& s) {
     std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
     if (i == s.size()) return false;
@@ -100,8 +99,7 @@ int RunSearch(const cli::Arguments& args) {
         std::fprintf(stderr, "%s\n", shell::LoadText(kTextWordTooShort).c_str());
         return 1;
     }
-    for (int j : outcome.refusedPages)
-        std::fprintf(stderr, "beep: %s\n", shell::PageFileName(j).c_str());
+    for (int j : outcome.refusedPages) std::fprintf(stderr, "beep: %s\n", shell::PageFileName(j).c_str());
 
     if (args.Has("--json")) {
         WriteOut(HitsAsJson(args.Operand(1), outcome, *titles, folder));
@@ -115,19 +113,20 @@ int RunSearch(const cli::Arguments& args) {
     return 0;
 }
 
-const Registration reg{{.name = "search",
-                        .summary = "the places where a word is found, as the search window lists them",
-                        .synopsis = "search BOOK WORD [--case] [--whole] [--ignore-accents] [--from N] [--to N] [--json]",
-                        .operands = {{"BOOK"}, {"WORD"}},
-                        .options = {{"--case", "", "letter case must match"},
-                                    {"--whole", "", "whole words only"},
-                                    {"--ignore-accents", "", "letters match whatever their accents"},
-                                    {"--from", "N", "the first page searched (default 1)"},
-                                    {"--to", "N", "the last page searched (default the last page)"},
-                                    {"--json", "", "every hit as JSON, with its page, title, offset and snippet"}},
-                        .details = std::string(kBookDetails) +
-                                   "\nA WORD that starts with '-' follows '--': search BOOK -- --help"},
-                       &RunSearch, Runs::WithoutApplication};
+const Registration reg{
+    {.name = "search",
+     .summary = "the places where a word is found, as the search window lists them",
+     .synopsis = "search BOOK WORD [--case] [--whole] [--ignore-accents] [--from N] [--to N] [--json]",
+     .operands = {{"BOOK"}, {"WORD"}},
+     .options = {{"--case", "", "letter case must match"},
+                 {"--whole", "", "whole words only"},
+                 {"--ignore-accents", "", "letters match whatever their accents"},
+                 {"--from", "N", "the first page searched (default 1)"},
+                 {"--to", "N", "the last page searched (default the last page)"},
+                 {"--json", "", "every hit as JSON, with its page, title, offset and snippet"}},
+     .details = std::string(kBookDetails) + "\nA WORD that starts with '-' follows '--': search BOOK -- --help"},
+    &RunSearch,
+    Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -16,7 +16,6 @@ using namespace pagivox::texts;
 namespace pagivox::tool {
 namespace {
 
-
 int RunTitles(const cli::Arguments& args) {
     std::string error;
     const auto book = ReadBookArgument(args.Operand(0), error);
@@ -43,7 +42,8 @@ const Registration reg{{.name = "titles",
                         .synopsis = "titles BOOK",
                         .operands = {{"BOOK"}},
                         .details = kBookDetails},
-                       &RunTitles, Runs::WithoutApplication};
+                       &RunTitles,
+                       Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

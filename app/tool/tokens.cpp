@@ -76,7 +76,8 @@ const Registration reg{{.name = "tokens",
                         .summary = "the tokenizer's symbols, one JSON object per line",
                         .synopsis = "tokens FILE",
                         .operands = {{"FILE"}}},
-                       &RunTokens, Runs::WithoutApplication};
+                       &RunTokens,
+                       Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -14,12 +14,12 @@ namespace htmlengine {
 class TPageViewer;
 
 struct TViewerToolOptions {
-    std::string book;       // BOOK, or empty with --file
-    std::string file;       // --file FILE
-    int page = 1;           // --page N: the number the user sees (page 1 is P0.HTM)
-    int fontSize = 12;      // --font-size
+    std::string book;                      // BOOK, or empty with --file
+    std::string file;                      // --file FILE
+    int page = 1;                          // --page N: the number the user sees (page 1 is P0.HTM)
+    int fontSize = 12;                     // --font-size
     std::string font = "Times New Roman";  // Windows-1252
-    bool images = true;     // --images on|off
+    bool images = true;                    // --images on|off
     bool fixedMetrics = false;
 };
 
@@ -54,6 +54,5 @@ class TStderrServices : public platform::WindowlessServices {
 public:
     platform::MsgResult MessageDlg(const std::string& text, platform::MsgType type, unsigned buttons) override;
 };
-
 
 }  // namespace htmlengine

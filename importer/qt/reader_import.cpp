@@ -58,10 +58,12 @@ fs::path CacheRoot() {
 std::string PlainName(const fs::path& source) {
     std::string name = source.filename().string();
     if (name.empty()) name = source.parent_path().filename().string();
-    if (fs::path(name).extension() == ".epub" || fs::path(name).extension() == ".EPUB") name = fs::path(name).stem().string();
+    if (fs::path(name).extension() == ".epub" || fs::path(name).extension() == ".EPUB")
+        name = fs::path(name).stem().string();
     std::string clean;
     for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         clean += plain ? c : '_';
         if (clean.size() == 40) break;
     }
@@ -87,7 +89,8 @@ bool ReaderImports(const std::string& path) {
     std::error_code ec;
     if (fs::is_regular_file(path, ec)) {
         std::string ext = fs::path(path).extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return ext == ".epub";
     }
     return ClassifySource(path) == SourceKind::HtmlFolder;
@@ -112,8 +115,8 @@ std::string SourceFingerprint(const std::string& source) {
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
         if (!it->is_regular_file(ec)) continue;
-        lines.push_back(fs::relative(it->path(), real, ec).generic_string() + " " + std::to_string(it->file_size(ec)) + " " +
-                        Stamp(it->last_write_time(ec)));
+        lines.push_back(fs::relative(it->path(), real, ec).generic_string() + " " + std::to_string(it->file_size(ec)) +
+                        " " + Stamp(it->last_write_time(ec)));
     }
     std::sort(lines.begin(), lines.end());
     for (const std::string& l : lines) print += l + "\n";
@@ -135,7 +138,8 @@ std::optional<std::string> OpenableBook(const std::string& path, QWidget* parent
 
     fs::create_directories(book.parent_path().parent_path(), ec);
     if (ec) {
-        ShowFailure(book.parent_path().parent_path().string() + ": cannot make the cache folder (" + ec.message() + ")");
+        ShowFailure(book.parent_path().parent_path().string() + ": cannot make the cache folder (" + ec.message() +
+                    ")");
         return std::nullopt;
     }
     ImportOptions options;
@@ -162,8 +166,8 @@ std::optional<std::string> OpenableBook(const std::string& path, QWidget* parent
     });
 
     const QString name = QString::fromStdString(fs::path(path).filename().string());
-    QProgressDialog dialog(QApplication::translate("Import", "Importing %1 …").arg(name), QApplication::translate("Import", "Cancel"), 0,
-                           100, parent);
+    QProgressDialog dialog(QApplication::translate("Import", "Importing %1 …").arg(name),
+                           QApplication::translate("Import", "Cancel"), 0, 100, parent);
     dialog.setWindowTitle(QStringLiteral("Pagivox"));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(400);

@@ -12,10 +12,10 @@ namespace pagivox::installer {
 // Why a listed file is not copied.
 enum class Refusal {
     None,
-    Missing,      // nothing of that name
-    LeavesFolder, // the name itself leads outside the book folder (".." or an absolute name)
-    LinkOutside,  // a symbolic link (or a folder on the way) that leads outside the book folder
-    NotRegular,   // a folder, pipe, device or socket
+    Missing,       // nothing of that name
+    LeavesFolder,  // the name itself leads outside the book folder (".." or an absolute name)
+    LinkOutside,   // a symbolic link (or a folder on the way) that leads outside the book folder
+    NotRegular,    // a folder, pipe, device or socket
 };
 
 // A file opened for reading, closed when this goes away.

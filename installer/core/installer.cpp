@@ -177,8 +177,9 @@ bool Installer::createPath(const std::string& folder) {
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (io_.FolderExists(path)) {
-        platform::MsgResult answer = platform::services().MessageDlg(
-            LoadText(kTextFolderExists) + "\n" + LoadText(kTextOverwriteFiles), platform::MsgType::Warning, platform::mbYes | platform::mbCancel);
+        platform::MsgResult answer =
+            platform::services().MessageDlg(LoadText(kTextFolderExists) + "\n" + LoadText(kTextOverwriteFiles),
+                                            platform::MsgType::Warning, platform::mbYes | platform::mbCancel);
         if (answer != platform::mbYes) return false;
     } else {
         MakePath(path);
@@ -205,9 +206,8 @@ void Installer::Refuse(const std::string& sourcePath, Refusal why) {
     int reason = why == Refusal::LeavesFolder  ? kTextRefusedLeavesFolder
                  : why == Refusal::LinkOutside ? kTextRefusedLinkOutside
                                                : kTextRefusedNotRegular;
-    platform::services().MessageDlg(
-        LoadText(kTextFile) + sourcePath + LoadText(kTextIsRefused) + LoadText(reason),
-        platform::MsgType::Error, platform::mbOK);
+    platform::services().MessageDlg(LoadText(kTextFile) + sourcePath + LoadText(kTextIsRefused) + LoadText(reason),
+                                    platform::MsgType::Error, platform::mbOK);
 }
 
 void Installer::HandleInput() {
@@ -284,13 +284,12 @@ void Installer::CopyFile(const SourceFile& source, const std::string& sourcePath
     if (slash != std::string::npos) io_.MakeSubfolder(targetName.substr(0, slash));
     const FileIdentity sourceFile{source.Status().st_dev, source.Status().st_ino, 0};
     if (std::optional<FileIdentity> there = io_.Identify(targetName); there && there->SameFile(sourceFile))
-        throw platform::EInOutError("Cannot create file " + target_ + targetName + ": it is " + sourcePath +
-                                    " itself");
+        throw platform::EInOutError("Cannot create file " + target_ + targetName + ": it is " + sourcePath + " itself");
 
     const std::uintmax_t atStart = static_cast<std::uintmax_t>(source.Status().st_size);
     auto changed = [&](std::uintmax_t seen) {
-        return platform::EInOutError(Utf8Text(kTextFile) + sourcePath + Utf8Text(kTextChangedWhileCopied) + " (" + std::to_string(atStart) +
-                                     " / " + std::to_string(seen) + ")");
+        return platform::EInOutError(Utf8Text(kTextFile) + sourcePath + Utf8Text(kTextChangedWhileCopied) + " (" +
+                                     std::to_string(atStart) + " / " + std::to_string(seen) + ")");
     };
     std::unique_ptr<TargetFile> target = io_.Create(targetName, executable);
     std::vector<char> buffer(kCopyBlockSize);

@@ -15,8 +15,8 @@ bool IsInstallerMode(const std::string& argv0, const std::vector<std::string>& a
 // [--unattended]`.
 struct SetupArguments {
     bool unattended = false;
-    std::optional<std::string> target;  // the folder to install into (unattended mode needs it)
-    std::optional<std::string> bookDir; // the first argument that is not an option
+    std::optional<std::string> target;   // the folder to install into (unattended mode needs it)
+    std::optional<std::string> bookDir;  // the first argument that is not an option
 };
 SetupArguments ParseSetupArguments(const std::vector<std::string>& args);
 

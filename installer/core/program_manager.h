@@ -24,8 +24,8 @@ std::string AddItemCommand(const std::string& commandLine, const std::string& ti
 std::string MenuItemTitle(const std::string& bookTitle, const std::string& groupName);
 
 // Both commands for a book installed in `targetFolder` (ending in "/"): the group `groupName`
-// and the item `itemTitle` in it, sent in one conversation. Always succeeds: a desktop without a menu, or one that refuses a
-// command, leaves the installation successful.
+// and the item `itemTitle` in it, sent in one conversation. Always succeeds: a desktop without a menu, or one that
+// refuses a command, leaves the installation successful.
 bool SendGroupCommands(ProgramManager& manager, const std::string& groupName, const std::string& itemTitle,
                        const std::string& targetFolder, const std::string& readerFileName);
 

@@ -110,7 +110,10 @@ void SyncFolder(int folderFd) { ::fsync(folderFd); }
 class PosixTargetFile : public TargetFile {
 public:
     PosixTargetFile(int folder, int fd, std::string temporary, std::string leaf, std::string shownPath)
-        : folder_(folder), fd_(fd), temporary_(std::move(temporary)), leaf_(std::move(leaf)),
+        : folder_(folder),
+          fd_(fd),
+          temporary_(std::move(temporary)),
+          leaf_(std::move(leaf)),
           path_(std::move(shownPath)) {}
     ~PosixTargetFile() override {
         if (fd_ >= 0) ::close(fd_);
@@ -213,7 +216,8 @@ void TargetIo::Open(const std::string& path) {
     // A lock file left by a finished installation may be reused; its name is checked again after
     // the lock is taken, since the installation holding it removes it when it ends.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        Descriptor lock(::openat(folder.get(), kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        Descriptor lock(
+            ::openat(folder.get(), kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         if (lock.get() < 0) throw platform::EInOutError("Cannot create file " + shown + ": " + FolderError(errno));
         struct stat held {};
         if (::fstat(lock.get(), &held) != 0 || !S_ISREG(held.st_mode))
@@ -251,7 +255,8 @@ int TargetIo::OpenParent(const std::string& relative, std::string& leaf, const c
     std::vector<std::string> parts = Parts(relative);
     std::string shown = resolved_ + "/" + relative;
     if (folder_ < 0) throw platform::EInOutError(what + shown + ": the folder is not open");
-    if (parts.empty() || relative[0] == '/') throw platform::EInOutError(what + shown + ": not a name inside the folder");
+    if (parts.empty() || relative[0] == '/')
+        throw platform::EInOutError(what + shown + ": not a name inside the folder");
     for (const std::string& part : parts)
         if (part == "." || part == "..") throw platform::EInOutError(what + shown + ": not a name inside the folder");
     leaf = parts.back();
@@ -283,7 +288,8 @@ void TargetIo::MakeSubfolder(const std::string& relative) {
             next = ::openat(current.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next < 0)
-            throw platform::EInOutError("Cannot create folder " + walked + ": " + WhyNotAFolder(current.get(), part, errno));
+            throw platform::EInOutError("Cannot create folder " + walked + ": " +
+                                        WhyNotAFolder(current.get(), part, errno));
         current.Reset(next);
     }
 }

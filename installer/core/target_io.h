@@ -18,7 +18,9 @@
 namespace pagivox::installer {
 
 // Another installation holds the target folder.
-class ETargetBusy : public platform::EInOutError { using EInOutError::EInOutError; };
+class ETargetBusy : public platform::EInOutError {
+    using EInOutError::EInOutError;
+};
 
 // Which file a name stands for, and how long it is.
 struct FileIdentity {

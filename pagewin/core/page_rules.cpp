@@ -85,7 +85,8 @@ HoverStatus HotSpotStatus(std::string_view src) {
     // A web or mail address is shown as it stands; a click copies it.
     if (auto address = WebAddress(src)) return {std::move(address), std::nullopt};
     const std::string e = src.size() >= 3 ? platform::AsciiUpperCase(src.substr(src.size() - 3)) : std::string();
-    if (ContainsNoCase(src, ".EXE") || e == "HLP") return {shell::LoadText(kTextStart) + FileNamePart(src), std::nullopt};
+    if (ContainsNoCase(src, ".EXE") || e == "HLP")
+        return {shell::LoadText(kTextStart) + FileNamePart(src), std::nullopt};
     if (e == "POP") return {shell::LoadText(kTextPopUpWindow), std::nullopt};
     if (ContainsNoCase(src, ".HTM")) {
         shell::PageLinkStatus status = shell::ExtraePNUM(src);
@@ -174,8 +175,6 @@ std::optional<BarLayout> LayOutBar(int clientWidth, int salirWidth, int panel1Le
     return BarLayout{l, std::max(0, l - panel1Left - 5)};
 }
 
-MenuVisibility ContextMenuItems(int pageWindowCount, bool aboutWindow) {
-    return {!aboutWindow, pageWindowCount > 1};
-}
+MenuVisibility ContextMenuItems(int pageWindowCount, bool aboutWindow) { return {!aboutWindow, pageWindowCount > 1}; }
 
 }  // namespace pagivox::pagewin

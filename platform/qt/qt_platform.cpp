@@ -33,11 +33,11 @@ bool RleComplete(std::string_view data, std::size_t at, std::uint32_t rows, bool
         if (count > 0) continue;  // a run of one colour
         if (code == 0) {          // end of a row
             if (++rowsDone >= rows) return true;
-        } else if (code == 1) {   // end of the picture
+        } else if (code == 1) {  // end of the picture
             return true;
-        } else if (code == 2) {   // a jump: two more bytes
+        } else if (code == 2) {  // a jump: two more bytes
             at += 2;
-        } else {                  // `code` pixels stored as they are, padded to a word
+        } else {  // `code` pixels stored as they are, padded to a word
             std::size_t bytes = fourBit ? (code + 1u) / 2u : code;
             at += bytes + (bytes & 1u);
         }
@@ -68,8 +68,8 @@ bool BmpComplete(std::string_view b) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
     if (offset >= b.size()) return false;
     switch (compression) {
-        case 0:   // plain rows
-        case 3:   // rows with bit-field masks
+        case 0:  // plain rows
+        case 3:  // rows with bit-field masks
         case 6: {
             const std::int64_t stride = (width * bpp + 31) / 32 * 4;
             return static_cast<std::int64_t>(offset) + stride * height <= static_cast<std::int64_t>(b.size());
@@ -100,8 +100,7 @@ std::optional<Bitmap> DecodeWithQt(std::string_view bytes, std::int64_t maxBytes
         };
         if (announced.isValid() && overBudget(announced)) return std::nullopt;
         QImage image = reader.read();
-        if (image.isNull() || image.width() <= 0 || image.height() <= 0 || !SideOk(image.size()))
-            return std::nullopt;
+        if (image.isNull() || image.width() <= 0 || image.height() <= 0 || !SideOk(image.size())) return std::nullopt;
         // A reader that could not tell the size beforehand is held to the limit all the same.
         if (overBudget(image.size())) return std::nullopt;
         if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
@@ -122,9 +121,7 @@ std::optional<Bitmap> DecodeWithQt(std::string_view bytes, std::int64_t maxBytes
 
 void InstallImageDecoder() { SetImageDecoder(&DecodeWithQt); }
 
-QString ToQString(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+QString ToQString(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 QString ToQString(std::u16string_view utf16) {
     return QString(reinterpret_cast<const QChar*>(utf16.data()), static_cast<qsizetype>(utf16.size()));
@@ -137,7 +134,8 @@ std::string FromQString(const QString& text) {
 
 QColor ToQColor(TColor color) {
     const auto rgb = static_cast<std::uint32_t>(ColorToRGB(color));
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 TColor FromQColor(const QColor& color) {

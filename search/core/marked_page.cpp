@@ -11,7 +11,6 @@ using namespace pagivox::texts;
 namespace pagivox::search {
 namespace {
 
-
 constexpr std::string_view kMarkerOpen = "<a name=Found";
 constexpr std::string_view kMarkerPicture = "><IMG SRC=\"wf_.BMP\"><B>";
 constexpr std::string_view kMarkerClose = "</B></A>";

@@ -35,15 +35,15 @@ public:
 
     // What showing the selected hit asks the page window to do.
     struct Show {
-        int pageNumber = 0;            // N, the number the user sees (file number + 1)
-        int hitInPage = 0;             // 1 for the first hit of its page
-        std::string pagePath;          // ProgramDir + "p" + (N - 1) + ".htm", ANSI upper-cased
-        bool beep = false;             // stepping wrapped around, or the page file is missing
+        int pageNumber = 0;                     // N, the number the user sees (file number + 1)
+        int hitInPage = 0;                      // 1 for the first hit of its page
+        std::string pagePath;                   // ProgramDir + "p" + (N - 1) + ".htm", ANSI upper-cased
+        bool beep = false;                      // stepping wrapped around, or the page file is missing
         std::optional<std::string> markedCopy;  // set when the copy is built afresh
         platform::Encoding encoding = platform::Encoding::Windows1252;  // of the marked copy
-        bool pageMissing = false;      // the page could not be read: the viewer stays as it was
-        std::string anchor;            // "#Found" + index of the hit in its page
-        std::string label;             // numPag
+        bool pageMissing = false;  // the page could not be read: the viewer stays as it was
+        std::string anchor;        // "#Found" + index of the hit in its page
+        std::string label;         // numPag
     };
 
     // Next hit (the "Find again" button): down one line, past a header line; from the last line

@@ -20,9 +20,9 @@ char32_t Upper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 // The tags after which the reader starts a new line or block: in the snippet they part words as a
 // space does.
 constexpr std::array<std::u32string_view, 27> kBlockTags{
-    U"P",  U"BR", U"H1",  U"H2",       U"H3",  U"H4",  U"H5",      U"H6",     U"LI",
-    U"DT", U"DD", U"UL",  U"OL",       U"DL",  U"DIR", U"MENU",    U"TABLE",  U"TR",
-    U"TD", U"TH", U"DIV", U"BLOCKQUOTE", U"PRE", U"HR", U"ADDRESS", U"CENTER", U"CAPTION"};
+    U"P",  U"BR", U"H1",  U"H2",         U"H3",  U"H4",  U"H5",      U"H6",     U"LI",
+    U"DT", U"DD", U"UL",  U"OL",         U"DL",  U"DIR", U"MENU",    U"TABLE",  U"TR",
+    U"TD", U"TH", U"DIV", U"BLOCKQUOTE", U"PRE", U"HR",  U"ADDRESS", U"CENTER", U"CAPTION"};
 
 bool IsBlockTag(std::u32string_view name) {
     return std::find(kBlockTags.begin(), kBlockTags.end(), name) != kBlockTags.end();
@@ -155,14 +155,18 @@ ShownText MakeShownText(std::u32string_view chars, const std::vector<std::size_t
         if (c == '&') {
             std::size_t semicolon = 0;
             if (const char32_t r = ReferenceAt(chars, i, semicolon)) {
-                if (IsSpace(r)) out.Space(fromOf(i));
-                else out.Put(r, fromOf(i));
+                if (IsSpace(r))
+                    out.Space(fromOf(i));
+                else
+                    out.Put(r, fromOf(i));
                 i = semicolon + 1;
                 continue;
             }
         }
-        if (IsSpace(c)) out.Space(fromOf(i));
-        else out.Put(c, fromOf(i));
+        if (IsSpace(c))
+            out.Space(fromOf(i));
+        else
+            out.Put(c, fromOf(i));
         ++i;
     }
     return shown;
@@ -181,7 +185,8 @@ Snippet MakeSnippet(const ShownText& shown, std::size_t offset, std::size_t leng
     const std::vector<std::size_t>& from = inTitle ? shown.titleFrom : shown.bodyFrom;
     const std::size_t n = text.size();
     const std::size_t i0 = static_cast<std::size_t>(std::lower_bound(from.begin(), from.end(), offset) - from.begin());
-    std::size_t i1 = static_cast<std::size_t>(std::lower_bound(from.begin(), from.end(), offset + std::max<std::size_t>(length, 1)) - from.begin());
+    std::size_t i1 = static_cast<std::size_t>(
+        std::lower_bound(from.begin(), from.end(), offset + std::max<std::size_t>(length, 1)) - from.begin());
     i1 = std::max(i1, std::min(i0 + 1, n));
     std::size_t start = 0, end = n;
     if (!inTitle && n > width) {

@@ -41,7 +41,6 @@ constexpr std::size_t kSnippetWidth = 80;
 // The snippet of the hit at byte `offset` whose occurrence takes `length` bytes of the file: about
 // `width` characters of the shown text with the hit in the middle, cut at spaces where it can be,
 // an ellipsis "…" where text was cut off.
-Snippet MakeSnippet(const ShownText& shown, std::size_t offset, std::size_t length,
-                    std::size_t width = kSnippetWidth);
+Snippet MakeSnippet(const ShownText& shown, std::size_t offset, std::size_t length, std::size_t width = kSnippetWidth);
 
 }  // namespace pagivox::search

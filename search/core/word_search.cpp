@@ -26,12 +26,11 @@ using namespace pagivox::texts;
 namespace pagivox::search {
 namespace {
 
-
 std::array<bool, 256> BuildDelimiters() {
     std::array<bool, 256> d{};
     for (int c = 0; c < 256; ++c) {
-        bool wordChar = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 209 ||
-                        c == 241;
+        bool wordChar =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 209 || c == 241;
         d[c] = !wordChar;
     }
     return d;
@@ -49,7 +48,9 @@ bool IsHexDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <=
 // code points alike.
 template <typename Text>
 std::optional<std::size_t> ConvertedReferenceEnd(const Text& page, std::size_t amp) {
-    auto at = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::make_unsigned_t<typename Text::value_type>>(page[i])); };
+    auto at = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<std::make_unsigned_t<typename Text::value_type>>(page[i]));
+    };
     std::size_t i = amp + 1;
     if (i < page.size() && at(i) == '#') {
         ++i;
@@ -169,7 +170,6 @@ private:
     char lastBefore_ = 0;
 };
 
-
 }  // namespace
 
 std::string recortaEspacios(std::string_view s) {
@@ -199,8 +199,7 @@ std::size_t inicioPalabra(std::string_view buffer, std::size_t p) {
 
 unsigned char WithoutAccent1252(unsigned char c) {
     // 0xC0 to 0xFF: the Latin-1 letters; 0 where the letter has no accent to take off.
-    static constexpr char kLatin1[65] =
-        "AAAAAA\0CEEEEIIII\0NOOOOO\0\0UUUUY\0\0aaaaaa\0ceeeeiiii\0nooooo\0\0uuuuy\0y";
+    static constexpr char kLatin1[65] = "AAAAAA\0CEEEEIIII\0NOOOOO\0\0UUUUY\0\0aaaaaa\0ceeeeiiii\0nooooo\0\0uuuuy\0y";
     if (c >= 0xC0) return kLatin1[c - 0xC0] ? static_cast<unsigned char>(kLatin1[c - 0xC0]) : c;
     switch (c) {
         case 0x8A: return 'S';  // Š
@@ -214,8 +213,8 @@ unsigned char WithoutAccent1252(unsigned char c) {
 
 TextMatcher::TextMatcher(std::string_view word, SearchOptions options) : word_(word), options_(options) {
     for (int c = 0; c < 256; ++c) {
-        const auto letter = options.ignoreAccents ? WithoutAccent1252(static_cast<unsigned char>(c))
-                                                  : static_cast<unsigned char>(c);
+        const auto letter =
+            options.ignoreAccents ? WithoutAccent1252(static_cast<unsigned char>(c)) : static_cast<unsigned char>(c);
         map_[c] = options.matchCase ? letter : platform::AnsiUpper(letter);
         delimiter_[c] = IsDelimiter(letter);
     }
@@ -224,16 +223,20 @@ TextMatcher::TextMatcher(std::string_view word, SearchOptions options) : word_(w
     for (int c = 0; c < 256; ++c) {
         if (map_[c] != static_cast<unsigned char>(word_[0])) continue;
         startsWord_[c] = true;
-        if (startCount_ == 0) start1_ = static_cast<unsigned char>(c);
-        else start2_ = static_cast<unsigned char>(c);
+        if (startCount_ == 0)
+            start1_ = static_cast<unsigned char>(c);
+        else
+            start2_ = static_cast<unsigned char>(c);
         ++startCount_;
     }
     if (startCount_ == 1) start2_ = start1_;
     if (word_.size() < 2) return;
     for (int c = 0; c < 256; ++c) {
         if (map_[c] != static_cast<unsigned char>(word_[1])) continue;
-        if (secondCount_ == 0) second1_ = static_cast<unsigned char>(c);
-        else second2_ = static_cast<unsigned char>(c);
+        if (secondCount_ == 0)
+            second1_ = static_cast<unsigned char>(c);
+        else
+            second2_ = static_cast<unsigned char>(c);
         ++secondCount_;
     }
     if (secondCount_ == 1) second2_ = second1_;
@@ -382,7 +385,7 @@ UnicodeMatcher::UnicodeMatcher(std::string_view utf8Word, SearchOptions options)
 }
 
 std::vector<UnicodeMatcher::Occurrence> UnicodeMatcher::HitsIn(std::string_view page,
-                                                                const platform::EncodingInfo& encoding) const {
+                                                               const platform::EncodingInfo& encoding) const {
     std::vector<Occurrence> hits;
     if (word_.empty()) return hits;
     std::u32string text;
@@ -532,8 +535,7 @@ std::string SearchWordOf(const std::string& typedWord) {
 }
 
 void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
-                       const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage,
-                       unsigned threads) {
+                       const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage, unsigned threads) {
     if (first > last) return;
     const long count = last - first + 1;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
@@ -580,7 +582,9 @@ void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vecto
     }
 }
 
-SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) { return BuscarClick(input, folder, {}); }
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
+    return BuscarClick(input, folder, {});
+}
 
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
     SearchOutcome out;

@@ -19,8 +19,8 @@ namespace pagivox::search {
 constexpr std::size_t kMaxWordBox = 80;
 
 struct SearchOptions {
-    bool matchCase = false;  // MayMin
-    bool wholeWord = false;  // PalCom
+    bool matchCase = false;      // MayMin
+    bool wholeWord = false;      // PalCom
     bool ignoreAccents = false;  // SinAcentos: a letter matches whatever its accents
 };
 
@@ -138,7 +138,7 @@ public:
     std::optional<std::string> PathOf(int j) const;
 
 private:
-    std::string folder_;  // resolved, ending in "/"
+    std::string folder_;                                      // resolved, ending in "/"
     std::vector<std::pair<std::string, std::string>> names_;  // lower-cased name, name; sorted
 };
 
@@ -159,26 +159,26 @@ struct SearchInput {
 
 struct SearchOutcome {
     enum class Kind {
-        FocusFirst,    // p1 is empty: it receives the focus, nothing else happens
-        FocusSecond,   // p2 is empty
-        WordRefused,   // fewer than 2 characters: warning with text 262; list and word stay
+        FocusFirst,   // p1 is empty: it receives the focus, nothing else happens
+        FocusSecond,  // p2 is empty
+        WordRefused,  // fewer than 2 characters: warning with text 262; list and word stay
         Searched,
     };
     Kind kind = Kind::Searched;
-    std::string word;              // the search word, after conversion and trimming (UTF-8)
-    std::vector<Hit> hits;         // in page order, then offset order
-    std::vector<int> refusedPages; // file numbers of pages that beeped, in order
-    std::string status;            // what the status line reads at the end
-    bool cancelled = false;        // stopped before the last page of the range
+    std::string word;               // the search word, after conversion and trimming (UTF-8)
+    std::vector<Hit> hits;          // in page order, then offset order
+    std::vector<int> refusedPages;  // file numbers of pages that beeped, in order
+    std::string status;             // what the status line reads at the end
+    bool cancelled = false;         // stopped before the last page of the range
 };
 
 // What a search reports after each page of its range.
 struct PageSearched {
-    int page = 0;                       // the file number searched
-    long done = 0, total = 0;           // pages of the range searched so far, and all of them
+    int page = 0;                            // the file number searched
+    long done = 0, total = 0;                // pages of the range searched so far, and all of them
     const std::vector<Hit>* hits = nullptr;  // every hit so far; this page's from `firstNew` on
     std::size_t firstNew = 0;
-    bool refused = false;               // the page beeped
+    bool refused = false;  // the page beeped
 };
 // Answers false to stop the search there.
 using PageReport = std::function<bool(const PageSearched&)>;

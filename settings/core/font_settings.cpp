@@ -29,8 +29,9 @@ std::vector<std::string> FontListEntries(std::vector<std::string> screenFonts) {
     keyed.reserve(screenFonts.size());
     for (auto& n : screenFonts) keyed.emplace_back(platform::AnsiLowerCase(n), std::move(n));
     std::sort(keyed.begin(), keyed.end());
-    keyed.erase(std::unique(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                keyed.end());
+    keyed.erase(
+        std::unique(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        keyed.end());
     std::vector<std::string> names;
     names.reserve(keyed.size());
     for (auto& k : keyed) names.push_back(std::move(k.second));

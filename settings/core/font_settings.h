@@ -33,8 +33,8 @@ constexpr std::string_view kFallbackFont = "System";
 
 // The background list as it starts: the basic colours, then three system colours.
 constexpr std::array<std::string_view, 19> kBackgroundIdents = {
-    "clBlack", "clMaroon", "clGreen", "clOlive",  "clNavy",       "clPurple", "clTeal",
-    "clGray",  "clSilver", "clRed",   "clLime",   "clYellow",     "clBlue",   "clFuchsia",
+    "clBlack", "clMaroon", "clGreen",      "clOlive",  "clNavy",   "clPurple", "clTeal",
+    "clGray",  "clSilver", "clRed",        "clLime",   "clYellow", "clBlue",   "clFuchsia",
     "clAqua",  "clWhite",  "clBackground", "clWindow", "clBtnFace"};
 
 // The cells of a colour grid, row by row (8 columns, 2 rows): the first eight and the last eight
@@ -42,9 +42,8 @@ constexpr std::array<std::string_view, 19> kBackgroundIdents = {
 constexpr int kGridColumns = 8;
 constexpr int kGridRows = 2;
 constexpr std::array<platform::TColor, 16> kGridColors = {
-    platform::clBlack, platform::clMaroon, platform::clGreen,  platform::clOlive,
-    platform::clNavy,  platform::clPurple, platform::clTeal,   platform::clSilver,
-    platform::clGray,  platform::clRed,    platform::clLime,   platform::clYellow,
+    platform::clBlack, platform::clMaroon,  platform::clGreen, platform::clOlive, platform::clNavy, platform::clPurple,
+    platform::clTeal,  platform::clSilver,  platform::clGray,  platform::clRed,   platform::clLime, platform::clYellow,
     platform::clBlue,  platform::clFuchsia, platform::clAqua,  platform::clWhite};
 
 // The font list: the screen's families sorted as the list sorts (letter case ignored), each

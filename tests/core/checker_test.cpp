@@ -77,13 +77,13 @@ TEST(SourceScan, LinesEndAsTheTokenizerFoldsThem) {
         const char* text;
         int lineOfB;  // the line of the <B> tag
     } cases[] = {
-        {"a\r\n<B>", 2},             // CR LF is one line end
-        {"a\n\r<B>", 2},             // so is LF CR
-        {"a\r\r<B>", 3},             // two lone CRs are two
-        {"a\n\n<B>", 3},             // and two lone LFs
-        {"a\r\n\r\nb\n<B>", 4},      // pairs, then a lone LF
-        {"<!-- x\ny\n --><B>", 3},   // lines inside a comment count
-        {"<!-- <I> --> <B>", 1},     // a tag inside a comment is no tag: <B> is the first one
+        {"a\r\n<B>", 2},            // CR LF is one line end
+        {"a\n\r<B>", 2},            // so is LF CR
+        {"a\r\r<B>", 3},            // two lone CRs are two
+        {"a\n\n<B>", 3},            // and two lone LFs
+        {"a\r\n\r\nb\n<B>", 4},     // pairs, then a lone LF
+        {"<!-- x\ny\n --><B>", 3},  // lines inside a comment count
+        {"<!-- <I> --> <B>", 1},    // a tag inside a comment is no tag: <B> is the first one
     };
     for (const Case& c : cases) {
         const SourceScan scan = ScanSource(c.text);
@@ -97,8 +97,8 @@ TEST(SourceScan, TagsAreReadByTheTokenizer) {
     const std::string page =
         "<A HREF=\"p1.htm\">one</A>\n"
         "<A\n  NAME=x\n  HREF=12.htm>two</A>\n"  // a number: no text, as the parser reads it
-        "<IMG SRC=\"a<!-- gone -->b.bmp\">\n"     // the comment vanishes inside the value too
-        "<A HREF=\"x.htm>y\">";                   // the tag ends at the first ">"
+        "<IMG SRC=\"a<!-- gone -->b.bmp\">\n"    // the comment vanishes inside the value too
+        "<A HREF=\"x.htm>y\">";                  // the tag ends at the first ">"
     const SourceScan scan = ScanSource(page);
     ASSERT_EQ(scan.tags.size(), 6u);
     EXPECT_EQ(scan.tags[0].symbol, htmlengine::ASym);
@@ -148,26 +148,26 @@ TEST_F(CheckerTest, FixtureBookShowsEveryKindOfFinding) {
     const CheckReport report = CheckBook(kFixtures + "book");
     const std::vector<Row> expected = {
         {"PUB1.PUB", 4, "blank-title"},
-        {"PUB1.PUB", 6, "missing-page"},      // the title of P4.HTM, which does not exist
+        {"PUB1.PUB", 6, "missing-page"},  // the title of P4.HTM, which does not exist
         {"P0.HTM", 2, "title-differs"},
         {"P1.HTM", 4, "missing-link-target"},
-        {"P1.HTM", 5, "missing-anchor"},       // #nowhere in the same page
-        {"P1.HTM", 6, "missing-anchor"},       // p0.htm#nothere (p0.htm#TOP on line 7 exists)
-        {"P1.HTM", 8, "invalid-page-link"},    // index.htm exists but is no P<n>.HTM name
+        {"P1.HTM", 5, "missing-anchor"},     // #nowhere in the same page
+        {"P1.HTM", 6, "missing-anchor"},     // p0.htm#nothere (p0.htm#TOP on line 7 exists)
+        {"P1.HTM", 8, "invalid-page-link"},  // index.htm exists but is no P<n>.HTM name
         {"P1.HTM", 9, "missing-program"},
-        {"P1.HTM", 10, "missing-file"},        // the help file
+        {"P1.HTM", 10, "missing-file"},  // the help file
         {"P1.HTM", 11, "long-note"},
-        {"P1.HTM", 12, "web-addresses"},       // one note for both addresses, at the first
-        {"P1.HTM", 13, "unfollowed-link"},     // notes.txt
-        {"P1.HTM", 14, "unfollowed-link"},     // HREF=12.htm reads as a number: an empty target
-        {"P2.HTM", 4, "too-many-columns"},     // the second table is fine
+        {"P1.HTM", 12, "web-addresses"},    // one note for both addresses, at the first
+        {"P1.HTM", 13, "unfollowed-link"},  // notes.txt
+        {"P1.HTM", 14, "unfollowed-link"},  // HREF=12.htm reads as a number: an empty target
+        {"P2.HTM", 4, "too-many-columns"},  // the second table is fine
         {"P2.HTM", 9, "open-comment"},
-        {"P3.HTM", 3, "missing-picture"},      // BODY BACKGROUND
-        {"P3.HTM", 7, "missing-picture"},      // SRC on the tag's second line
+        {"P3.HTM", 3, "missing-picture"},  // BODY BACKGROUND
+        {"P3.HTM", 7, "missing-picture"},  // SRC on the tag's second line
         {"P3.HTM", 8, "bad-picture"},
         {"P3.HTM", 9, "non-bmp-picture"},
-        {"P3.HTM", 10, "missing-picture"},     // IMG without SRC
-        {"P5.HTM", 0, "untitled-page"},        // reached by a link, so no orphan
+        {"P3.HTM", 10, "missing-picture"},  // IMG without SRC
+        {"P5.HTM", 0, "untitled-page"},     // reached by a link, so no orphan
         {"P6.HTM", 0, "untitled-page"},
         {"P6.HTM", 0, "orphan-page"},
         {"extra.htm", 0, "orphan-page"},
@@ -191,8 +191,7 @@ TEST_F(CheckerTest, FixtureMessagesQuoteWhatTheReaderShows) {
         "Open Comment at End of HTML File",
         "2 web or mail addresses (counted, not followed)",
     };
-    for (const std::string& w : wanted)
-        EXPECT_NE(std::find(messages.begin(), messages.end(), w), messages.end()) << w;
+    for (const std::string& w : wanted) EXPECT_NE(std::find(messages.begin(), messages.end(), w), messages.end()) << w;
 }
 
 TEST_F(CheckerTest, DemoBookChecksClean) {
@@ -235,11 +234,13 @@ TEST_F(CheckerTest, TablesTooWideAreFoundByTheirOwnTag) {
     std::string wide = "<TR><TD COLSPAN=999>a</TD><TD>b</TD><TD>c</TD></TR>";
     book.Write("P0.HTM",
                "<UL><LI><TABLE><TR><TD>a table in a list is not built</TD></TR></TABLE></UL>\n"  // 1
-               "<TABLE><TR><TD>\n"                                                                 // 2
-               "<TABLE>" + wide + "</TABLE>\n"                                                    // 3
-               "<A NAME=inside>gone with the table</A>\n"                                          // 4
-               "</TD></TR></TABLE>\n"                                                              // 5
-               "<A HREF=\"#inside\">dead</A>\n");                                                  // 6
+               "<TABLE><TR><TD>\n"                                                               // 2
+               "<TABLE>" +
+                   wide +
+                   "</TABLE>\n"                                // 3
+                   "<A NAME=inside>gone with the table</A>\n"  // 4
+                   "</TD></TR></TABLE>\n"                      // 5
+                   "<A HREF=\"#inside\">dead</A>\n");          // 6
     const CheckReport report = CheckBook(book.Path());
     EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 3, "too-many-columns"},
                                               {"P0.HTM", 6, "missing-anchor"},
@@ -254,16 +255,15 @@ TEST_F(CheckerTest, OrphansAreThePagesNoChainOfLinksReaches) {
     book.Write("P0.HTM", "<A HREF=\"side.htm\">side</A>");
     book.Write("side.htm", "<A HREF=\"P2.HTM\">on</A>");  // reached, and reaches P2
     book.Write("P2.HTM", "<A HREF=\"P0.HTM\">back</A>");
-    book.Write("P3.HTM", "<A HREF=\"P4.HTM\">4</A>");     // P3 and P4 only reach each other
+    book.Write("P3.HTM", "<A HREF=\"P4.HTM\">4</A>");  // P3 and P4 only reach each other
     book.Write("P4.HTM", "<A HREF=\"P3.HTM\">3</A>");
     book.Write("P05.HTM", "no page name: the reader never builds it");
     const CheckReport report = CheckBook(book.Path());
     std::vector<Row> orphans;
     for (const Row& r : Rows(report))
         if (std::get<2>(r) == "orphan-page") orphans.push_back(r);
-    EXPECT_EQ(orphans, (std::vector<Row>{{"P3.HTM", 0, "orphan-page"},
-                                         {"P4.HTM", 0, "orphan-page"},
-                                         {"P05.HTM", 0, "orphan-page"}}))
+    EXPECT_EQ(orphans, (std::vector<Row>{
+                           {"P3.HTM", 0, "orphan-page"}, {"P4.HTM", 0, "orphan-page"}, {"P05.HTM", 0, "orphan-page"}}))
         << FormatCheckText(report);
     EXPECT_FALSE(HasCode(report, "missing-link-target"));
 }
@@ -303,10 +303,10 @@ TEST_F(CheckerTest, ProgramLinksAreCheckedAsTheReaderStartsThem) {
     fs::create_symlink(outside + "/evil", folder + "/lnk.exe");
     fs::create_symlink("tool", folder + "/same.exe");
     write("P0.HTM",
-          "<A HREF=\"tool.exe go\">the book's own</A>\n"    // 1: found without ".exe"
-          "<A HREF=\"same.exe\">a link inside</A>\n"        // 2: found
-          "<A HREF=\"sh.exe -c date\">the shell</A>\n"      // 3: not on PATH as written
-          "<A HREF=\"lnk.exe\">a link out</A>\n");          // 4: refused
+          "<A HREF=\"tool.exe go\">the book's own</A>\n"  // 1: found without ".exe"
+          "<A HREF=\"same.exe\">a link inside</A>\n"      // 2: found
+          "<A HREF=\"sh.exe -c date\">the shell</A>\n"    // 3: not on PATH as written
+          "<A HREF=\"lnk.exe\">a link out</A>\n");        // 4: refused
     const CheckReport report = CheckBook(folder);
     // The programs found are noted with the file they start (links resolved) and its arguments.
     EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 1, "program-link"},
@@ -316,8 +316,10 @@ TEST_F(CheckerTest, ProgramLinksAreCheckedAsTheReaderStartsThem) {
                                               {"wf_.bmp", 0, "missing-marker"}}))
         << FormatCheckText(report);
     const std::string tool = fs::canonical(folder + "/tool").string();
-    EXPECT_NE(FormatCheckText(report).find("P0.HTM:1: note: link to tool.exe go: starts \"" + tool + "\" with \"go\"\n"
-                                           "P0.HTM:2: note: link to same.exe: starts \"" + tool + "\"\n"),
+    EXPECT_NE(FormatCheckText(report).find("P0.HTM:1: note: link to tool.exe go: starts \"" + tool +
+                                           "\" with \"go\"\n"
+                                           "P0.HTM:2: note: link to same.exe: starts \"" +
+                                           tool + "\"\n"),
               std::string::npos)
         << FormatCheckText(report);
 }
@@ -331,16 +333,16 @@ TEST_F(CheckerTest, PicturesPastAPagesMemoryBudgetAreReported) {
     book.Write("wf_.bmp", "");
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) book.Write(name, pagivox::test::HugeRle8Bitmap(5600, 5600));
     book.Write("P0.HTM",
-               "<IMG SRC=\"a.bmp\">\n"    // 1
-               "<IMG SRC=\"A.BMP\">\n"    // 2: the same picture
-               "<IMG SRC=\"b.bmp\">\n"    // 3: 250,880,000 bytes
-               "<IMG SRC=\"c.bmp\">\n"    // 4: past 268,435,456
-               "<IMG SRC=\"c.bmp\">\n");  // 5: still crossed out
+               "<IMG SRC=\"a.bmp\">\n"              // 1
+               "<IMG SRC=\"A.BMP\">\n"              // 2: the same picture
+               "<IMG SRC=\"b.bmp\">\n"              // 3: 250,880,000 bytes
+               "<IMG SRC=\"c.bmp\">\n"              // 4: past 268,435,456
+               "<IMG SRC=\"c.bmp\">\n");            // 5: still crossed out
     book.Write("P1.HTM", "<IMG SRC=\"c.bmp\">\n");  // a new page, a new budget
     const CheckReport report = CheckBook(book.Path());
-    EXPECT_EQ(Rows(report), (std::vector<Row>{{"P0.HTM", 4, "picture-memory"},
-                                              {"P0.HTM", 5, "picture-memory"},
-                                              {"wf_.bmp", 0, "missing-marker"}}))
+    EXPECT_EQ(Rows(report),
+              (std::vector<Row>{
+                  {"P0.HTM", 4, "picture-memory"}, {"P0.HTM", 5, "picture-memory"}, {"wf_.bmp", 0, "missing-marker"}}))
         << FormatCheckText(report);
 }
 
@@ -384,14 +386,15 @@ TEST(CheckEncoding, NotesEncodingsAndWarnsOnBadUtf8AndUnknownCharsets) {
     for (const Finding& f : report.findings)
         if (f.code == "encoding" || f.code == "invalid-utf8" || f.code == "unknown-charset")
             seen.emplace_back(f.file, f.line, f.code, f.message);
-    EXPECT_EQ(seen, (std::vector<std::tuple<std::string, int, std::string, std::string>>{
-                        {"P0.HTM", 0, "encoding", "the page is utf-8"},
-                        {"P0.HTM", 2, "invalid-utf8",
-                         "the page is declared UTF-8 but 3 bytes are not UTF-8; the reader shows each as \xEF\xBF\xBD"},
-                        {"P1.HTM", 0, "unknown-charset", "unknown charset \"koi8-r\": the page is read as Windows-1252"},
-                        {"P2.HTM", 0, "encoding", "the page is utf-16be"},
-                        {"P3.HTM", 0, "encoding", "the page is utf-8"},
-                    }))
+    EXPECT_EQ(seen,
+              (std::vector<std::tuple<std::string, int, std::string, std::string>>{
+                  {"P0.HTM", 0, "encoding", "the page is utf-8"},
+                  {"P0.HTM", 2, "invalid-utf8",
+                   "the page is declared UTF-8 but 3 bytes are not UTF-8; the reader shows each as \xEF\xBF\xBD"},
+                  {"P1.HTM", 0, "unknown-charset", "unknown charset \"koi8-r\": the page is read as Windows-1252"},
+                  {"P2.HTM", 0, "encoding", "the page is utf-16be"},
+                  {"P3.HTM", 0, "encoding", "the page is utf-8"},
+              }))
         << FormatCheckText(report);
     // The UTF-16 page's title is read like any other: it matches the descriptor, no note.
     for (const Finding& f : report.findings) EXPECT_FALSE(f.file == "P2.HTM" && f.code == "title-differs");

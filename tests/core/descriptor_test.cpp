@@ -60,10 +60,17 @@ TEST(DescriptorLines, FollowTheLineRules) {
         // Windows-1252 unless the bytes are UTF-8 with a multi-byte sequence; the lines are UTF-8.
         {"Windows-1252 decoded", "Cap\xEDtulo \xD1", {"Cap\xC3\xADtulo \xC3\x91"}, -1},
         {"UTF-8", "Cap\xC3\xADtulo \xC3\x91\nA", {"Cap\xC3\xADtulo \xC3\x91", "A"}, 0},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "Book\r\nA", {"Book", "A"}, 0},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "Book\r\nA",
+         {"Book", "A"},
+         0},
         {"ASCII only", "Book", {"Book"}, -1},
         {"one bad byte: Windows-1252", "\xCE\xA9 \xE9", {"\xC3\x8E\xC2\xA9 \xC3\xA9"}, -1},
-        {"Greek kept whole", "\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82", {"\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82"}, -1},
+        {"Greek kept whole",
+         "\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82",
+         {"\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82"},
+         -1},
         // The 255 that stay are characters, not bytes: a sequence is never cut.
         {"255 characters of UTF-8", repeat("\xC3\xA9", 300), {repeat("\xC3\xA9", 255)}, -1},
     };
@@ -117,8 +124,8 @@ TEST(PageNumbers, HistChangeReadsTheCurrentFile) {
     const NumberCase cases[] = {
         {"/BOOKS/DEMO/P12.HTM", 12, nullptr},
         {"C:\\PAGIVOX\\P0.HTM", 0, nullptr},
-        {"/books/demo/p3.htm", 3, nullptr},      // upper-cased before it is read
-        {"/BOOKS/P7.HTM.HTM", 7, nullptr},       // up to the first ".HTM"
+        {"/books/demo/p3.htm", 3, nullptr},  // upper-cased before it is read
+        {"/BOOKS/P7.HTM.HTM", 7, nullptr},   // up to the first ".HTM"
         {"/BOOKS/P1.2.HTM", -1, "'1.2' is not a valid integer value"},
         {"/BOOKS/INDEX.HTM", -1, "'NDEX' is not a valid integer value"},
         {"/BOOKS/P.HTM", -1, "'' is not a valid integer value"},
@@ -172,7 +179,7 @@ TEST(PageNumbers, ExtraePNUMGivesTheLinkStatus) {
         {"", "", nullptr},
         {"p4.htm", "Go to page 5", nullptr},
         {"P0.HTM#top", "Go to page 1", nullptr},
-        {".htm", "Go to .htm", nullptr},              // first "." at position 1
+        {".htm", "Go to .htm", nullptr},  // first "." at position 1
         {"nodot", "Go to nodot", nullptr},
         {"pxx.htm", "", "pxx.htm is an invalid hyperlink."},
         {"index.htm", "", "index.htm is an invalid hyperlink."},
@@ -196,8 +203,8 @@ TEST(StringTable, LooksUpByNumberInTheCurrentLanguage) {
     pagivox::shell::SetLanguage(Language::English);
     EXPECT_EQ(pagivox::shell::LoadText(kTextNoDescriptor), "File PUB1.PUB not found. Closing application");
     EXPECT_EQ(pagivox::shell::LoadText(kTextHistoryCaption), " History of pages");  // leading space kept
-    EXPECT_EQ(pagivox::shell::LoadText(kTextFounds), "Founds: ");          // trailing space kept
-    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "Page N\xC2\xBA ");  // UTF-8 º
+    EXPECT_EQ(pagivox::shell::LoadText(kTextFounds), "Founds: ");                   // trailing space kept
+    EXPECT_EQ(pagivox::shell::LoadText(kTextPageNo), "Page N\xC2\xBA ");            // UTF-8 º
     EXPECT_EQ(pagivox::shell::LoadText(kTextSetupPrompt), "To begin the setup process, clic the \"Setup\" button.");
     EXPECT_EQ(pagivox::shell::LoadText(kTextLanguageName), "english");
     EXPECT_EQ(pagivox::shell::LoadText(265), "");  // a gap in the numbers
@@ -230,12 +237,11 @@ TEST(StringTable, EveryTextIsShortUtf8ReadFromWindows1252) {
 }
 
 TEST(StringTable, EveryNumberThePartsUseHasBothTexts) {
-    const int numbers[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  14,  20,  21,  22,
-                           23,  24,  25,  99,  101, 102, 103, 104, 106, 107, 110, 111, 112, 113, 115, 200,
-                           201, 202, 203, 204, 205, 206, 207, 208, 209, 250, 251, 252, 253, 254, 255, 256,
-                           257, 258, 259, 260, 261, 262, 263, 264, 271, 272, 273, 274, 291, 403, 406, 411,
-                           412, 413, 414, 415, 416, 417, 419, 422, 423, 426, 427, 429, 430, 431, 432, 434,
-                           435, 436};
+    const int numbers[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  14,  20,  21,  22,  23,
+                           24,  25,  99,  101, 102, 103, 104, 106, 107, 110, 111, 112, 113, 115, 200, 201, 202,
+                           203, 204, 205, 206, 207, 208, 209, 250, 251, 252, 253, 254, 255, 256, 257, 258, 259,
+                           260, 261, 262, 263, 264, 271, 272, 273, 274, 291, 403, 406, 411, 412, 413, 414, 415,
+                           416, 417, 419, 422, 423, 426, 427, 429, 430, 431, 432, 434, 435, 436};
     for (int n : numbers) {
         EXPECT_NE(pagivox::shell::LoadResource(3000 + n), "") << "English " << n;
         EXPECT_NE(pagivox::shell::LoadResource(n), "") << "Spanish " << n;
@@ -266,7 +272,9 @@ TEST(StringTable, EveryTextReadsAsTheWindowsShowIt) {
         {20, "New window", "Nueva ventana"},
         {21, "Cascade", "Acomodar en cascada"},
         {22, "Tile", "Acomodar en mosaico"},
-        {23, "Arrange icons", "Reacomodar \xED" "conos"},
+        {23, "Arrange icons",
+         "Reacomodar \xED"
+         "conos"},
         {24, "Close windows", "Cerrar ventanas"},
         {25, "Duplicate window", "Duplicar ventana"},
         {99, "english", "espa\xF1ol"},
@@ -274,7 +282,9 @@ TEST(StringTable, EveryTextReadsAsTheWindowsShowIt) {
         {102, "Go to page ", "Ir a la p\xE1gina "},
         {103, "Go to ", "Ir a "},
         {104, " is an invalid hyperlink.", " no es una referencia v\xE1lida."},
-        {106, "Add the title of this page to PUB1.PUB!", "A\xF1" "ada el t\xEDtulo de esta p\xE1gina al archivo PUB1.PUB"},
+        {106, "Add the title of this page to PUB1.PUB!",
+         "A\xF1"
+         "ada el t\xEDtulo de esta p\xE1gina al archivo PUB1.PUB"},
         {107, "Start ", "Iniciar "},
         {110, " About the ", " Acerca del "},
         {111, "Pop-up window", "Un breve mensaje"},
@@ -290,7 +300,8 @@ TEST(StringTable, EveryTextReadsAsTheWindowsShowIt) {
         {206, "OK", "Aceptar"},
         {207, "Cancel", "Cancelar"},
         {208, "Edit default Font & Colors", "Modificar colores y letras"},
-        {209, "The back color is not allowed if any background image are defined", "El color de fondo no se ver\xE1 si hay alguna imagen como fondo"},
+        {209, "The back color is not allowed if any background image are defined",
+         "El color de fondo no se ver\xE1 si hay alguna imagen como fondo"},
         {250, "Find Text", "Buscar palabras"},
         {251, "&Case sensitive", "Respetar &May./Min."},
         {252, "&Whole words", "Palabra &completa"},
@@ -310,7 +321,8 @@ TEST(StringTable, EveryTextReadsAsTheWindowsShowIt) {
         {272, "Find again", "&Siguiente"},
         {273, "Pag.: ", "P\xE1g.: "},
         {274, " / ", " / "},
-        {291, "File PUB1.PUB not found. Closing application", "El archivo PUB1.PUB no se encontr\xF3. La aplicaci\xF3n se cerrar\xE1."},
+        {291, "File PUB1.PUB not found. Closing application",
+         "El archivo PUB1.PUB no se encontr\xF3. La aplicaci\xF3n se cerrar\xE1."},
         {403, "Successful installation!", "La instalaci\xF3n termin\xF3 exitosamente."},
         {406, " is missing", " no se encuentra"},
         {411, "Cancel by user", "Cancelado por el usuario"},
@@ -326,7 +338,8 @@ TEST(StringTable, EveryTextReadsAsTheWindowsShowIt) {
         {426, "Please wait a moment. Cancelling...", "Por favor espere un momento. Cancelando..."},
         {427, "File ", "El archivo "},
         {429, "Installation Path", "Directorio para la instalaci\xF3n"},
-        {430, "To begin the setup process, clic the \"Setup\" button.", "Haga clic en \"Instalar\" para comenzar la instalaci\xF3n"},
+        {430, "To begin the setup process, clic the \"Setup\" button.",
+         "Haga clic en \"Instalar\" para comenzar la instalaci\xF3n"},
         {431, "Setup", "Instalar"},
         {432, "Exit", "Salir"},
         {434, "Pagivox", "Visor Pagivox"},
@@ -359,8 +372,7 @@ TEST(Language, ChosenFromArgumentsThenLang) {
         {{"--lang", "en"}, "es_MX.UTF-8", Language::English},
         {{"--lang"}, "es_MX", Language::Spanish},  // no value: LANG decides
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(pagivox::shell::ChooseLanguage(c.args, c.lang), c.expected) << c.lang;
+    for (const auto& c : cases) EXPECT_EQ(pagivox::shell::ChooseLanguage(c.args, c.lang), c.expected) << c.lang;
 }
 
 TEST(Language, LocaleOfMessagesInThePosixOrder) {
@@ -372,10 +384,10 @@ TEST(Language, LocaleOfMessagesInThePosixOrder) {
     } cases[] = {
         {nullptr, nullptr, nullptr, ""},
         {nullptr, nullptr, "es_AR.UTF-8", "es_AR.UTF-8"},
-        {nullptr, "es_ES", "C.UTF-8", "es_ES"},          // LC_MESSAGES before LANG
-        {"es_MX", "en_GB", "C", "es_MX"},                // LC_ALL before both
-        {"C", nullptr, "es_ES.UTF-8", "C"},              // also when it names no Spanish
-        {"", "es", "C", "es"},                           // empty counts as not set
+        {nullptr, "es_ES", "C.UTF-8", "es_ES"},  // LC_MESSAGES before LANG
+        {"es_MX", "en_GB", "C", "es_MX"},        // LC_ALL before both
+        {"C", nullptr, "es_ES.UTF-8", "C"},      // also when it names no Spanish
+        {"", "es", "C", "es"},                   // empty counts as not set
         {"", "", "es", "es"},
     };
     for (const auto& c : cases) {

@@ -16,11 +16,11 @@ TEST(Entities, ConvertCharactersToTheirSourceForm) {
         {"<", "&lt;"},
         {">", "&gt;"},
         {"\"&", "&quot;&amp;"},
-        {"\x8B\x9B", "&lt;&gt;"},          // the single angle quotation marks
-        {"\xA0", "&#160;"},                // no-break space
-        {"\xBF", "&#191;"},                // inverted question mark
-        {"\xC0", "\xC0"},                  // 192 passes unchanged
-        {"ni\xF1o", "ni\xF1o"},            // ñ is searched for literally
+        {"\x8B\x9B", "&lt;&gt;"},  // the single angle quotation marks
+        {"\xA0", "&#160;"},        // no-break space
+        {"\xBF", "&#191;"},        // inverted question mark
+        {"\xC0", "\xC0"},          // 192 passes unchanged
+        {"ni\xF1o", "ni\xF1o"},    // ñ is searched for literally
         {"\xD0\xDE\xF7", "&#208;&THORN;&#247;"},
         {"\xD1\xDF\xFF", "\xD1\xDF\xFF"},
         {"<b>", "&lt;b&gt;"},
@@ -51,10 +51,12 @@ TEST(Entities, ResultIsNeverCut) {
 TEST(Entities, TableEntries) {
     const auto& table = pagivox::shell::EntityTable();
     for (int c = 1; c < 256; ++c) {
-        bool reference = c == 34 || c == 38 || c == 60 || c == 62 || c == 139 || c == 155 ||
-                         (c >= 160 && c <= 191) || c == 208 || c == 222 || c == 247;
-        if (reference) EXPECT_EQ(table[c].front(), '&') << c;
-        else EXPECT_EQ(table[c], std::string(1, static_cast<char>(c))) << c;
+        bool reference = c == 34 || c == 38 || c == 60 || c == 62 || c == 139 || c == 155 || (c >= 160 && c <= 191) ||
+                         c == 208 || c == 222 || c == 247;
+        if (reference)
+            EXPECT_EQ(table[c].front(), '&') << c;
+        else
+            EXPECT_EQ(table[c], std::string(1, static_cast<char>(c))) << c;
         EXPECT_LE(table[c].size(), 8u) << c;
     }
 }

@@ -18,9 +18,8 @@ namespace {
 const std::vector<std::string> kScreen = {"Times New Roman", "arial", "Courier New", "Liberation Serif", "DejaVu Sans"};
 
 TEST(FontListEntries, SortedLetterCaseIgnoredWithSystemAddedOnce) {
-    EXPECT_EQ(FontListEntries(kScreen),
-              (std::vector<std::string>{"arial", "Courier New", "DejaVu Sans", "Liberation Serif", "System",
-                                        "Times New Roman"}));
+    EXPECT_EQ(FontListEntries(kScreen), (std::vector<std::string>{"arial", "Courier New", "DejaVu Sans",
+                                                                  "Liberation Serif", "System", "Times New Roman"}));
     // A screen that has it (in another case) keeps its own entry; the same name twice is listed
     // once; empty names and names longer than a face name can be are left out.
     const std::string tooLong(32, 'x');
@@ -63,7 +62,8 @@ TEST(FontSettings, LongNameIsCutBeforeTheLookUp) {
 
 TEST(FontSettings, StartsLikeANewSampleViewer) {
     const TFontSettings s(kScreen);
-    EXPECT_EQ(s.Values(), (TFontValues{"Times New Roman", platform::clBtnText, 12, platform::clBlue, platform::clBtnFace}));
+    EXPECT_EQ(s.Values(),
+              (TFontValues{"Times New Roman", platform::clBtnText, 12, platform::clBlue, platform::clBtnFace}));
     EXPECT_EQ(s.BackEntries().size(), 19u);
     EXPECT_EQ(s.BackEntries()[static_cast<std::size_t>(s.BackIndex())], "clBtnFace");
 }
@@ -74,7 +74,8 @@ TEST(FontSettings, BackgroundListEntriesAreTheirColoursTextForms) {
         const TColor c = platform::StringToColor(entry);
         EXPECT_EQ(platform::ColorToString(c), entry);
         // RGB colours, or one of the three system colours offered.
-        EXPECT_TRUE(c >= 0 || c == platform::clBackground || c == platform::clWindow || c == platform::clBtnFace) << entry;
+        EXPECT_TRUE(c >= 0 || c == platform::clBackground || c == platform::clWindow || c == platform::clBtnFace)
+            << entry;
     }
 }
 
@@ -87,11 +88,11 @@ TEST(FontSettings, BackgroundSelectsOrAppendsItsTextForm) {
     } steps[] = {
         {platform::clRed, "clRed", 19},
         {platform::clWindow, "clWindow", 19},
-        {0x00336699, "$00336699", 20},                  // no identifier: appended in hex form
+        {0x00336699, "$00336699", 20},  // no identifier: appended in hex form
         {platform::clAqua, "clAqua", 20},
-        {0x00336699, "$00336699", 20},                  // the appended entry is found again, not doubled
-        {0x00FFFFFE, "$00fffffe", 21},                  // a second one goes after the first
-        {platform::clBtnShadow, "clBtnShadow", 22},    // a system colour outside the list: its identifier
+        {0x00336699, "$00336699", 20},               // the appended entry is found again, not doubled
+        {0x00FFFFFE, "$00fffffe", 21},               // a second one goes after the first
+        {platform::clBtnShadow, "clBtnShadow", 22},  // a system colour outside the list: its identifier
     };
     for (const Step& step : steps) {
         s.SetBackground(step.color);

@@ -56,8 +56,8 @@ std::string Signature(const fs::path& folder) {
         if (fs::is_symlink(st))
             line += "-> " + fs::read_symlink(p).string();
         else if (fs::is_regular_file(st))
-            line += "file " + std::to_string(std::hash<std::string>{}(Slurp(p))) + " " +
-                    std::to_string(fs::file_size(p));
+            line +=
+                "file " + std::to_string(std::hash<std::string>{}(Slurp(p))) + " " + std::to_string(fs::file_size(p));
         else
             line += "kind " + std::to_string(static_cast<int>(st.type()));
         lines.push_back(line);
@@ -73,7 +73,8 @@ std::vector<std::string> EntriesIn(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (!fs::is_directory(fs::symlink_status(it->path()))) names.push_back(fs::relative(it->path(), folder).string());
+        if (!fs::is_directory(fs::symlink_status(it->path())))
+            names.push_back(fs::relative(it->path(), folder).string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -199,7 +200,8 @@ TEST_F(HostileInstallTest, EachCaseFailsCleanlyOrWorksAndTouchesNothingOutside) 
          },
          1,
          [](HostileInstallTest& t) {
-             return "Cannot create file " + (t.Target() / TargetIo::LockFileName()).string() + ": it is a symbolic link";
+             return "Cannot create file " + (t.Target() / TargetIo::LockFileName()).string() +
+                    ": it is a symbolic link";
          },
          nullptr},
         {"a link in the target where a book file goes is replaced, not written through",
@@ -280,8 +282,8 @@ TEST_F(HostileInstallTest, EachCaseFailsCleanlyOrWorksAndTouchesNothingOutside) 
 TEST_F(HostileInstallTest, TheBookIsNeverInstalledIntoItself) {
     fs::create_directory_symlink(Disk(), root_ / "alias");
     fs::create_directory_symlink(Disk(), Target() / "link");
-    const std::vector<fs::path> targets = {Disk(), Disk() / "sub" / "deeper", root_ / "alias",
-                                           root_ / "alias" / "x", Target() / "link"};
+    const std::vector<fs::path> targets = {Disk(), Disk() / "sub" / "deeper", root_ / "alias", root_ / "alias" / "x",
+                                           Target() / "link"};
     for (const fs::path& target : targets) {
         SCOPED_TRACE(target);
         const std::string before = Signature(Disk());
@@ -349,8 +351,8 @@ TEST_F(HostileInstallTest, WhatIsRenamedIntoPlaceIsChecked) {
                 file->PutInPlace();
                 ADD_FAILURE() << "not noticed";
             } catch (const platform::EInOutError& e) {
-                EXPECT_EQ(std::string(e.what()),
-                          "Cannot write file " + (Target() / "page.htm").string() + ": it was changed by another program");
+                EXPECT_EQ(std::string(e.what()), "Cannot write file " + (Target() / "page.htm").string() +
+                                                     ": it was changed by another program");
             }
         }
         file.reset();
@@ -367,9 +369,9 @@ TEST(InstallerFileNames, TheInstallersOwnNamesAreKnown) {
         {".pagivox-install.lock", true},
         {".~p1.htm.1234-aB3dE9.part", true},
         {".~images.x.7-zzzzzz.part", true},
-        {".~p1.htm.part", false},          // an older kind of name, or a user's: left alone
-        {".~p1.htm.12-abc.part", false},   // the tag is six characters
-        {".~.12-abcdef.part", false},      // no file name
+        {".~p1.htm.part", false},         // an older kind of name, or a user's: left alone
+        {".~p1.htm.12-abc.part", false},  // the tag is six characters
+        {".~.12-abcdef.part", false},     // no file name
         {"p1.htm", false},
         {".~p1.htm.x1-abcdef.part", false},
     };
@@ -413,10 +415,9 @@ TEST_F(HostileInstallTest, ASecondInstallerStartedMeanwhileIsRefusedAndTheFirstE
         SilentMenu menu;
         TargetIo io;
         std::ostringstream out;
-        int status = RunUnattendedInstall(Disk().string() + "/", Program().string(), Target().string(), out, menu, io,
-                                          [](Installer& installer) {
-                                              installer.HandleWaitingInput = [] { ::raise(SIGKILL); };
-                                          });
+        int status =
+            RunUnattendedInstall(Disk().string() + "/", Program().string(), Target().string(), out, menu, io,
+                                 [](Installer& installer) { installer.HandleWaitingInput = [] { ::raise(SIGKILL); }; });
         ::_exit(status == 1 && out.str().find(T(445)) != std::string::npos ? 42 : status);
     }
     int status = 0;
@@ -513,8 +514,8 @@ TEST_F(HostileInstallTest, ACutCopyLeavesNoCompleteLookingFileAndARerunCompletes
         ChildRun again = Install(Target());
         EXPECT_EQ(again.status, 0) << again.out;
         EXPECT_EQ(Slurp(Target() / "big.bin"), big);
-        EXPECT_EQ(EntriesIn(Target()), (std::vector<std::string>{"P0.HTM", "PAGIV_1.EXE", "PUB1.PUB", "big.bin",
-                                                                 "p1.htm"}));
+        EXPECT_EQ(EntriesIn(Target()),
+                  (std::vector<std::string>{"P0.HTM", "PAGIV_1.EXE", "PUB1.PUB", "big.bin", "p1.htm"}));
         EXPECT_EQ(Signature(Outside()), neighbour);
     }
 }
@@ -526,8 +527,8 @@ TEST_F(HostileInstallTest, ASourceThatChangesWhileCopiedFailsTheInstallation) {
         std::uintmax_t newSize;
         std::string counts;  // size at the start / bytes seen
     } cases[] = {
-        {"shrinks", size / 2, " (655360 / 524288)"},   // 64 blocks had been read when it was cut to 40
-        {"grows", size + 100, " (655360 / 655460)"},   // stopped at the first block past its size
+        {"shrinks", size / 2, " (655360 / 524288)"},  // 64 blocks had been read when it was cut to 40
+        {"grows", size + 100, " (655360 / 655460)"},  // stopped at the first block past its size
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -239,7 +239,7 @@ TEST_F(InstallTest, ListFromTheFolderKeepsPagesTheFolderLacks) {
 TEST_F(InstallTest, ListFromTheFolderTakesItsSubfoldersWithTheirPaths) {
     UseBook("pictured");  // images/cover.bmp and images/icons/dot.bmp
     Spit(root_ / "disk" / "images" / "icons" / "deeper" / "a.gif", "GIF");
-    fs::create_symlink("cover.bmp", root_ / "disk" / "images" / "same.bmp");  // a link inside the book
+    fs::create_symlink("cover.bmp", root_ / "disk" / "images" / "same.bmp");               // a link inside the book
     fs::create_directory_symlink(root_ / "disk" / "images", root_ / "disk" / "pictures");  // not followed
     fs::create_directories(root_ / "disk" / "empty");
     Spit(root_ / "disk" / ".~P0.HTM.1234-abcDEF.part", "left by a cut installation");
@@ -280,11 +280,10 @@ TEST(InstallFileList, EntriesThatLeaveTheFolderAreRefused) {
         const char* entry;
         bool safe;
     } cases[] = {
-        {"p0.htm", true},         {"img/pic.bmp", true},    {"img\\pic.bmp", true},
-        {"./p0.htm", true},       {"..", false},            {"../secret.txt", false},
-        {"img/../../x", false},   {"img\\..\\..\\x", false}, {"/etc/passwd", false},
-        {"\\windows\\x", false},  {"C:\\autoexec.bat", false}, {"", false},
-        {"//", false},            {"..hidden", true},
+        {"p0.htm", true},       {"img/pic.bmp", true},    {"img\\pic.bmp", true},      {"./p0.htm", true},
+        {"..", false},          {"../secret.txt", false}, {"img/../../x", false},      {"img\\..\\..\\x", false},
+        {"/etc/passwd", false}, {"\\windows\\x", false},  {"C:\\autoexec.bat", false}, {"", false},
+        {"//", false},          {"..hidden", true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsSafeListEntry(c.entry), c.safe) << c.entry;
 }
@@ -311,12 +310,8 @@ TEST(InstallTargetFolder, TypedTextBecomesAFullFolder) {
         std::string typed;
         std::string folder;
     } cases[] = {
-        {"  /tmp/LIBRO  ", "/tmp/LIBRO/"},
-        {"/tmp/LIBRO/", "/tmp/LIBRO/"},
-        {"/tmp/a/../LIBRO", "/tmp/LIBRO/"},
-        {"~/Libros", home + "/Libros/"},
-        {"rel/dir", cwd + "/rel/dir/"},
-        {"   ", ""},
+        {"  /tmp/LIBRO  ", "/tmp/LIBRO/"}, {"/tmp/LIBRO/", "/tmp/LIBRO/"}, {"/tmp/a/../LIBRO", "/tmp/LIBRO/"},
+        {"~/Libros", home + "/Libros/"},   {"rel/dir", cwd + "/rel/dir/"}, {"   ", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(TargetFolderOf(c.typed), c.folder) << c.typed;
 }
@@ -342,8 +337,9 @@ TEST_F(InstallTest, FullInstallationCopiesBookAndReader) {
     EXPECT_TRUE(services_->messages.empty());
     EXPECT_EQ(services_->hourglassBegins, 1);
     EXPECT_EQ(services_->hourglassDepth, 0);
-    EXPECT_THAT(menu_.calls, ElementsAre("open", "[CreateGroup(Pagivox)]\r\n",
-                                         "[AddItem(" + installed.string() + "/PAGIV_1.EXE, A Small Book)]\r\n", "close"));
+    EXPECT_THAT(menu_.calls,
+                ElementsAre("open", "[CreateGroup(Pagivox)]\r\n",
+                            "[AddItem(" + installed.string() + "/PAGIV_1.EXE, A Small Book)]\r\n", "close"));
 }
 
 TEST_F(InstallTest, FilesLargerThanOneBlockArriveWhole) {
@@ -469,7 +465,7 @@ TEST_F(InstallTest, EntriesLeavingTheFolderAreRefusedAndSayWhy) {
         {(root_ / "secret.txt").string(), Disk() + (root_ / "secret.txt").string(), leaves},
         {"pics/../../secret.txt", Disk() + "pics/../../secret.txt", leaves},
         {"LINKED.TXT", Disk() + "linked.txt", link},  // spelled as the folder spells it
-        {"pics/x.bmp", Disk() + "pics/x.bmp", link},   // a folder on the way leads outside
+        {"pics/x.bmp", Disk() + "pics/x.bmp", link},  // a folder on the way leads outside
     };
     for (const Case& c : cases) {
         services_->ClearRecord();
@@ -583,7 +579,8 @@ TEST_F(InstallTest, FailedWriteOrRenameIsAFailedInstallation) {
         {Step::Commit, "Cannot write file: Input/output error", {"P0.HTM", "PUB1.PUB"}},
         {Step::PutInPlace, "Cannot rename: Permission denied", {"P0.HTM", "PUB1.PUB"}},
         // Every file is there; only the reader's name is missing, so the copy keeps "setup.exe".
-        {Step::RenameReader, "Cannot rename setup.exe: Read-only file system",
+        {Step::RenameReader,
+         "Cannot rename setup.exe: Read-only file system",
          {"P0.HTM", "PUB1.PUB", "Web.bmp", "dis1.bmp", "notes.txt", "p1.htm", "setup.exe"}},
     };
     for (const Case& c : cases) {
@@ -662,9 +659,9 @@ TEST_F(InstallTest, SpanishTextsNameTheGroupVisorPagivox) {
     Installer::Result result = installer.Install(Target().string());
     shell::SetLanguage(shell::Language::English);
     ASSERT_EQ(result, Installer::Result::Installed);
-    EXPECT_THAT(menu_.calls, ElementsAre("open", "[CreateGroup(Visor Pagivox)]\r\n",
-                                         "[AddItem(" + Target().string() + "/PAGIV_1.EXE, A Small Book)]\r\n",
-                                         "close"));
+    EXPECT_THAT(menu_.calls,
+                ElementsAre("open", "[CreateGroup(Visor Pagivox)]\r\n",
+                            "[AddItem(" + Target().string() + "/PAGIV_1.EXE, A Small Book)]\r\n", "close"));
 }
 
 // --- the desktop menu -----------------------------------------------------------------------
@@ -703,15 +700,22 @@ TEST_F(MenuTest, InstallationLeavesADesktopEntryInTheGroupsFolder) {
     std::string icon = (Data() / "applications" / "Pagivox" / "pagivox-icon.png").string();
     ASSERT_THAT(FilesIn(Data() / "applications" / "Pagivox"),
                 ElementsAre(fs::path(menu.EntryPath()).filename().string(), "pagivox-icon.png"));
-    EXPECT_EQ(Slurp(menu.EntryPath()), "[Desktop Entry]\n"
-                                       "Type=Application\n"
-                                       "Version=1.0\n"
-                                       "Name=A Small Book\n"  // the book's title; the group stays Pagivox
-                                       "Exec=\"" + reader + "\" \"" + folder.string() + "/\"\n"
-                                       "Path=" + folder.string() + "/\n"
-                                       "Icon=" + icon + "\n"
-                                       "Terminal=false\n"
-                                       "Categories=Education;Viewer;\n");
+    EXPECT_EQ(Slurp(menu.EntryPath()),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Version=1.0\n"
+              "Name=A Small Book\n"  // the book's title; the group stays Pagivox
+              "Exec=\"" +
+                  reader + "\" \"" + folder.string() +
+                  "/\"\n"
+                  "Path=" +
+                  folder.string() +
+                  "/\n"
+                  "Icon=" +
+                  icon +
+                  "\n"
+                  "Terminal=false\n"
+                  "Categories=Education;Viewer;\n");
     EXPECT_EQ(Slurp(icon).substr(1, 3), "PNG");
     EXPECT_EQ(Slurp(Data() / "desktop-directories" / "pagivox-Pagivox.directory"),
               "[Desktop Entry]\nType=Directory\nName=Pagivox\nIcon=" + icon + "\n");
@@ -786,9 +790,10 @@ TEST_F(InstallTest, UnattendedCommandLineFindsBookAndTarget) {
 
     fs::rename(root_ / "disk", root_ / "elsewhere");
     std::string program = (root_ / "elsewhere" / "setup").string();
-    EXPECT_EQ(RunUnattendedFromCommandLine(program, "", {(root_ / "elsewhere").string(), "--setup", "--target",
-                                                     (Target() / "two").string(), "--unattended"},
-                                           out, menu_, io_),
+    EXPECT_EQ(RunUnattendedFromCommandLine(
+                  program, "",
+                  {(root_ / "elsewhere").string(), "--setup", "--target", (Target() / "two").string(), "--unattended"},
+                  out, menu_, io_),
               0);
     EXPECT_TRUE(fs::exists(Target() / "two" / "notes.txt"));
     // Started through a link named setup in the book folder, the book is that folder's.
@@ -796,8 +801,8 @@ TEST_F(InstallTest, UnattendedCommandLineFindsBookAndTarget) {
     Spit(installed, "#!/bin/sh\necho installed reader\n");
     std::string elsewhere = (root_ / "elsewhere").string() + "/";
     EXPECT_EQ(RunUnattendedFromCommandLine(installed.string(), elsewhere,
-                                           {"--setup", "--target", (Target() / "three").string(), "--unattended"},
-                                           out, menu_, io_),
+                                           {"--setup", "--target", (Target() / "three").string(), "--unattended"}, out,
+                                           menu_, io_),
               0);
     EXPECT_TRUE(fs::exists(Target() / "three" / "notes.txt"));
     EXPECT_EQ(Slurp(Target() / "three" / "PAGIV_1.EXE"), Slurp(installed));
@@ -842,8 +847,10 @@ TEST_F(InstallTest, RelativeMenuFoldersAreIgnored) {
     const std::string printed = ::testing::internal::GetCapturedStdout();
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("XDG_CONFIG_HOME");
-    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
-    else ::unsetenv("HOME");
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
     fs::current_path(savedCwd);
     EXPECT_EQ(status, 0) << printed;
     EXPECT_TRUE(fs::is_empty(cwd));

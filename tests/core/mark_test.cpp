@@ -13,7 +13,9 @@
 
 namespace pagivox::search {
 // Readable hits in failure messages.
-inline void PrintTo(const Hit& hit, std::ostream* os) { *os << "{page " << hit.page << ", offset " << hit.offset << "}"; }
+inline void PrintTo(const Hit& hit, std::ostream* os) {
+    *os << "{page " << hit.page << ", offset " << hit.offset << "}";
+}
 }  // namespace pagivox::search
 
 namespace {
@@ -121,7 +123,8 @@ TEST(HitStepping, MarkedCopyOfPageFiveBytes) {
     std::string loadedFile;
     auto shown = stepper.ButNextPagClick(kMarksBook, loadedFile);
     ASSERT_TRUE(shown && shown->markedCopy);
-    EXPECT_EQ(*shown->markedCopy, "<p>La " + Marker(0, "CASA") + " grande.</p>\r\n<p>Otra " + Marker(1, "casa") + ".</p>");
+    EXPECT_EQ(*shown->markedCopy,
+              "<p>La " + Marker(0, "CASA") + " grande.</p>\r\n<p>Otra " + Marker(1, "casa") + ".</p>");
     EXPECT_EQ(shown->pageNumber, 5);
     EXPECT_EQ(shown->hitInPage, 1);
 }

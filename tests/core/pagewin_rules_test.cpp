@@ -31,8 +31,8 @@ TEST(PageRules, PageBoxEntry) {
         const char* text;
         std::optional<int> want;
     } cases[] = {
-        {"1", 0},           // the presentation page
-        {"8", 7},           // the last page (last = 7)
+        {"1", 0},             // the presentation page
+        {"8", 7},             // the last page (last = 7)
         {"0", std::nullopt},  // below the first shown number
         {"9", std::nullopt},  // last + 2 as shown: one past the last page
         {"", std::nullopt},   // empty box
@@ -104,8 +104,8 @@ TEST(PageRules, HoverTexts) {
         bool warns;
     } cases[] = {
         {"p4.htm", "Go to page 5", false},
-        {"p4.htm#notes", "Go to page 5", false},  // the anchor changes nothing
-        {"#notes", std::nullopt, false},           // same page: panel unchanged
+        {"p4.htm#notes", "Go to page 5", false},                // the anchor changes nothing
+        {"#notes", std::nullopt, false},                        // same page: panel unchanged
         {"http://example.org/", "http://example.org/", false},  // an address is shown as it stands
         {"mailto:ann@example.org", "mailto:ann@example.org", false},
         {"A note: see this.pop", "Pop-up window", false},  // a colon in a note
@@ -175,8 +175,7 @@ TEST(PageRules, HistoryLines) {
     const std::vector<std::string> titles{"Book", "Cover", "One", "Two", "Three", "Four"};
     // The viewer's history after pages 1, 2, 5 and 3: index 0 is the page shown.
     const std::vector<std::string> history{"/b/P2.HTM", "/b/P4.HTM", "/b/P1.HTM", "/b/P0.HTM"};
-    EXPECT_EQ(pw::HistoryLines(history, titles),
-              (std::vector<std::string>{"1 Cover", "2 One", "5 Four", "3 Two"}));
+    EXPECT_EQ(pw::HistoryLines(history, titles), (std::vector<std::string>{"1 Cover", "2 One", "5 Four", "3 Two"}));
     // A document shown from memory has no name and no line; a page without a title keeps its number.
     EXPECT_EQ(pw::HistoryLines({"", "/b/p9.htm"}, titles), (std::vector<std::string>{"10 "}));
     EXPECT_THROW(pw::HistoryLine("/b/index.htm", titles), platform::EConvertError);
@@ -189,13 +188,10 @@ TEST(PageRules, DragHistoryPanel) {
     struct Case {
         pw::Point wanted, want;
     } cases[] = {
-        {{100, 100}, {100, 100}},
-        {{14, 100}, {0, 100}},     // within 15 of the left edge: snaps to 0
-        {{15, 100}, {15, 100}},
-        {{100, 14}, {100, 0}},     // and at the top
-        {{-40, -40}, {0, 0}},
-        {{100, 170}, {100, 161}},  // 320 - 159: two pixels above the bar
-        {{218, 50}, {237, 50}},    // past 507 - 260 - 30 = 217: set to 507 - 260 - 10 = 237
+        {{100, 100}, {100, 100}}, {{14, 100}, {0, 100}},     // within 15 of the left edge: snaps to 0
+        {{15, 100}, {15, 100}},   {{100, 14}, {100, 0}},     // and at the top
+        {{-40, -40}, {0, 0}},     {{100, 170}, {100, 161}},  // 320 - 159: two pixels above the bar
+        {{218, 50}, {237, 50}},                              // past 507 - 260 - 30 = 217: set to 507 - 260 - 10 = 237
         {{217, 50}, {217, 50}},
     };
     for (const auto& c : cases) {

@@ -95,7 +95,10 @@ TEST(CandidateScan, EdgesOfTheBlocks) {
         {"tag closed in the same block", "<i>" + std::string(13, 'y') + "ab", "ab", {false, false}, {16}},
         {"opening bracket one block back", "<" + std::string(16, 'y') + "ab", "ab", {false, false}, {}},
         // Accented first letters: á (E1) and Á (C1) fold together, à (E0) is another letter.
-        {"accented first letter", std::string(20, ' ') + "\xC1rbol \xE0rbol \xE1RBOL", "\xE1rbol", {false, false},
+        {"accented first letter",
+         std::string(20, ' ') + "\xC1rbol \xE0rbol \xE1RBOL",
+         "\xE1rbol",
+         {false, false},
          {20, 32}},
         {"accented first letter, case", std::string(20, ' ') + "\xC1rbol \xE1rbol", "\xE1rbol", {true, false}, {26}},
     };

@@ -19,7 +19,9 @@
 
 namespace pagivox::search {
 // Readable hits in failure messages.
-inline void PrintTo(const Hit& hit, std::ostream* os) { *os << "{page " << hit.page << ", offset " << hit.offset << "}"; }
+inline void PrintTo(const Hit& hit, std::ostream* os) {
+    *os << "{page " << hit.page << ", offset " << hit.offset << "}";
+}
 }  // namespace pagivox::search
 
 namespace {
@@ -56,7 +58,13 @@ TEST(HitsInPage, FollowTheSearchRules) {
         {"accented case matched", "\xC1RBOL \xE1rbol", "\xE1rbol", kCase, {6}},
         {"\xD1 and \xF1 meet", "NI\xD1O ni\xF1o", "ni\xF1o", kAny, {0, 5}},
         {"\xFF and \x9F meet", "\x9F\xFF \xFF\xFF", "\xFF\xFF", kAny, {0, 3}},
-        {"sharp s has no capital", "STRASSE stra\xDF" "e", "stra\xDF" "e", kAny, {8}},
+        {"sharp s has no capital",
+         "STRASSE stra\xDF"
+         "e",
+         "stra\xDF"
+         "e",
+         kAny,
+         {8}},
         // casamiento 0, ocasa 11 (casa at 12), casa 17, (casa) 24.
         {"parts of words", "casamiento ocasa casa, (casa)", "casa", kAny, {0, 12, 17, 24}},
         {"whole words", "casamiento ocasa casa, (casa)", "casa", kWhole, {17, 24}},
@@ -164,7 +172,14 @@ TEST(BookSearch, SearchesEveryPageOfTheRange) {
         std::vector<int> refused;  // file numbers that beep
     } cases[] = {
         // P0: casa 0, Casa 25, CASA 31, casamiento 37, ocasa 50, (casa) 57; P2: the link text.
-        {"whole book", "casa", "1", "8", kAny, "casa", {{0, 0}, {0, 25}, {0, 31}, {0, 37}, {0, 50}, {0, 57}, {2, 26}}, {5}},
+        {"whole book",
+         "casa",
+         "1",
+         "8",
+         kAny,
+         "casa",
+         {{0, 0}, {0, 25}, {0, 31}, {0, 37}, {0, 50}, {0, 57}, {2, 26}},
+         {5}},
         {"whole words, case", "casa", "1", "8", kCaseWhole, "casa", {{0, 0}, {0, 57}, {2, 26}}, {5}},
         {"spaces trimmed", "  casa ", "3", "3", kAny, "casa", {{2, 26}}, {}},
         {"overlaps, lower-case file name", "aa", "4", "4", kAny, "aa", {{3, 0}, {3, 1}, {3, 2}}, {}},

@@ -39,24 +39,46 @@ TEST(UnicodeSearch, CharactersOfTheDecodedPage) {
         std::vector<std::size_t> offsets;
     } cases[] = {
         // Greek: Φ Ά Ρ Ο Σ are 2 bytes each. "ΦΆΡΟΣ φάρος" has φάρος at byte 11.
-        {"Greek case folding", "\xCE\xA6\xCE\x86\xCE\xA1\xCE\x9F\xCE\xA3 \xCF\x86\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82",
-         "\xCF\x86\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82", kAny, {0, 11}},
-        {"Greek, case kept", "\xCE\xA6\xCE\x86\xCE\xA1\xCE\x9F\xCE\xA3 \xCF\x86\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82",
-         "\xCF\x86\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82", kCase, {11}},
+        {"Greek case folding",
+         "\xCE\xA6\xCE\x86\xCE\xA1\xCE\x9F\xCE\xA3 \xCF\x86\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82",
+         "\xCF\x86\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82",
+         kAny,
+         {0, 11}},
+        {"Greek, case kept",
+         "\xCE\xA6\xCE\x86\xCE\xA1\xCE\x9F\xCE\xA3 \xCF\x86\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82",
+         "\xCF\x86\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82",
+         kCase,
+         {11}},
         // Final sigma ς and Σ and σ are one letter folded.
         {"final sigma", "\xCF\x83\xCF\x82 \xCE\xA3\xCE\xA3", "\xCE\xA3\xCF\x83", kAny, {0, 5}},
         // Cyrillic: "Маяк МАЯК маяки" (8 bytes a word).
-        {"Cyrillic", "\xD0\x9C\xD0\xB0\xD1\x8F\xD0\xBA \xD0\x9C\xD0\x90\xD0\xAF\xD0\x9A "
-                     "\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA\xD0\xB8",
-         "\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA", kAny, {0, 9, 18}},
+        {"Cyrillic",
+         "\xD0\x9C\xD0\xB0\xD1\x8F\xD0\xBA \xD0\x9C\xD0\x90\xD0\xAF\xD0\x9A "
+         "\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA\xD0\xB8",
+         "\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA",
+         kAny,
+         {0, 9, 18}},
         // Letters above U+00FF are word characters: маяки holds маяк, but not as a whole word.
-        {"Cyrillic whole words", "\xD0\x9C\xD0\xB0\xD1\x8F\xD0\xBA \xD0\x9C\xD0\x90\xD0\xAF\xD0\x9A "
-                                 "\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA\xD0\xB8",
-         "\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA", kWhole, {0, 9}},
+        {"Cyrillic whole words",
+         "\xD0\x9C\xD0\xB0\xD1\x8F\xD0\xBA \xD0\x9C\xD0\x90\xD0\xAF\xD0\x9A "
+         "\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA\xD0\xB8",
+         "\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA",
+         kWhole,
+         {0, 9}},
         // A dash (U+2014) and a full stop end words; é (below 256) is a delimiter as in the
         // format's own set.
-        {"punctuation above 255 ends words", "x\xE2\x80\x94" "ab\xE3\x80\x82", "ab", kWhole, {4}},
-        {"below 256 the format's delimiters", "ab\xC3\xA9 \xC3\xB1" "ab", "ab", kWhole, {0}},
+        {"punctuation above 255 ends words",
+         "x\xE2\x80\x94"
+         "ab\xE3\x80\x82",
+         "ab",
+         kWhole,
+         {4}},
+        {"below 256 the format's delimiters",
+         "ab\xC3\xA9 \xC3\xB1"
+         "ab",
+         "ab",
+         kWhole,
+         {0}},
         // Below U+0100 the ANSI upper case: é and É meet; ß and ẞ do not.
         {"ANSI case below 256", "\xC3\x89t\xC3\xA9", "\xC3\xA9", kAny, {0, 3}},
         // Markup and references as on any page: not inside a tag, not inside a reference the
@@ -203,7 +225,11 @@ TEST(UnicodeSearch, AccentsIgnoredBeyondWindows1252) {
         {"typed with the accent", "Dvorak", "Dvo\xC5\x99\xC3\xA1k", {0}},
         {"an accent written apart", "a\xCC\x81rbol arbol", "\xC3\xA1rbol", {0, 8}},
         {"Greek tonos", "\xCE\xA6\xCE\x86\xCE\xA1\xCE\x9F\xCE\xA3", "\xCF\x86\xCE\xB1\xCF\x81\xCE\xBF\xCF\x83", {0}},
-        {"no decomposition, no match", "\xC5\x81\xC3\xB3""d\xC5\xBA", "lodz", {}},  // Ł stays Ł
+        {"no decomposition, no match",
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "lodz",
+         {}},  // Ł stays Ł
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BookHits("<meta charset=utf-8>" + c.page, c.word, kAccents).size(), c.offsets.size()) << c.name;

@@ -18,9 +18,7 @@ const std::string kBooks = std::string(PAGIVOX_FIXTURES) + "/checkbook/";
 
 using pagivox::test::ProgramRun;
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string ReadFixture(const std::string& name) {
     std::ifstream in(std::string(PAGIVOX_FIXTURES) + "/" + name, std::ios::binary);
@@ -93,12 +91,11 @@ TEST(CheckTool, DemoBookChecksClean) {
     EXPECT_EQ(r.exitCode, 0);
     // Its program link is named with the program it starts, its two web and mail addresses are
     // counted, and its UTF-8 page is noted; nothing else is found.
-    EXPECT_EQ(r.out,
-              "p4.htm:13: note: link to titles.exe PUB1.PUB: starts \"" + std::string(PAGIVOX_SOURCE_DIR) +
-                  "/samples/demo/titles\" with \"PUB1.PUB\"\n"
-              "p4.htm:18: note: 2 web or mail addresses (counted, not followed)\n"
-              "p5.htm: note: the page is utf-8\n"
-              "0 errors, 0 warnings, 3 notes\n");
+    EXPECT_EQ(r.out, "p4.htm:13: note: link to titles.exe PUB1.PUB: starts \"" + std::string(PAGIVOX_SOURCE_DIR) +
+                         "/samples/demo/titles\" with \"PUB1.PUB\"\n"
+                         "p4.htm:18: note: 2 web or mail addresses (counted, not followed)\n"
+                         "p5.htm: note: the page is utf-8\n"
+                         "0 errors, 0 warnings, 3 notes\n");
 }
 
 // A file name is bytes; the JSON form is UTF-8 whatever they are.

@@ -91,7 +91,7 @@ private:
             }
             if (++p_ >= s_.size()) return Fail("end in escape");
             const char e = s_[p_++];
-            static const std::map<char, char> simple = {{'"', '"'}, {'\\', '\\'}, {'n', '\n'}, {'r', '\r'},
+            static const std::map<char, char> simple = {{'"', '"'},  {'\\', '\\'}, {'n', '\n'}, {'r', '\r'},
                                                         {'t', '\t'}, {'b', '\b'},  {'f', '\f'}};
             if (auto it = simple.find(e); it != simple.end()) {
                 out += it->second;
@@ -149,13 +149,13 @@ private:
 
 using Keys = std::vector<std::string>;
 const Keys kTextKeys = {"kind", "height", "y", "text", "level", "indent", "justify", "runs", "images", "lines"};
-const Keys kOlItemKeys = {"kind",    "height", "y",    "text",   "level", "indent",
+const Keys kOlItemKeys = {"kind",    "height",     "y",    "text",   "level", "indent",
                           "justify", "listNumber", "runs", "images", "lines"};
-const Keys kTableKeys = {"kind",        "height",     "y",          "border",     "captionOnTop",
-                         "justify",     "cellPadding", "cellSpacing", "widthPercent", "numCols",
-                         "colWidths",   "totalWidth", "tableWidth", "tableHeight", "captionHeight",
-                         "bodyX",       "indent",     "caption",    "rows"};
-const Keys kRunKeys = {"pos",   "face",      "size",  "twelfths", "bold",       "italic",
+const Keys kTableKeys = {"kind",      "height",      "y",           "border",       "captionOnTop",
+                         "justify",   "cellPadding", "cellSpacing", "widthPercent", "numCols",
+                         "colWidths", "totalWidth",  "tableWidth",  "tableHeight",  "captionHeight",
+                         "bodyX",     "indent",      "caption",     "rows"};
+const Keys kRunKeys = {"pos",       "face",  "size",  "twelfths", "bold",       "italic",
                        "underline", "fixed", "color", "url",      "fontHeight", "descent"};
 const Keys kImageKeys = {"pos", "src", "alt", "align", "noBorder", "width", "height"};
 const Keys kLineKeys = {"start", "len", "lineHt", "spaceBefore", "spaceAfter", "descent", "indent"};
@@ -195,8 +195,9 @@ void CheckBlocks(const Value& blocks, std::map<std::string, int>& kinds) {
     }
 }
 
-const Keys kDocumentKeys = {"title",    "base",     "encoding", "background", "fontColor", "hotSpotColor",
-                            "backgroundBitmap", "height", "maxWidth", "anchors", "errors", "blocks"};
+const Keys kDocumentKeys = {"title",     "base",         "encoding",         "background",
+                            "fontColor", "hotSpotColor", "backgroundBitmap", "height",
+                            "maxWidth",  "anchors",      "errors",           "blocks"};
 
 // Runs dump and reads its one line of compact JSON into `d`.
 void ReadDump(const QStringList& args, Value& d) {
@@ -276,8 +277,8 @@ TEST(CliContract, PlaceholderCellsOfSpans) {
         bool placeholder;
     };
     const Row cases[] = {
-        {0, 0, "2", "2", false}, {0, 1, "0", "2", true}, {0, 2, "1", "1", false},
-        {1, 0, "0", "0", true},  {1, 1, "0", "0", true}, {1, 2, "1", "1", false},
+        {0, 0, "2", "2", false}, {0, 1, "0", "2", true},  {0, 2, "1", "1", false},
+        {1, 0, "0", "0", true},  {1, 1, "0", "0", true},  {1, 2, "1", "1", false},
         {2, 0, "1", "1", false}, {2, 1, "1", "1", false}, {2, 2, "1", "1", false},
     };
     for (const Row& c : cases) {
@@ -312,7 +313,8 @@ TEST(CliContract, FontNameFromTheCommandLine) {
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\xC3\xA9xyz", "\"face\":\"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\xC3\xA9\""},
     };
     for (const Case& c : cases) {
-        const ProgramRun r = Tool({"dump", Fixture("kinds.htm"), "--fixed-metrics", "--font", QString::fromUtf8(c.font)});
+        const ProgramRun r =
+            Tool({"dump", Fixture("kinds.htm"), "--fixed-metrics", "--font", QString::fromUtf8(c.font)});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find(c.face), std::string::npos) << c.font << "\n" << r.out.substr(0, 600);
     }
@@ -327,9 +329,12 @@ TEST(CliContract, FontSizeIsBounded) {
     for (const char* command : {"dump", "render"}) {
         SCOPED_TRACE(command);
         QStringList args{command};
-        if (QString(command) == "dump") args << Fixture("kinds.htm");
-        else args << "--file" << Fixture("kinds.htm") << "--png" << QDir::temp().filePath("pv_fontsize.png");
-        args << "--font-size" << "2147483647";
+        if (QString(command) == "dump")
+            args << Fixture("kinds.htm");
+        else
+            args << "--file" << Fixture("kinds.htm") << "--png" << QDir::temp().filePath("pv_fontsize.png");
+        args << "--font-size"
+             << "2147483647";
         EXPECT_EQ(Tool(args).exitCode, 2);
     }
 }

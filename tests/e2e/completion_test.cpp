@@ -48,7 +48,8 @@ TEST(Completion, BashCompletesCommandsOptionsValuesAndBooks) {
         {"pagivox-tool t", "_pagivox_tool", "text titles tokens"},
         {"pagivox-tool help se", "_pagivox_tool", "search"},
         {"pagivox-tool --v", "_pagivox_tool", "--version"},
-        {"pagivox-tool search BOOK WORD --", "_pagivox_tool", "--case --whole --ignore-accents --from --to --json --help"},
+        {"pagivox-tool search BOOK WORD --", "_pagivox_tool",
+         "--case --whole --ignore-accents --from --to --json --help"},
         {"pagivox-tool render --images ", "_pagivox_tool", "on off"},
         {"pagivox-tool print x --paper=l", "_pagivox_tool", "letter"},
         {"pagivox-tool render samples/d", "_pagivox_tool", "samples/demo"},  // a book folder

@@ -56,6 +56,24 @@ std::string Kinds(const QJsonArray& blocks) {
     return o;
 }
 
+// blocks.htm at width 400: the rules' room is 400 − 2 × 10 = 380. A rule with attributes adds its
+// keys after the plain rule's, in this order; the plain rule keeps only its own.
+TEST(DumpTool, RulesWithAttributesShowTheirPlace) {
+    QByteArray raw;
+    const QJsonObject d = Dump("blocks.htm", {"--width", "400"}, &raw);
+    std::vector<QJsonObject> rules;
+    for (const auto& b : d["blocks"].toArray())
+        if (b.toObject()["kind"] == "rule") rules.push_back(b.toObject());
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(rules[0]["height"].toInt(), 24);       // 20 + SIZE 6 − 2
+    EXPECT_EQ(rules[0]["ruleLength"].toInt(), 190);  // 50 % of 380
+    EXPECT_EQ(rules[1]["ruleLeft"].toInt(), 290);    // right: 10 + 380 − 100
+    EXPECT_FALSE(rules[3].contains("ruleLeft"));
+    EXPECT_TRUE(
+        raw.contains("{\"kind\":\"rule\",\"height\":24,\"lineWidth\":400,\"size\":6,\"noShade\":true,\"ruleLeft\":10,"
+                     "\"ruleLength\":190}"));
+}
+
 // dump.htm at width 200:
 //   0 section "Hello bold "  y 0, one line of 6×8 + 4×9 + 8 = 92 px, height 20
 //   1 paragraphSpace          14 × 12 / 12 = 14
@@ -79,8 +97,8 @@ TEST(DumpTool, FixturePageNumbersWorkedOutByHand) {
     EXPECT_EQ(d["title"].toString(), "Dump page");
     EXPECT_EQ(d["base"].toString(), "");
     EXPECT_EQ(d["background"].toInteger(), 0xFFFFFF);
-    EXPECT_EQ(d["fontColor"].toInteger(), -2147483630);   // clBtnText, the viewer's default
-    EXPECT_EQ(d["hotSpotColor"].toInteger(), 0xFF0000);   // clBlue as 00BBGGRR
+    EXPECT_EQ(d["fontColor"].toInteger(), -2147483630);  // clBtnText, the viewer's default
+    EXPECT_EQ(d["hotSpotColor"].toInteger(), 0xFF0000);  // clBlue as 00BBGGRR
     EXPECT_TRUE(d["backgroundBitmap"].isNull());
     EXPECT_EQ(d["height"].toInt(), 131);
     EXPECT_EQ(d["maxWidth"].toInt(), 200);
@@ -111,8 +129,9 @@ TEST(DumpTool, FixturePageNumbersWorkedOutByHand) {
     const QJsonObject courier = code["runs"].toArray()[0].toObject();
     EXPECT_EQ(courier["fontHeight"].toInt(), 16);
     EXPECT_TRUE(raw.contains(R"({"kind":"section","height":20,"y":34,"text":"code ",)"));
-    EXPECT_TRUE(raw.contains(R"({"pos":0,"face":"Courier New","size":10,"twelfths":10,"bold":false,"italic":false,)"
-                             R"("underline":false,"fixed":true,"color":-2147483630,"url":null,"fontHeight":16,"descent":3})"));
+    EXPECT_TRUE(
+        raw.contains(R"({"pos":0,"face":"Courier New","size":10,"twelfths":10,"bold":false,"italic":false,)"
+                     R"("underline":false,"fixed":true,"color":-2147483630,"url":null,"fontHeight":16,"descent":3})"));
     EXPECT_EQ(code["lines"].toArray()[0].toObject()["lineHt"].toInt(), 20);
 
     const QJsonObject item = blocks[3].toObject();
@@ -122,12 +141,13 @@ TEST(DumpTool, FixturePageNumbersWorkedOutByHand) {
     EXPECT_EQ(item["lines"].toArray()[0].toObject()["indent"].toInt(), 35);
     EXPECT_FALSE(item.contains("listNumber"));
 
-    EXPECT_TRUE(raw.contains(R"({"kind":"table","height":37,"y":74,"border":true,"captionOnTop":true,"justify":1,)"
-                             R"("cellPadding":2,"cellSpacing":3,"widthPercent":0,"numCols":2,"colWidths":[15,23],)"
-                             R"("totalWidth":41,"tableWidth":41,"tableHeight":33,"captionHeight":4,"bodyX":0,"indent":0,)"
-                             R"("caption":{"blocks":[{"kind":"headingSpace","height":4,"level":6}]},"rows":[{"rowHeight":27,)"
-                             R"("cells":[{"colSpan":1,"rowSpan":1,"wd":15,"ht":27,"vSize":20,"yIndent":0,"vAlign":1,)"
-                             R"("widthPercent":0,"blocks":[{"kind":"section","height":20,"y":83,)"));
+    EXPECT_TRUE(
+        raw.contains(R"({"kind":"table","height":37,"y":74,"border":true,"captionOnTop":true,"justify":1,)"
+                     R"("cellPadding":2,"cellSpacing":3,"widthPercent":0,"numCols":2,"colWidths":[15,23],)"
+                     R"("totalWidth":41,"tableWidth":41,"tableHeight":33,"captionHeight":4,"bodyX":0,"indent":0,)"
+                     R"("caption":{"blocks":[{"kind":"headingSpace","height":4,"level":6}]},"rows":[{"rowHeight":27,)"
+                     R"("cells":[{"colSpan":1,"rowSpan":1,"wd":15,"ht":27,"vSize":20,"yIndent":0,"vAlign":1,)"
+                     R"("widthPercent":0,"blocks":[{"kind":"section","height":20,"y":83,)"));
     EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":20,"lineWidth":200})"));
     EXPECT_TRUE(raw.contains(R"({"kind":"paragraphSpace","height":14})"));
     const QJsonObject table = blocks[5].toObject();
@@ -192,10 +212,11 @@ TEST(DumpTool, PicturesRelativeToThePage) {
     QByteArray on;
     const QJsonObject shown = Dump("pictures.htm", {}, &on);
     EXPECT_EQ(shown["backgroundBitmap"].toString(), "../engine/red4x3.bmp");
-    EXPECT_TRUE(on.contains(R"("images":[{"pos":0,"src":"../IMAGES/Bits24.BMP","alt":"found","align":2,"noBorder":false,)"
-                            R"("width":5,"height":5},{"pos":1,"src":"missing.bmp","alt":"gone","align":2,"noBorder":false,)"
-                            R"("width":63,"height":32},{"pos":2,"src":"../images/bits24.bmp","alt":null,"align":1,)"
-                            R"("noBorder":true,"width":5,"height":5}])"))
+    EXPECT_TRUE(
+        on.contains(R"("images":[{"pos":0,"src":"../IMAGES/Bits24.BMP","alt":"found","align":2,"noBorder":false,)"
+                    R"("width":5,"height":5},{"pos":1,"src":"missing.bmp","alt":"gone","align":2,"noBorder":false,)"
+                    R"("width":63,"height":32},{"pos":2,"src":"../images/bits24.bmp","alt":null,"align":1,)"
+                    R"("noBorder":true,"width":5,"height":5}])"))
         << on.toStdString();
     EXPECT_TRUE(on.contains(R"("lines":[{"start":0,"len":4,"lineHt":20,"spaceBefore":16,"spaceAfter":0,)"));
 
@@ -276,8 +297,10 @@ namespace {
 
 // The same page in each encoding dumps the same document; only "encoding" tells them apart.
 TEST(DumpUnicode, OneTextInEveryEncodingDumpsAlike) {
-    const char* files[][2] = {{"same_1252.htm", "windows-1252"},   {"same_utf8.htm", "utf-8"},
-                              {"same_utf8_bom.htm", "utf-8"},      {"same_utf16le.htm", "utf-16le"},
+    const char* files[][2] = {{"same_1252.htm", "windows-1252"},
+                              {"same_utf8.htm", "utf-8"},
+                              {"same_utf8_bom.htm", "utf-8"},
+                              {"same_utf16le.htm", "utf-16le"},
                               {"same_utf16be.htm", "utf-16be"}};
     QByteArray first;
     for (const auto& f : files) {
@@ -300,17 +323,19 @@ TEST(DumpUnicode, OneTextInEveryEncodingDumpsAlike) {
 TEST(DumpUnicode, Utf8FixturePage) {
     const ToolRun r = RunTool({"dump", QString(PAGIVOX_FIXTURES) + "/unicode/utf8.htm", "--fixed-metrics"});
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.out.startsWith("{\"title\":\"\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82\",\"base\":\"\","
-                                 "\"encoding\":\"utf-8\",\"background\":"))
+    EXPECT_TRUE(
+        r.out.startsWith("{\"title\":\"\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82\",\"base\":\"\","
+                         "\"encoding\":\"utf-8\",\"background\":"))
         << r.out.left(200).toStdString();
     const QJsonObject d = QJsonDocument::fromJson(r.out).object();
     const QJsonArray blocks = d["blocks"].toArray();
     ASSERT_EQ(blocks.size(), 5);
     const QJsonObject text = blocks[2].toObject();
     // "&mdash;" and "&#8212;" are the dash, "&nbsp;" U+00A0 (after the space before it), "&rsquo;" ’.
-    EXPECT_EQ(text["text"].toString(),
-              QString::fromUtf8("\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82 \xE2\x80\x94 \xD0\x9C\xD0\xB0\xD1\x8F\xD0\xBA "
-                                "\xC2\xA0\xE7\x81\xAF\xE5\x8F\xB0 \xF0\x9F\x92\xA1 \xE2\x80\x94\xE2\x80\x99 "));
+    EXPECT_EQ(
+        text["text"].toString(),
+        QString::fromUtf8("\xCE\xA6\xCE\xAC\xCF\x81\xCE\xBF\xCF\x82 \xE2\x80\x94 \xD0\x9C\xD0\xB0\xD1\x8F\xD0\xBA "
+                          "\xC2\xA0\xE7\x81\xAF\xE5\x8F\xB0 \xF0\x9F\x92\xA1 \xE2\x80\x94\xE2\x80\x99 "));
     const QJsonObject line = text["lines"].toArray()[0].toObject();
     EXPECT_EQ(line["start"].toInt(), 0);
     EXPECT_EQ(line["len"].toInt(), 23);

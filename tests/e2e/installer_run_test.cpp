@@ -36,22 +36,23 @@ TEST(InstallerRun, SetupLinkInTheBookFolderInstallsThatBookWithItsSubfolders) {
     const QString target = home.path() + "/Installed";
 
     // Started by its full name and from inside the folder, as a user types it.
-    const ProgramRun r = pagivox::test::RunProgram(QString::fromStdString((book / "setup").string()),
-                                                   {"--target", target, "--unattended"}, 30000,
-                                                   Environment(home.path()));
+    const ProgramRun r =
+        pagivox::test::RunProgram(QString::fromStdString((book / "setup").string()),
+                                  {"--target", target, "--unattended"}, 30000, Environment(home.path()));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "PUB1.PUB\nP0.HTM\nP1.HTM\nimages/cover.bmp\nimages/icons/dot.bmp\nsetup.exe\n"
-                     "Successful installation!\n");
+    EXPECT_EQ(r.out,
+              "PUB1.PUB\nP0.HTM\nP1.HTM\nimages/cover.bmp\nimages/icons/dot.bmp\nsetup.exe\n"
+              "Successful installation!\n");
     for (const char* name : {"PUB1.PUB", "P0.HTM", "images/cover.bmp", "images/icons/dot.bmp", "PAGIV_1.EXE"})
         EXPECT_TRUE(QFile::exists(target + "/" + name)) << name;
     EXPECT_FALSE(QFile::exists(target + "/setup"));
 
     // The installed book shows its pictures: the cover's checks are drawn, not the placeholder.
     const QString png = home.path() + "/cover.png";
-    const ProgramRun render = pagivox::test::RunProgram(
-        PAGIVOX_TOOL, {"render", target, "--png", png, "--width", "300", "--height", "200"}, 30000,
-        Environment(home.path()));
+    const ProgramRun render =
+        pagivox::test::RunProgram(PAGIVOX_TOOL, {"render", target, "--png", png, "--width", "300", "--height", "200"},
+                                  30000, Environment(home.path()));
     ASSERT_EQ(render.exitCode, 0) << render.err;
     QImage shot(png);
     ASSERT_FALSE(shot.isNull());

@@ -85,8 +85,9 @@ std::vector<std::string> DescriptorLines(const fs::path& descriptor) {
 // The long options a help text lists: its rows "  --width W   …" and "  -h, --help   …".
 std::set<std::string> HelpOptions(const std::string& help) {
     std::set<std::string> options;
-    for (const auto& m : QRegularExpression("^  (?:-[a-z], )?(--[a-z][a-z-]*[a-z])", QRegularExpression::MultilineOption)
-                             .globalMatch(QString::fromStdString(help)))
+    for (const auto& m :
+         QRegularExpression("^  (?:-[a-z], )?(--[a-z][a-z-]*[a-z])", QRegularExpression::MultilineOption)
+             .globalMatch(QString::fromStdString(help)))
         options.insert(m.captured(1).toStdString());
     return options;
 }
@@ -94,7 +95,8 @@ std::set<std::string> HelpOptions(const std::string& help) {
 // The long options a piece of a manual page names (written "\-\-font\-size").
 std::set<std::string> RoffOptions(const std::string& roff) {
     std::set<std::string> options;
-    for (const auto& m : QRegularExpression(R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))").globalMatch(QString::fromStdString(roff)))
+    for (const auto& m :
+         QRegularExpression(R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))").globalMatch(QString::fromStdString(roff)))
         options.insert("--" + m.captured(1).replace("\\-", "-").toStdString());
     return options;
 }
@@ -136,7 +138,8 @@ protected:
             installError = "cmake not found";
             return;
         }
-        const ProgramRun o = RunProgram(cmake, {"--install", QString::fromStdString(build.string()), "--prefix", prefixDir->path()});
+        const ProgramRun o =
+            RunProgram(cmake, {"--install", QString::fromStdString(build.string()), "--prefix", prefixDir->path()});
         if (!o.finished || o.exitCode != 0) installError = "cmake --install failed:\n" + o.out + o.err;
     }
     static void TearDownTestSuite() {
@@ -269,7 +272,8 @@ TEST_F(PackagingTest, AppStreamDataDescribesTheInstalledEntry) {
 
     const QString validator = Tool("appstreamcli");
     if (validator.isEmpty()) GTEST_SKIP() << "appstreamcli is not installed";
-    const ProgramRun o = RunProgram(validator, {"validate", "--no-net", QString::fromStdString((Prefix() / METAINFO_FILE).string())});
+    const ProgramRun o =
+        RunProgram(validator, {"validate", "--no-net", QString::fromStdString((Prefix() / METAINFO_FILE).string())});
     EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
 }
 
@@ -287,14 +291,15 @@ TEST_F(PackagingTest, CopyrightFileCarriesTheLicence) {
         if (inText) expected += line.empty() ? " .\n" : " " + line + "\n";
     }
     ASSERT_FALSE(expected.empty());
-    while (expected.size() > 3 && expected.compare(expected.size() - 3, 3, " .\n") == 0) expected.resize(expected.size() - 3);
+    while (expected.size() > 3 && expected.compare(expected.size() - 3, 3, " .\n") == 0)
+        expected.resize(expected.size() - 3);
     EXPECT_NE(copyright.find("License: Expat\n" + expected), std::string::npos) << copyright;
 }
 
 TEST_F(PackagingTest, IconsAreDrawnAtTheirSizes) {
     for (int size : {48, 256}) {
-        const fs::path p = Prefix() / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) /
-                           "apps/pagivox.png";
+        const fs::path p =
+            Prefix() / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps/pagivox.png";
         QImage image(QString::fromStdString(p.string()));
         ASSERT_FALSE(image.isNull()) << p;
         EXPECT_EQ(image.size(), QSize(size, size)) << p;
@@ -303,7 +308,8 @@ TEST_F(PackagingTest, IconsAreDrawnAtTheirSizes) {
         EXPECT_EQ(qAlpha(image.pixel(0, size - 1)), 0) << p;
         EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255) << p;
     }
-    QXmlStreamReader svg(QByteArray::fromStdString(ReadAll(Prefix() / "share/icons/hicolor/scalable/apps/pagivox.svg")));
+    QXmlStreamReader svg(
+        QByteArray::fromStdString(ReadAll(Prefix() / "share/icons/hicolor/scalable/apps/pagivox.svg")));
     ASSERT_TRUE(svg.readNextStartElement());
     EXPECT_EQ(svg.name(), QStringLiteral("svg"));
     EXPECT_EQ(svg.attributes().value("viewBox"), QStringLiteral("0 0 256 256"));
@@ -321,7 +327,8 @@ TEST_F(PackagingTest, MimePackageRecognisesTheDescriptorInAnyLetterCase) {
         if (reader.readNext() != QXmlStreamReader::StartElement) continue;
         if (reader.name() == QStringLiteral("mime-type")) type = reader.attributes().value("type").toString();
         if (reader.name() == QStringLiteral("glob"))
-            typeGlobs[type] = {reader.attributes().value("pattern").toString(), reader.attributes().value("case-sensitive").toString()};
+            typeGlobs[type] = {reader.attributes().value("pattern").toString(),
+                               reader.attributes().value("case-sensitive").toString()};
     }
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     ASSERT_EQ(typeGlobs.size(), 2u);
@@ -349,7 +356,8 @@ TEST_F(PackagingTest, ManualPagesDescribeTheProgramsAsBuilt) {
     const QString gzip = Tool("gzip");
     ASSERT_FALSE(gzip.isEmpty());
     auto page = [&](const char* name) {
-        const ProgramRun o = RunProgram(gzip, {"-dc", QString::fromStdString((Prefix() / "share/man/man1" / name).string())});
+        const ProgramRun o =
+            RunProgram(gzip, {"-dc", QString::fromStdString((Prefix() / "share/man/man1" / name).string())});
         EXPECT_EQ(o.exitCode, 0) << name << o.err;
         return o.out;
     };
@@ -388,7 +396,8 @@ TEST_F(PackagingTest, ManualPagesDescribeTheProgramsAsBuilt) {
         const std::set<std::string> inEntry = RoffOptions(entry);
         const std::set<std::string> inShared = RoffOptions(shared);
         for (const std::string& option : taken)
-            EXPECT_TRUE(inEntry.count(option) || inShared.count(option)) << name << " " << option << " is not described";
+            EXPECT_TRUE(inEntry.count(option) || inShared.count(option))
+                << name << " " << option << " is not described";
         for (const std::string& option : inEntry)
             EXPECT_TRUE(taken.count(option)) << name << " " << option << " is described but not taken";
     }
@@ -425,12 +434,12 @@ TEST_F(PackagingTest, InstalledReaderTakesABookFolderDescriptorOrPageFile) {
         {Demo().string(), true},
         {(Demo() / "PUB1.PUB").string(), true},
         {(Demo() / "p2.htm").string(), true},
-        {(Demo() / "bloc.bmp").string(), false},     // a file of the book that is not a page
-        {(Demo() / "p99.htm").string(), false},      // no such file
+        {(Demo() / "bloc.bmp").string(), false},  // a file of the book that is not a page
+        {(Demo() / "p99.htm").string(), false},   // no such file
     };
     for (const Case& c : cases) {
         const ProgramRun o = RunProgram(Bin("pagivox"), {QString::fromStdString(c.argument), "--splash-ms", "1"},
-                              c.keepsRunning ? 2000 : 30000, Offscreen());
+                                        c.keepsRunning ? 2000 : 30000, Offscreen());
         if (c.keepsRunning) {
             EXPECT_FALSE(o.finished) << c.argument << " ended with " << o.exitCode << ": " << o.err;
         } else {

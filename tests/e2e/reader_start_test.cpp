@@ -133,11 +133,13 @@ TEST(ReaderStart, UnattendedInstallOfABookWhoseDescriptorIsAPipeFailsAtOnce) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(book + "/PUB1.PUB").constData(), 0600), 0);
     QElapsedTimer clock;
     clock.start();
-    const ProgramRun r = Reader({book, "--setup", "--target", home.path() + "/out", "--unattended"}, home.path(), 20000);
+    const ProgramRun r =
+        Reader({book, "--setup", "--target", home.path() + "/out", "--unattended"}, home.path(), 20000);
     ASSERT_TRUE(r.finished) << "still waiting after 20 s";
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE((r.out + r.err).find("PUB1.PUB is refused: it is not a regular file"), std::string::npos) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("PUB1.PUB is refused: it is not a regular file"), std::string::npos)
+        << r.out << r.err;
 }
 
 // Starts the reader and answers whether it is still running after `ms` (then stops it).

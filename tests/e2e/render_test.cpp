@@ -120,8 +120,8 @@ TEST_F(RenderTool, PrintsPagesIntoAPdf) {
     EXPECT_GE(pages, 2);
     EXPECT_NE(PdfInfo(Out("long.pdf")).find("(A4)"), std::string::npos);
 
-    const ProgramRun letter = Tool({"print", kBook, "--page", "2", "--pdf", Out("letter.pdf"), "--paper", "letter",
-                             "--from", "2", "--to", "2"});
+    const ProgramRun letter = Tool(
+        {"print", kBook, "--page", "2", "--pdf", Out("letter.pdf"), "--paper", "letter", "--from", "2", "--to", "2"});
     ASSERT_EQ(letter.exitCode, 0) << letter.err;
     EXPECT_EQ(PdfPages(Out("letter.pdf")), 1);
     EXPECT_NE(PdfInfo(Out("letter.pdf")).find("(letter)"), std::string::npos);

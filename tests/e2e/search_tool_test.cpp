@@ -24,7 +24,8 @@ TEST(TitlesTool, PrintsTheDescriptor) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out,
               "{\"titles\":[\"Search cases\",\"Start\",\"Case and whole words\",\"Links\",\"Overlaps\","
-              "\"References\",\"Missing page\",\"Big page\",\"Cap\xC3\xADtulo \xC3\x91" "and\xC3\xBA\"],"
+              "\"References\",\"Missing page\",\"Big page\",\"Cap\xC3\xADtulo \xC3\x91"
+              "and\xC3\xBA\"],"
               "\"lastPageNumber\":7}\n");
     r = RunTool({"titles", kBooks + "desc_one"});
     EXPECT_EQ(r.out, "{\"titles\":[\"Only a title\"],\"lastPageNumber\":-1}\n");
@@ -71,15 +72,20 @@ TEST(SearchTool, PrintsTheHitListAndStatus) {
         const char* err;
     } cases[] = {
         {{"casa"},
-         "Start / Page N\xC2\xBA 1\n    0\n    25\n    31\n    37\n    50\n    57\nLinks / Page N\xC2\xBA 3\n    26\nFounds: 7\n",
+         "Start / Page N\xC2\xBA 1\n    0\n    25\n    31\n    37\n    50\n    57\nLinks / Page N\xC2\xBA 3\n    "
+         "26\nFounds: 7\n",
          "beep: p5.htm\n"},
         {{"CASA", "--case", "--whole"}, "Start / Page N\xC2\xBA 1\n    31\nFounds: 1\n", "beep: p5.htm\n"},
         {{"casa", "--whole", "--from", "3", "--to", "4"}, "Links / Page N\xC2\xBA 3\n    26\nFounds: 1\n", ""},
         // The range is corrected as the page boxes are: 0 becomes 1, 99 the last page, 8.
-        {{"needle", "--from", "0", "--to", "99"}, "Big page / Page N\xC2\xBA 7\n    40803\nFounds: 1\n", "beep: p5.htm\n"},
+        {{"needle", "--from", "0", "--to", "99"},
+         "Big page / Page N\xC2\xBA 7\n    40803\nFounds: 1\n",
+         "beep: p5.htm\n"},
         {{"casa", "--from", "5", "--to", "3"}, "Not Found\n", ""},
         // The word comes in UTF-8 and is looked for in Windows-1252.
-        {{"ni\xC3\xB1o", "--from", "2", "--to", "2"}, "Case and whole words / Page N\xC2\xBA 2\n    15\n    20\n    25\nFounds: 3\n", ""},
+        {{"ni\xC3\xB1o", "--from", "2", "--to", "2"},
+         "Case and whole words / Page N\xC2\xBA 2\n    15\n    20\n    25\nFounds: 3\n",
+         ""},
         {{"<b>", "--from", "5", "--to", "5"}, "References / Page N\xC2\xBA 5\n    19\nFounds: 1\n", ""},
     };
     for (const auto& c : cases) {
@@ -145,14 +151,18 @@ TEST(SearchTool, JsonGivesEachHitWithItsSnippet) {
     const std::string book = dir.path().toStdString();
     std::ofstream(book + "/PUB1.PUB") << "Libro\nPortada\nCap\xEDtulo \"1\"\n";
     std::ofstream(book + "/P0.HTM") << "<p>Nada aqu\xED.</p>";
-    std::ofstream(book + "/P1.HTM") << "<title>\xC1rbol y casa</title><p>Una <b>casa</b>\r\n  y otra CASA &amp; m\xE1s</p>";
+    std::ofstream(book + "/P1.HTM")
+        << "<title>\xC1rbol y casa</title><p>Una <b>casa</b>\r\n  y otra CASA &amp; m\xE1s</p>";
     const ProgramRun r = RunTool({"search", book, "casa", "--json"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out,
               "{\"word\":\"casa\",\"count\":3,\"hits\":[\n"
-              "{\"page\":2,\"title\":\"Cap\xC3\xADtulo \\\"1\\\"\",\"offset\":15,\"snippet\":\"\xC3\x81rbol y casa\",\"at\":8,\"length\":4},\n"
-              "{\"page\":2,\"title\":\"Cap\xC3\xADtulo \\\"1\\\"\",\"offset\":37,\"snippet\":\"Una casa y otra CASA & m\xC3\xA1s\",\"at\":4,\"length\":4},\n"
-              "{\"page\":2,\"title\":\"Cap\xC3\xADtulo \\\"1\\\"\",\"offset\":56,\"snippet\":\"Una casa y otra CASA & m\xC3\xA1s\",\"at\":16,\"length\":4}\n"
+              "{\"page\":2,\"title\":\"Cap\xC3\xADtulo \\\"1\\\"\",\"offset\":15,\"snippet\":\"\xC3\x81rbol y "
+              "casa\",\"at\":8,\"length\":4},\n"
+              "{\"page\":2,\"title\":\"Cap\xC3\xADtulo \\\"1\\\"\",\"offset\":37,\"snippet\":\"Una casa y otra CASA & "
+              "m\xC3\xA1s\",\"at\":4,\"length\":4},\n"
+              "{\"page\":2,\"title\":\"Cap\xC3\xADtulo \\\"1\\\"\",\"offset\":56,\"snippet\":\"Una casa y otra CASA & "
+              "m\xC3\xA1s\",\"at\":16,\"length\":4}\n"
               "]}\n");
     // The word as typed, and no hits: an empty list.
     const ProgramRun none = RunTool({"search", book, "  \xC3\xA1rbolito ", "--json", "--case"});

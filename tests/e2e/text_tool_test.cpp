@@ -14,8 +14,9 @@ TEST(TextTool, PrintsThePageAsTheWholeSelectionCopiesIt) {
     QTemporaryDir dir;
     QFile page(dir.filePath("P0.HTM"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<h2>Caf\xe9</h2><p>One <img src=x.bmp alt=\"[pic]\"> two</p>"
-               "<table><tr><td>a<td>b</table><ol><li>first<li>second</ol>");
+    page.write(
+        "<h2>Caf\xe9</h2><p>One <img src=x.bmp alt=\"[pic]\"> two</p>"
+        "<table><tr><td>a<td>b</table><ol><li>first<li>second</ol>");
     page.close();
     QFile pub(dir.filePath("PUB1.PUB"));
     ASSERT_TRUE(pub.open(QIODevice::WriteOnly));
@@ -23,8 +24,8 @@ TEST(TextTool, PrintsThePageAsTheWholeSelectionCopiesIt) {
     pub.close();
 
     const std::string expected = "Caf\xc3\xa9\n\nOne [pic] two\na\tb\nfirst\nsecond\n";
-    for (const QStringList& args : {QStringList{"text", dir.path(), "--page", "1"},
-                                    QStringList{"text", "--file", dir.filePath("P0.HTM")}}) {
+    for (const QStringList& args :
+         {QStringList{"text", dir.path(), "--page", "1"}, QStringList{"text", "--file", dir.filePath("P0.HTM")}}) {
         const auto r = RunTool(args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, expected);

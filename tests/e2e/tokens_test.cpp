@@ -24,9 +24,9 @@ TEST(TokensTool, PrintsOneJsonObjectPerSymbol) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "{\"symbol\":4}\n"
+              "{\"symbol\":4,\"attributes\":[]}\n"
               "{\"symbol\":69,\"token\":\"Caf\"}\n"
-              "{\"symbol\":69,\"token\":\"\xC3\xA9\"}\n"             // é
+              "{\"symbol\":69,\"token\":\"\xC3\xA9\"}\n"                // é
               "{\"symbol\":69,\"token\":\" \xE2\x82\xAC\xC2\x81 \"}\n"  // 0x80 is the euro sign, 0x81 U+0081
               "{\"symbol\":66,\"token\":\"\\u0001\"}\n"
               "{\"symbol\":69,\"token\":\"\\\"\\\\\"}\n"
@@ -40,7 +40,7 @@ TEST(TokensTool, PrintsOneJsonObjectPerSymbol) {
               "{\"symbol\":69,\"token\":\"t\"}\n"
               "{\"symbol\":15,\"heading\":2}\n"
               "{\"symbol\":69,\"token\":\"\\t\"}\n"
-              "{\"symbol\":13}\n"
+              "{\"symbol\":13,\"attributes\":[]}\n"
               "{\"symbol\":55,\"attributes\":[{\"which\":63,\"value\":0,\"text\":\"a.bmp\"},"
               "{\"which\":87,\"value\":20,\"text\":\"\"}]}\n"
               "{\"symbol\":70}\n");

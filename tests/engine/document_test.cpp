@@ -38,11 +38,11 @@ TEST(Construction, AddTextCollapsesSpacesAcrossCallsAndKeepsAnyLength) {
         std::string text;
     };
     const Row rows[] = {
-        {{"a ", " b"}, "a b"},      // the second leading space goes
-        {{" a"}, "a"},              // a leading space in an empty section goes
-        {{"a", " b"}, "a b"},       // a space after text stays
-        {{"a ", "  b"}, "a  b"},    // only one space is removed
-        {{"", "x", ""}, "x"},       // empty texts add nothing
+        {{"a ", " b"}, "a b"},    // the second leading space goes
+        {{" a"}, "a"},            // a leading space in an empty section goes
+        {{"a", " b"}, "a b"},     // a space after text stays
+        {{"a ", "  b"}, "a  b"},  // only one space is removed
+        {{"", "x", ""}, "x"},     // empty texts add nothing
     };
     for (const Row& row : rows) {
         TSection s(0, BaseFont(), "", jLeft);
@@ -100,7 +100,9 @@ TEST(Construction, LookupsByPosition) {
     s.AddText("cd");
     s.AddImage(std::make_unique<TImageObj>(0, std::string("y.bmp"), std::nullopt, iaTop, false));
     // Text: a b ÿ c d ÿ; runs at 0 and 3; pictures at 2 and 5.
-    ASSERT_EQ(testsupport::A(s.Buff), "ab\xFF" "cd\xFF");
+    ASSERT_EQ(testsupport::A(s.Buff),
+              "ab\xFF"
+              "cd\xFF");
     struct Row {
         int p;
         int runPos;
@@ -109,7 +111,10 @@ TEST(Construction, LookupsByPosition) {
         bool image;
     };
     const Row rows[] = {
-        {0, 0, 3, 2, false}, {2, 0, 1, 0, true}, {3, 3, 3, 2, false}, {5, 3, 1, 0, true},
+        {0, 0, 3, 2, false},
+        {2, 0, 1, 0, true},
+        {3, 3, 3, 2, false},
+        {5, 3, 1, 0, true},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(s.FontAt(r.p)->Pos, r.runPos) << r.p;
@@ -173,9 +178,9 @@ TEST(Construction, SetNormalSizeRoundsToNearest) {
 
 TEST(BlockList, FindSectionAtAndHeightBefore) {
     Doc d;
-    d.Section("a");                               // 0 … 20
-    d.Add(std::make_unique<TParagraphSpace>());   // 20 … 34
-    d.Section("b");                               // 34 … 54
+    d.Section("a");                              // 0 … 20
+    d.Add(std::make_unique<TParagraphSpace>());  // 20 … 34
+    d.Section("b");                              // 34 … 54
     EXPECT_EQ(d.LayOut(600), 54);
     struct Row {
         int y;
@@ -183,9 +188,8 @@ TEST(BlockList, FindSectionAtAndHeightBefore) {
         int top;
     };
     const Row rows[] = {
-        {0, 0, 0}, {19, 0, 0}, {20, 1, 20},  // a boundary belongs to the lower block
-        {33, 1, 20}, {34, 2, 34}, {53, 2, 34},
-        {54, -1, 0},  // the total height: nothing
+        {0, 0, 0},     {19, 0, 0},  {20, 1, 20},               // a boundary belongs to the lower block
+        {33, 1, 20},   {34, 2, 34}, {53, 2, 34}, {54, -1, 0},  // the total height: nothing
         {1000, -1, 0},
     };
     for (const Row& r : rows) {
@@ -218,7 +222,9 @@ TEST(BlockList, DrawYIsTheLayoutPosition) {
 // A block whose layout fails as a table with too many columns does.
 class FailingBlock : public TSectionBase {
 public:
-    int LayOut(platform::Canvas&, int, int, int&) override { throw platform::EProcessError("Table has too many Columns"); }
+    int LayOut(platform::Canvas&, int, int, int&) override {
+        throw platform::EProcessError("Table has too many Columns");
+    }
 };
 
 TEST(BlockList, LayoutErrorIsKeptByTheDocumentAndTheBlockDropped) {

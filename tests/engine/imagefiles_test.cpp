@@ -20,11 +20,11 @@ constexpr PathCase kPaths[] = {
     {"file://c:/x.htm", "c:\\x.htm"},
     {"sub/Page.html", "sub\\page.htm"},
     {"P1.HTM", "P1.HTM"},
-    {"P1.HTML", "P1.HTML"},                        // only ".html" in lower case loses its "l"
+    {"P1.HTML", "P1.HTML"},  // only ".html" in lower case loses its "l"
     {"p1.html", "p1.htm"},
-    {"Sub\\Page.HTM", "Sub\\Page.HTM"},            // no "/": nothing but the ".html" rule
-    {"sub/Page.HTML", "sub\\page.html"},           // ".html" is looked for before lower-casing
-    {"a.html/b.html", "a.htm\\b.html"},            // only the first ".html"
+    {"Sub\\Page.HTM", "Sub\\Page.HTM"},                             // no "/": nothing but the ".html" rule
+    {"sub/Page.HTML", "sub\\page.html"},                            // ".html" is looked for before lower-casing
+    {"a.html/b.html", "a.htm\\b.html"},                             // only the first ".html"
     {"file:///home/ann/book/p1.htm", "\\home\\ann\\book\\p1.htm"},  // no drive: stays absolute
     {"FILE:///D:/Pub/Pic.BMP", "d:\\pub\\pic.bmp"},
     {"/top/x.htm", "\\top\\x.htm"},
@@ -62,7 +62,7 @@ TEST_F(LoadImageFileTest, LoadsByTheEnginesNameWithCaseIgnored) {
 
 TEST_F(LoadImageFileTest, AnyFailureIsNone) {
     for (const std::string& name : {images + "/missing.bmp", images + "/truncated.bmp", images + "/notapicture.bmp",
-                                   images, std::string(), std::string("c:\\windows\\setup.bmp")}) {
+                                    images, std::string(), std::string("c:\\windows\\setup.bmp")}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(LoadImageFile(name), std::nullopt);
     }
@@ -78,7 +78,7 @@ TEST_F(LoadImageFileTest, PlaceholderPicturesDecode) {
     ASSERT_TRUE(err.has_value());
     EXPECT_EQ(err->Width(), 27);
     EXPECT_EQ(err->Height(), 30);
-    EXPECT_EQ(err->Pixel(0, 1), 0xFFFF0000u);   // the cross starts at the corner
+    EXPECT_EQ(err->Pixel(0, 1), 0xFFFF0000u);    // the cross starts at the corner
     EXPECT_EQ(err->Pixel(26, 15), 0xFFFFFFFFu);  // on white
 }
 
@@ -105,8 +105,7 @@ TEST(ColorDepth, OnlyEightBitScreensGetTheSharedPalette) {
 
 TEST(SharedPaletteTable, ColourCubeBetweenTheSystemColours) {
     LogPalette system;
-    for (int i = 0; i < 256; ++i)
-        system.entries[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 7, 9, 0};
+    for (int i = 0; i < 256; ++i) system.entries[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 7, 9, 0};
     const LogPalette p = BuildSharedPalette(system);
     EXPECT_EQ(p.version, 0x300);
     struct Row {
@@ -114,12 +113,12 @@ TEST(SharedPaletteTable, ColourCubeBetweenTheSystemColours) {
         PaletteEntry entry;
     };
     const Row rows[] = {
-        {0, {0, 7, 9, 0}},          // system entries 0–9 stay
+        {0, {0, 7, 9, 0}},  // system entries 0–9 stay
         {9, {9, 7, 9, 0}},
-        {10, {0, 0, 0, 0}},         // r 0 g 0 b 0
-        {11, {0, 0, 51, 0}},        // blue varies fastest
-        {16, {0, 51, 0, 0}},        // 10 + 6 × 1
-        {46, {51, 0, 0, 0}},        // 10 + 36 × 1
+        {10, {0, 0, 0, 0}},   // r 0 g 0 b 0
+        {11, {0, 0, 51, 0}},  // blue varies fastest
+        {16, {0, 51, 0, 0}},  // 10 + 6 × 1
+        {46, {51, 0, 0, 0}},  // 10 + 36 × 1
         {10 + 36 * 2 + 6 * 3 + 4, {102, 153, 204, 0}},
         {225, {255, 255, 255, 0}},  // 10 + 36 × 5 + 6 × 5 + 5
         {226, {226, 7, 9, 0}},      // 226–255 stay

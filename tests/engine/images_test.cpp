@@ -33,7 +33,7 @@ TEST(ImageAttributes, ReadFromTheTag) {
         {"top", -1, "a", iaTop, false, true},
         {"MiDDle", -1, "a", iaMiddle, false, true},  // any letter case
         {"absbottom", 0, "a", iaBottom, true, true},
-        {"left", 2, "", iaBottom, false, false},     // an empty ALT is no ALT text
+        {"left", 2, "", iaBottom, false, false},  // an empty ALT is no ALT text
         {nullptr, -1, nullptr, iaBottom, false, false},
     };
     for (const Row& r : rows) {
@@ -78,12 +78,12 @@ struct SizeCase {
 TEST(Sizing, PictureOrPlaceholderWidenedForAltText) {
     platform::qt::InstallImageDecoder();
     const SizeCase rows[] = {
-        {"loaded", true, true, nullptr, 40, 22, false},               // 20 + 2
+        {"loaded", true, true, nullptr, 40, 22, false},  // 20 + 2
         {"loaded ALT unused", true, true, "pic", 40, 22, false},
-        {"images off", false, true, nullptr, 32, 34, false},         // DefBitmap 32×32
-        {"images off ALT", false, true, "pic", 60, 34, false},       // 32 + 3 × 8 + 4
-        {"failed", true, false, nullptr, 27, 32, true},              // ErrorBitmap 27×30
-        {"failed ALT", true, false, "pic", 55, 32, true},            // 27 + 24 + 4
+        {"images off", false, true, nullptr, 32, 34, false},    // DefBitmap 32×32
+        {"images off ALT", false, true, "pic", 60, 34, false},  // 32 + 3 × 8 + 4
+        {"failed", true, false, nullptr, 27, 32, true},         // ErrorBitmap 27×30
+        {"failed ALT", true, false, "pic", 55, 32, true},       // 27 + 24 + 4
         {"failed long ALT", true, false, "a picture", 27 + 72 + 4, 32, true},
     };
     for (const SizeCase& r : rows) {
@@ -95,9 +95,8 @@ TEST(Sizing, PictureOrPlaceholderWidenedForAltText) {
             if (r.loads) b = SolidBitmap(40, 20);
         };
         auto s = std::make_unique<TSection>(0, BaseFont(), "", jLeft);
-        s->AddImage(std::make_unique<TImageObj>(0, std::string("x.bmp"),
-                                                r.alt ? std::optional<std::string>(r.alt) : std::nullopt, iaBottom,
-                                                false));
+        s->AddImage(std::make_unique<TImageObj>(
+            0, std::string("x.bmp"), r.alt ? std::optional<std::string>(r.alt) : std::nullopt, iaBottom, false));
         TSection* sec = d.Add(std::move(s));
         d.LayOut(600);
         const TImageObj* image = (*sec->Images)[0];
@@ -133,7 +132,7 @@ TEST(Sizing, SectionMaxWidthCoversItsWidestPicture) {
 struct DrawCase {
     const char* name;
     bool showImages;
-    bool loads;       // the request gives a bitmap of bitmapW × bitmapH
+    bool loads;  // the request gives a bitmap of bitmapW × bitmapH
     int bitmapW;
     int bitmapH;
     int align;
@@ -163,7 +162,21 @@ TEST(Drawing, PositionsBordersAndAltText) {
         {"linked no border", true, true, 16, 10, iaBottom, true, true, nullptr, 10, 6, 16, 10, {}, 0, 0},
         // Images off: the 32×32 placeholder (height 34; room 34 − 16 = 18 above, baseline 34,
         // Yt 1) and the border comes back.
-        {"linked no border off", false, true, 0, 0, iaBottom, true, true, nullptr, 10, 2, 32, 32, {10, 1, 42, 35}, 0,
+        {"linked no border off",
+         false,
+         true,
+         0,
+         0,
+         iaBottom,
+         true,
+         true,
+         nullptr,
+         10,
+         2,
+         32,
+         32,
+         {10, 1, 42, 35},
+         0,
          0},
         // Images off with ALT: width 60; Tm = 34 div 2 − 20 div 2 + 4 = 11; bottom: 34 − 11.
         {"alt off", false, true, 0, 0, iaBottom, false, false, "pic", 10, 2, 32, 32, {10, 1, 70, 35}, 44, 23},
@@ -184,9 +197,8 @@ TEST(Drawing, PositionsBordersAndAltText) {
             if (r.loads) b = SolidBitmap(r.bitmapW, r.bitmapH);
         };
         auto s = std::make_unique<TSection>(0, BaseFont(), r.link ? "go.htm" : "", jLeft);
-        s->AddImage(std::make_unique<TImageObj>(0, std::string("x.bmp"),
-                                                r.alt ? std::optional<std::string>(r.alt) : std::nullopt, r.align,
-                                                r.noBorder));
+        s->AddImage(std::make_unique<TImageObj>(
+            0, std::string("x.bmp"), r.alt ? std::optional<std::string>(r.alt) : std::nullopt, r.align, r.noBorder));
         d.Add(std::move(s));
         d.LayOut(600);
         d.PaintAll();
@@ -226,7 +238,7 @@ TEST(Drawing, LinkedPictureIsAHotSpot) {
     d.Add(std::move(s));
     d.LayOut(600);
     std::string url;
-    EXPECT_FALSE(d.list.UrlAt(d.canvas, 15, 5, url));  // on "b"
+    EXPECT_FALSE(d.list.UrlAt(d.canvas, 15, 5, url));      // on "b"
     EXPECT_TRUE(d.list.UrlAt(d.canvas, 16 + 20, 5, url));  // on the 32-wide placeholder
     EXPECT_EQ(url, "pic.htm");
     EXPECT_FALSE(d.list.UrlAt(d.canvas, 16 + 32, 5, url));  // right of it

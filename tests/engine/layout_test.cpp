@@ -169,12 +169,11 @@ TEST(Measuring, TextWidthAndFindCountThatFitsAcrossRuns) {
         int count;
     };
     const Row rows[] = {
-        {31, 10, 3},   // 3 × 8 = 24 fits, 32 does not
-        {32, 10, 4},   // exactly the plain run
-        {40, 10, 4},   // 32 + 9 = 41 > 40
-        {41, 10, 5},   // 32 + 9
-        {1000, 10, 10},
-        {1000, 6, 6},  // never more than Max
+        {31, 10, 3},                   // 3 × 8 = 24 fits, 32 does not
+        {32, 10, 4},                   // exactly the plain run
+        {40, 10, 4},                   // 32 + 9 = 41 > 40
+        {41, 10, 5},                   // 32 + 9
+        {1000, 10, 10}, {1000, 6, 6},  // never more than Max
         {0, 10, 0},
     };
     for (const Row& r : rows) EXPECT_EQ(sec->FindCountThatFits(d.canvas, r.width, 0, r.max), r.count) << r.width;
@@ -200,15 +199,11 @@ TEST(Measuring, FindCountThatFitsAgreesWithAPlainScan) {
         const int pieces = 1 + static_cast<int>(next(12));
         for (int i = 0; i < pieces; ++i) {
             switch (next(3)) {
-                case 0:
-                    s->ChangeFont(next(2) ? bold : BaseFont());
-                    break;
+                case 0: s->ChangeFont(next(2) ? bold : BaseFont()); break;
                 case 1:
                     s->AddImage(std::make_unique<TImageObj>(0, std::string("p.bmp"), std::nullopt, iaBottom, false));
                     break;
-                default:
-                    s->AddText("x" + std::string(next(40), 'y'));
-                    break;
+                default: s->AddText("x" + std::string(next(40), 'y')); break;
             }
         }
         s->AddText("end");
@@ -241,9 +236,9 @@ TEST(Measuring, MinMaxWidthOfSectionAndPreformattedLine) {
         int max;
     };
     const Row rows[] = {
-        {plain, 32, 80},           // widest word "bbbb" 32; all 10 characters 80
-        {indented, 67, 91},        // 32 + 35, 56 + 35
-        {preLine, 500, 816},       // 102 × 8 (trailing spaces count); Min at most 500
+        {plain, 32, 80},      // widest word "bbbb" 32; all 10 characters 80
+        {indented, 67, 91},   // 32 + 35, 56 + 35
+        {preLine, 500, 816},  // 102 × 8 (trailing spaces count); Min at most 500
     };
     for (const Row& r : rows) {
         int mn = -1;
@@ -331,6 +326,90 @@ TEST(Painting, LongSectionDrawsOnlyItsVisibleLines) {
     EXPECT_EQ(d.canvas.Texts(), (std::vector<std::string>{"w0xxxxxxx ", "w1xxxxxxx "}));
 }
 
+// A line of thousands of characters draws only the pieces that meet the clip, each at the x
+// its characters have on the line: the word here is 10,000 bold "b" (advance 9) then 3,000 "c"
+// (advance 8), alone on the second line from x 10.
+TEST(Painting, LongLineDrawsOnlyWhatMeetsTheClip) {
+    auto build = [](Doc& d) {
+        auto s = std::make_unique<TSection>(0, BaseFont(), "", jLeft);
+        s->AddText(u"aaaa ");
+        TMyFont bold = BaseFont();
+        bold.bold = true;
+        s->ChangeFont(bold);
+        s->AddText(std::u16string(10000, u'b'));
+        s->ChangeFont(BaseFont());
+        s->AddText(std::u16string(3000, u'c'));
+        d.Add(std::move(s));
+        d.LayOut(80);
+    };
+    auto xOf = [](int i) { return 10 + (i < 10000 ? 9 * i : 90000 + 8 * (i - 10000)); };
+    struct ClipCase {
+        const char* name;
+        int left, right;
+    };
+    const ClipCase cases[] = {
+        {"start", 10, 1290},        {"inside the bold run", 40000, 41280}, {"across the font change", 89000, 91000},
+        {"end", 103000, 104280},    {"past the end", 200000, 201280},      {"one pixel", 55555, 55556},
+        {"whole line", 0, 1000000},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc d;
+        build(d);
+        d.canvas.Clear();
+        d.list.Paint(d.canvas, platform::Rect{c.left, 0, c.right, 100}, 1000, 10, 0);
+        std::string drawn;
+        int first = -1;
+        for (const DrawRecord& r : d.canvas.RecordsOf(DrawRecord::Kind::TextOut)) {
+            if (r.y != 36) continue;  // the first line, "aaaa ", is drawn as before
+            // Each piece starts where the one before it ended, at its characters' x.
+            const int at = first < 0 ? 0 : static_cast<int>(drawn.size());
+            if (first < 0)
+                for (first = 0; first < 13000 && xOf(first) < r.x; ++first) {
+                }
+            EXPECT_EQ(r.x, xOf(first + at));
+            EXPECT_EQ(r.font.bold, first + at < 10000);
+            drawn += r.text;
+        }
+        // Every character meeting the clip is drawn, and with the pieces' margins, little else.
+        int visible = 0;
+        for (int i = 0; i < 13000; ++i) {
+            const int w = i < 10000 ? 9 : 8;
+            if (xOf(i) + w <= c.left || xOf(i) >= c.right) continue;
+            ++visible;
+            ASSERT_GE(i, first);
+            ASSERT_LT(i, first + static_cast<int>(drawn.size()));
+        }
+        if (visible == 0) {
+            EXPECT_EQ(drawn, "");
+        } else {
+            EXPECT_EQ(drawn, (std::string(10000, 'b') + std::string(3000, 'c')).substr(first, drawn.size()));
+            EXPECT_LE(static_cast<int>(drawn.size()), visible + 4 * TSection::MarkStep);
+        }
+    }
+}
+
+// Marks inside a long run never split a surrogate pair: every piece is whole characters.
+TEST(Painting, LongLinePiecesKeepSurrogatePairsWhole) {
+    Doc d;
+    auto s = std::make_unique<TSection>(0, BaseFont(), "", jLeft);
+    std::u16string word = u"x";
+    for (int i = 0; i < 3000; ++i) word += u"\U0001F600";
+    s->AddText(word);
+    d.Add(std::move(s));
+    d.LayOut(80);
+    d.canvas.Clear();
+    d.list.Paint(d.canvas, platform::Rect{10000, 0, 11280, 100}, 1000, 10, 0);
+    auto texts = d.canvas.RecordsOf(DrawRecord::Kind::TextOut);
+    ASSERT_FALSE(texts.empty());
+    for (const DrawRecord& r : texts) {
+        // Characters of 4 UTF-8 bytes only, each 8 px wide, after the "x" at 10.
+        EXPECT_EQ(r.text.size() % 4, 0u);
+        EXPECT_EQ(r.text.find("\xEF\xBF\xBD"), std::string::npos);
+        EXPECT_EQ((r.x - 18) % 8, 0);
+    }
+}
+
 TEST(Painting, PrintClipStopsAtTheFirstLineThatCrossesTheBottom) {
     Doc d;
     d.Section("aaaa bbbb cccc");  // 3 lines at width 40: 0–20, 20–40, 40–60
@@ -367,14 +446,13 @@ TEST(HitTesting, UrlAtFindsTheRunUnderThePoint) {
         const char* url;
     };
     const Row rows[] = {
-        {31, 5, false, ""},          // character 3, the space before the link
-        {32, 5, true, "p1.htm"},     // character 4: the first of "here"
-        {63, 19, true, "p1.htm"},    // character 7, at the line's last pixel row
-        {64, 5, false, ""},          // character 8, the space after
-        {96, 5, false, ""},          // right of the last character (12 × 8)
-        {583, 25, false, ""},        // left of the right-aligned line (indent 600 − 16 = 584)
-        {590, 25, true, "right.htm"},
-        {10, 40, false, ""},         // below the document
+        {31, 5, false, ""},                                 // character 3, the space before the link
+        {32, 5, true, "p1.htm"},                            // character 4: the first of "here"
+        {63, 19, true, "p1.htm"},                           // character 7, at the line's last pixel row
+        {64, 5, false, ""},                                 // character 8, the space after
+        {96, 5, false, ""},                                 // right of the last character (12 × 8)
+        {583, 25, false, ""},                               // left of the right-aligned line (indent 600 − 16 = 584)
+        {590, 25, true, "right.htm"}, {10, 40, false, ""},  // below the document
     };
     for (const Row& row : rows) {
         std::string url;
@@ -420,7 +498,9 @@ TEST(Characters, NoBreakSpaceNeverBreaksALine) {
     Doc d;
     // Width 48 holds 6 characters of 8. The no-break space (U+00A0, "&nbsp;") is no break: the
     // word "aaaa bbbb" overflows as a whole and the line ends at the real space after it.
-    TSection* s = d.Section("aaaa\xA0" "bbbb cc");
+    TSection* s = d.Section(
+        "aaaa\xA0"
+        "bbbb cc");
     d.LayOut(48);
     ASSERT_EQ(s->Lines.size(), 2u);
     EXPECT_EQ(s->Lines[0].Ln, 10);
@@ -440,5 +520,7 @@ TEST(Characters, BeyondTheBasicPlaneOneCharacterTwoUnits) {
     EXPECT_EQ(s->Lines[0].Ln, 7);  // a b (2 units) c d space
     EXPECT_EQ(s->TextWidth(d.canvas, 0, 6, false), 40);
     d.PaintAll();
-    EXPECT_EQ(d.canvas.Texts()[0], "ab\xF0\x9F\x92\xA1" "cd ");
+    EXPECT_EQ(d.canvas.Texts()[0],
+              "ab\xF0\x9F\x92\xA1"
+              "cd ");
 }

@@ -25,8 +25,8 @@ TEST(LinkRules, WhatFollowingALinkMeans) {
     const Case cases[] = {
         {"p1.htm", LinkKind::Page, "/book/p1.htm", ""},
         {"P1.HTM#Top", LinkKind::Page, "/book/P1.HTM", "Top"},
-        {"p1.htm#a#b", LinkKind::Page, "/book/p1.htm", "a#b"},      // the first "#" starts the anchor
-        {"p1.htm#a:b", LinkKind::Page, "/book/p1.htm", "a:b"},      // a colon in the anchor names no scheme
+        {"p1.htm#a#b", LinkKind::Page, "/book/p1.htm", "a#b"},  // the first "#" starts the anchor
+        {"p1.htm#a:b", LinkKind::Page, "/book/p1.htm", "a:b"},  // a colon in the anchor names no scheme
         {"#Top", LinkKind::ThisPage, "", "Top"},
         {"#a:b", LinkKind::ThisPage, "", "a:b"},
         {"#", LinkKind::ThisPage, "", ""},

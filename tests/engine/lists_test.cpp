@@ -25,12 +25,9 @@ struct BulletCase {
 
 TEST(ListMarkers, BulletColourByLevelAndBackground) {
     const BulletCase rows[] = {
-        {platform::clBtnFace, 0, platform::clRed, true},
-        {platform::clBtnFace, 1, platform::clNavy, true},
-        {platform::clBtnFace, 2, platform::clMaroon, true},
-        {platform::clBtnFace, 3, platform::clRed, true},
-        {platform::clWindow, 4, platform::clNavy, true},
-        {platform::clWindow, 5, platform::clMaroon, true},
+        {platform::clBtnFace, 0, platform::clRed, true},    {platform::clBtnFace, 1, platform::clNavy, true},
+        {platform::clBtnFace, 2, platform::clMaroon, true}, {platform::clBtnFace, 3, platform::clRed, true},
+        {platform::clWindow, 4, platform::clNavy, true},    {platform::clWindow, 5, platform::clMaroon, true},
         {platform::clWhite, 1, platform::clBlack, false},  // outline in the text colour
         {platform::clWhite, 3, platform::clBlack, false},
     };
@@ -104,7 +101,7 @@ TEST(ListMarkers, NumbersEndFivePixelsLeftOfTheText) {
         int x;
     };
     const Row rows[] = {
-        {5, "5.", 45 - 5 - 16},         // XX = 10 + 35; "5." is 2 × 8
+        {5, "5.", 45 - 5 - 16},  // XX = 10 + 35; "5." is 2 × 8
         {12, "12.", 45 - 5 - 24},
         {0, "0.", 45 - 5 - 16},
         {123456789, "1234567", 45 - 5 - 56},  // cut to 7 characters
@@ -152,8 +149,7 @@ TEST(ListMarkers, OnlyTheFirstLineAndOnlyListItems) {
     d.LayOut(80);
     d.PaintAll();
     EXPECT_EQ(d.canvas.RecordsOf(DrawRecord::Kind::Ellipse).size(), 1u);
-    EXPECT_EQ(d.canvas.Texts(),
-              (std::vector<std::string>{"aaaa ", "bbbb ", "cccc", "term", "definition", "plain"}));
+    EXPECT_EQ(d.canvas.Texts(), (std::vector<std::string>{"aaaa ", "bbbb ", "cccc", "term", "definition", "plain"}));
     auto* term = dynamic_cast<TSection*>(d.list[1]);
     auto* def = dynamic_cast<TSection*>(d.list[2]);
     EXPECT_EQ(term->ListType, ltDefinition);
@@ -185,23 +181,20 @@ TEST(Gaps, FixedHeightsFromTheBaseFontSize) {
         int fontSize;
         int height;
     };
-    auto heading = [](int level) { return [level] { return std::unique_ptr<TSectionBase>(new THeadingSpace(level)); }; };
+    auto heading = [](int level) {
+        return [level] { return std::unique_ptr<TSectionBase>(new THeadingSpace(level)); };
+    };
     auto paragraph = [] { return std::unique_ptr<TSectionBase>(new TParagraphSpace()); };
     auto rule = [] { return std::unique_ptr<TSectionBase>(new THorzLine()); };
     const Row rows[] = {
         {"paragraph 12", paragraph, 12, 14},  // 14 × 12 / 12
         {"paragraph 9", paragraph, 9, 11},    // 10.5 rounds up
-        {"rule 12", rule, 12, 20},
-        {"rule 15", rule, 15, 25},
-        {"h1 12", heading(1), 12, 16},
-        {"h1 10", heading(1), 10, 13},  // 13.33
-        {"h2 10", heading(2), 10, 10},
-        {"h3 10", heading(3), 10, 8},   // 8.33
-        {"h4 10", heading(4), 10, 7},   // 6.67
-        {"h5 10", heading(5), 10, 5},
-        {"h6 12", heading(6), 12, 4},
-        {"h6 15", heading(6), 15, 5},
-        {"h0 12", heading(0), 12, 8},   // levels outside 1 … 6 count as 4
+        {"rule 12", rule, 12, 20},           {"rule 15", rule, 15, 25},
+        {"h1 12", heading(1), 12, 16},       {"h1 10", heading(1), 10, 13},  // 13.33
+        {"h2 10", heading(2), 10, 10},       {"h3 10", heading(3), 10, 8},   // 8.33
+        {"h4 10", heading(4), 10, 7},                                        // 6.67
+        {"h5 10", heading(5), 10, 5},        {"h6 12", heading(6), 12, 4},
+        {"h6 15", heading(6), 15, 5},        {"h0 12", heading(0), 12, 8},  // levels outside 1 … 6 count as 4
         {"h7 12", heading(7), 12, 8},
     };
     for (const Row& r : rows) {

@@ -368,8 +368,7 @@ TEST(ParserLists, ItemsLevelsAndNumbers) {
         {"DT and DD levels", "<DL><DT>t<DD>d<DT>u</DL>", R"(S0:"" | D0:"t" | D1:"d" | D0:"u")"},
         {"DT and DD in a nested list", "<UL><LI>a<DL><DT>t<DD>d</DL></UL>", R"(S0:"" | U1:"a" | D1:"t" | D2:"d")"},
         {"a break inside an item continues at its level", "<UL><LI>a<BR>b</UL>", R"(S0:"" | U1:"a" | S1:"b")"},
-        {"a break after a term continues at the term's level", "<DL><DT>t<BR>u</DL>",
-         R"(S0:"" | D0:"t" | S0:"u")"},
+        {"a break after a term continues at the term's level", "<DL><DT>t<BR>u</DL>", R"(S0:"" | D0:"t" | S0:"u")"},
         // The list adds no section of its own before its first item.
         {"text before the first item", "<UL>lead<LI>a</UL>", R"(S0:"lead" | U1:"a")"},
         {"text before the first item after a rule", "<HR><UL>lead<LI>a</UL>", R"(S0:"" | HR | S1:"lead" | U1:"a")"},
@@ -379,8 +378,7 @@ TEST(ParserLists, ItemsLevelsAndNumbers) {
         {"BLOCKQUOTE inside a list", "<UL><LI>a<BLOCKQUOTE>q</BLOCKQUOTE><LI>b</UL>",
          R"(S0:"" | U1:"a" | S2:"q" | U1:"b")"},
         // Inside a list a table's tags are skipped and its cell text flows into the item.
-        {"TABLE inside a list", "<UL><LI>a <TABLE><TR><TD>cell</TD></TR></TABLE> b</UL>",
-         R"(S0:"" | U1:"a cell b")"},
+        {"TABLE inside a list", "<UL><LI>a <TABLE><TR><TD>cell</TD></TR></TABLE> b</UL>", R"(S0:"" | U1:"a cell b")"},
         {"HR inside a list is skipped", "<UL><LI>a<HR>b</UL>", R"(S0:"" | U1:"ab")"},
         {"a list left open at the end of the page", "<UL><LI>a", R"(S0:"" | U1:"a")"},
     });
@@ -468,8 +466,7 @@ TEST(ParserTables, RowsCellsCaptionsAndText) {
         {"TR ALIGN applies to its cells, the cell's own ALIGN wins",
          "<TABLE><TR ALIGN=right><TD>a<TD ALIGN=center>b<TH>c<TR><TD>d</TABLE>",
          R"(S0:"" | T[(S0=3:"a");(S0=2:"b");(S0=3:"c")/(S0:"d")])"},
-        {"caption on top", "<TABLE><CAPTION>cap</CAPTION><TR><TD>a</TABLE>",
-         R"(S0:"" | T[(S0:"a")]cap(S0=2:"cap"))"},
+        {"caption on top", "<TABLE><CAPTION>cap</CAPTION><TR><TD>a</TABLE>", R"(S0:"" | T[(S0:"a")]cap(S0=2:"cap"))"},
         {"caption below", "<TABLE><TR><TD>a<CAPTION ALIGN=Bottom>cap</CAPTION></TABLE>",
          R"(S0:"" | T[(S0:"a")]cap_v(S0=2:"cap"))"},
         {"blocks inside a cell", "<TABLE><TR><TD>a<P>b<HR><UL><LI>c</UL></TABLE>",
@@ -524,8 +521,7 @@ TEST(ParserErrors, OpenCommentKeepsTheDocumentSoFar) {
         {"text right before the comment", "Text before<!-- never closed", R"(S0:"Text before")"},
         {"after a paragraph", "a<P>b<!-- x", R"(S0:"a" | gap | S0:"b")"},
         {"inside a table cell", "<TABLE><TR><TD>a<TD>b<!-- x", R"(S0:"" | T[(S0:"a");(S0:"b")])"},
-        {"inside a nested table", "<TABLE><TR><TD>o<TABLE><TR><TD>in<!--",
-         R"(S0:"" | T[(S0:"o" | T[(S0:"in")])])"},
+        {"inside a nested table", "<TABLE><TR><TD>o<TABLE><TR><TD>in<!--", R"(S0:"" | T[(S0:"o" | T[(S0:"in")])])"},
         {"in text between table tags", "<TABLE>between<!--", R"(S0:"" | S0:"between" | T[])"},
         {"in a caption", "<TABLE><CAPTION>cap<!--", R"(S0:"" | T[]cap(S0=2:"cap"))"},
         {"inside a list", "<UL><LI>item<!--", R"(S0:"" | U1:"item")"},
@@ -549,7 +545,8 @@ TEST(ParserFiles, ParseFileReadsAPageAndReportsAMissingOne) {
     std::string title, base;
     ParseFile(doc, names, std::string(PAGIVOX_FIXTURES) + "/pages/simple.htm", title, base);
     EXPECT_EQ(title, "Simple");
-    EXPECT_EQ(Outline(doc), R"(S0:"" | H2 | S0:"Heading" | H2 | S0:"Hello world. " | gap | S0:"Second paragraph. End ")");
+    EXPECT_EQ(Outline(doc),
+              R"(S0:"" | H2 | S0:"Heading" | H2 | S0:"Hello world. " | gap | S0:"Second paragraph. End ")");
     EXPECT_EQ(names.count("END"), 1u);
 
     TSectionList missing(nullptr);
@@ -582,14 +579,15 @@ TEST(ParserFiles, ParseFileReadsAPageAndReportsAMissingOne) {
 // A table that layout drops (too many columns) takes its sections with it; the names that stood
 // in them go too, and the others stay.
 TEST(ParserLinks, AnchorsOfADroppedTableAreRemoved) {
-    Parsed p = Parse("<A NAME=top>t</A><TABLE><TR><TD COLSPAN=1000>x<TD COLSPAN=2><A NAME=in>y</A></TABLE>"
-                     "<A NAME=after>z</A>");
+    Parsed p = Parse(
+        "<A NAME=top>t</A><TABLE><TR><TD COLSPAN=1000>x<TD COLSPAN=2><A NAME=in>y</A></TABLE>"
+        "<A NAME=after>z</A>");
     ASSERT_EQ(p.names.size(), 3u);
     platform::FixedMetricsCanvas canvas;
     int maxWidth = 0;
     p.doc->DoLayOut(canvas, 0, 600, maxWidth);
     ASSERT_EQ(Outline(*p.doc), R"(S0:"t" | S0:"z")");  // the table is gone
-    EXPECT_EQ(p.doc->DroppedBlocks, 1u);                   // which tells callers to run the pass
+    EXPECT_EQ(p.doc->DroppedBlocks, 1u);               // which tells callers to run the pass
     RemoveStaleAnchors(*p.doc, p.names);
     EXPECT_EQ(p.names.count("IN"), 0u);
     EXPECT_EQ(p.names.at("TOP"), FindSection(*p.doc, "t"));
@@ -625,8 +623,10 @@ TEST(ParserLinks, WithoutADroppedBlockNoAnchorIsStale) {
         EXPECT_EQ(p.doc->DroppedBlocks, c.dropped) << c.html;
         const std::size_t before = p.names.size();
         RemoveStaleAnchors(*p.doc, p.names);
-        if (c.dropped == 0) EXPECT_EQ(p.names.size(), before) << c.html;
-        else EXPECT_LT(p.names.size(), before) << c.html;
+        if (c.dropped == 0)
+            EXPECT_EQ(p.names.size(), before) << c.html;
+        else
+            EXPECT_LT(p.names.size(), before) << c.html;
     }
 }
 

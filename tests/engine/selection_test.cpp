@@ -58,16 +58,16 @@ TEST(Selection, DragsCopyTheTextBetweenTheirEnds) {
         int fromBox, fromChar, toBox, toChar;
         const char* text;
     } rows[] = {
-        {1, 6, 1, 11, "brave"},                            // inside one line
-        {1, 11, 1, 6, "brave"},                            // dragged backwards
-        {0, 0, 1, 5, "Title\n\nHello"},                   // the gap of a heading is an empty line
-        {1, 6, 2, 5, "brave world\nFirst"},                // a paragraph into a list item
-        {2, 6, 3, 6, "item\nSecond"},                      // list item to list item
-        {5, 0, 8, 2, "A1\tB1\nA2\tB2"},                    // across the cells of a table
-        {4, 1, 5, 1, "ap\nA"},                             // the caption into the body
-        {9, 0, 10, 1, "x  y\nz"},                          // preformatted lines keep their spaces
-        {11, 0, 11, 99, "Pic [cat] end & caf\xc3\xa9"},     // a picture is its ALT text; UTF-8
-        {1, 3, 1, 3, ""},                                  // no drag, no text
+        {1, 6, 1, 11, "brave"},                          // inside one line
+        {1, 11, 1, 6, "brave"},                          // dragged backwards
+        {0, 0, 1, 5, "Title\n\nHello"},                  // the gap of a heading is an empty line
+        {1, 6, 2, 5, "brave world\nFirst"},              // a paragraph into a list item
+        {2, 6, 3, 6, "item\nSecond"},                    // list item to list item
+        {5, 0, 8, 2, "A1\tB1\nA2\tB2"},                  // across the cells of a table
+        {4, 1, 5, 1, "ap\nA"},                           // the caption into the body
+        {9, 0, 10, 1, "x  y\nz"},                        // preformatted lines keep their spaces
+        {11, 0, 11, 99, "Pic [cat] end & caf\xc3\xa9"},  // a picture is its ALT text; UTF-8
+        {1, 3, 1, 3, ""},                                // no drag, no text
     };
     for (const Row& r : rows)
         EXPECT_EQ(SelectedText(p.boxes, p.At(r.fromBox, r.fromChar), p.At(r.toBox, r.toChar)), r.text)
@@ -97,8 +97,8 @@ TEST(Selection, WrappedLinesAndTheirRectangles) {
     EXPECT_EQ(SelectedText(p.boxes, from, to), "bbbb cc");  // a wrap is no line end
     const auto rects = SelectionRects(p.d.canvas, p.boxes, from, to);
     ASSERT_EQ(rects.size(), 2u);
-    EXPECT_EQ(rects[0], (platform::Rect{40, b.Y, 80, b.Y + 20}));       // "bbbb " from 5 × 8 to 10 × 8
-    EXPECT_EQ(rects[1], (platform::Rect{0, b.Y + 20, 16, b.Y + 40}));   // "cc"
+    EXPECT_EQ(rects[0], (platform::Rect{40, b.Y, 80, b.Y + 20}));      // "bbbb " from 5 × 8 to 10 × 8
+    EXPECT_EQ(rects[1], (platform::Rect{0, b.Y + 20, 16, b.Y + 40}));  // "cc"
 }
 
 TEST(Selection, WordsAndTheWholePage) {
@@ -107,9 +107,9 @@ TEST(Selection, WordsAndTheWholePage) {
         int offset;
         const char* word;
     } rows[] = {
-        {0, "Hello"}, {3, "Hello"}, {5, "Hello"},  // the comma right after the word still finds it
-        {6, ""},                                   // the space between two words
-        {9, "brave"}, {15, "world"}, {19, ""},  // after the "!"
+        {0, "Hello"}, {3, "Hello"},  {5, "Hello"},  // the comma right after the word still finds it
+        {6, ""},                                    // the space between two words
+        {9, "brave"}, {15, "world"}, {19, ""},      // after the "!"
     };
     for (const auto& r : rows) {
         const auto [from, to] = WordAt(p.boxes, {0, r.offset});

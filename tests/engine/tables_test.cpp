@@ -65,7 +65,8 @@ std::string Shape(const ThtmlTable& t) {
     std::ostringstream out;
     for (std::size_t r = 0; r < t.Rows.size(); ++r) {
         if (r) out << " | ";
-        for (int i = 0; i < t.Rows[r]->Count(); ++i) out << (i ? " " : "") << (*t.Rows[r])[i]->ColSpan << "/" << (*t.Rows[r])[i]->RowSpan;
+        for (int i = 0; i < t.Rows[r]->Count(); ++i)
+            out << (i ? " " : "") << (*t.Rows[r])[i]->ColSpan << "/" << (*t.Rows[r])[i]->RowSpan;
     }
     return out.str();
 }
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, SpanPlaceholders,
     ::testing::Values(
         // COLSPAN=3 adds two placeholders after the cell; the next row keeps its one entry.
-        ShapeCase{"ColSpanThenShorterRow", "<table><tr><td colspan=3>a<td>b<tr><td>c</table>", "3/1 0/1 0/1 1/1 | 1/1", 4},
+        ShapeCase{"ColSpanThenShorterRow", "<table><tr><td colspan=3>a<td>b<tr><td>c</table>", "3/1 0/1 0/1 1/1 | 1/1",
+                  4},
         // Column-span placeholders carry the RowSpan 2, so the row below gets a row-span
         // placeholder under each of the two columns.
         ShapeCase{"ColAndRowSpan", "<table><tr><td colspan=2 rowspan=2>a<td>b<tr><td>c</table>",
@@ -264,7 +266,7 @@ TEST(TableAttributes, AreClampedAsTheyAreRead) {
         {"<table>", false, 2, 3, 0, jLeft},
         {"<table border=0>", true, 2, 3, 0, jLeft},  // BORDER=0 still draws borders
         {"<table border>", true, 2, 3, 0, jLeft},
-        {"<table cellpadding=0 cellspacing=0>", false, 1, 1, 0, jLeft},  // n + 1
+        {"<table cellpadding=0 cellspacing=0>", false, 1, 1, 0, jLeft},      // n + 1
         {"<table cellpadding=80 cellspacing=80>", false, 50, 40, 0, jLeft},  // capped
         {"<table cellpadding=49 cellspacing=39>", false, 50, 40, 0, jLeft},
         {"<table cellpadding=-1 cellspacing=-5>", false, 2, 3, 0, jLeft},  // negatives leave the defaults
@@ -293,8 +295,8 @@ TEST(TableAttributes, AreClampedAsTheyAreRead) {
 }
 
 TEST(TableAttributes, CellWidthAcceptsOneToNinetyNine) {
-    const std::pair<const char*, int> cases[] = {
-        {"width=99", 99}, {"width=1", 1}, {"width=100", 0}, {"width=0", 0}, {"width=50%", 50}, {"", 0}};
+    const std::pair<const char*, int> cases[] = {{"width=99", 99}, {"width=1", 1},    {"width=100", 0},
+                                                 {"width=0", 0},   {"width=50%", 50}, {"", 0}};
     for (const auto& [attr, percent] : cases) {
         SCOPED_TRACE(attr);
         Page p(std::string("<table><tr><td ") + attr + ">a</table>");
@@ -343,8 +345,12 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"MinimumOverflow", "<table><tr><td>aa aa aa aa aa<td>b b b b b b</table>", 30, {23, 15}, 41, 41},
         // Spanning cell without percentages over [23, 55]: 167 × 23 / 78 = 49.2 → 49 and
         // 167 × 55 / 78 = 117.8 → 118 (both above the single cells).
-        WidthCase{"SpanSpreadByMaxima", "<table><tr><td>aa<td>aaaaaa<tr><td colspan=2>" + Repeat("c", 20) + "</table>",
-                  600, {49, 118}, 170, 170},
+        WidthCase{"SpanSpreadByMaxima",
+                  "<table><tr><td>aa<td>aaaaaa<tr><td colspan=2>" + Repeat("c", 20) + "</table>",
+                  600,
+                  {49, 118},
+                  170,
+                  170},
         // Only a spanning cell: its 40 + 7 = 47 is split 47 div 2 = 23 per column.
         WidthCase{"SpanOverEmptyColumns", "<table><tr><td colspan=2>ccccc</table>", 600, {23, 23}, 49, 49},
 
@@ -354,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"CellPercentFits", "<table><tr><td width=25%>aa<td>bb</table>", 403, {23, 69}, 95, 95},
         // Table WIDTH=50%: Avail = 403 × 50 / 100 = 201.5 → 202, − 3 = 199; Need := 199.
         // 199 × 25 / 100 = 49.75 → 49; share 199 × 75 / 100 = 149.
-        WidthCase{"TableAndCellPercent", "<table width=50%><tr><td width=25%>aa<td>bb</table>", 403, {49, 149}, 201, 201},
+        WidthCase{
+            "TableAndCellPercent", "<table width=50%><tr><td width=25%>aa<td>bb</table>", 403, {49, 149}, 201, 201},
         // Table WIDTH=100% alone: Need = Rest = 62 ≤ 400 → Need 400, shared by maxima:
         // 23 × 400 / 62 = 148.4 → 148, 39 × 400 / 62 = 251.6 → 251.
         WidthCase{"TablePercentOnly", "<table width=100%><tr><td>aa<td>aaaa</table>", 403, {148, 251}, 402, 402},
@@ -362,11 +369,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 0 (Each = max(0, (0 − 40) div 1) = 0). Column 0: max(15, 39 × 40 / 40) = 39.
         // Need1 = 39 × 100 / 40 = 97; Rest 0 → Need2 0. 97 × 40 / 100 = 38; the share
         // 97 × 60 / 100 = 58 goes to the one zero-width column whole.
-        WidthCase{"ZeroMaximumColumnGetsTheShare", "<table><tr><td width=40%>y<tr><td colspan=2>zzzz</table>", 403,
-                  {38, 58}, 99, 99},
+        WidthCase{"ZeroMaximumColumnGetsTheShare",
+                  "<table><tr><td width=40%>y<tr><td colspan=2>zzzz</table>",
+                  403,
+                  {38, 58},
+                  99,
+                  99},
         // The same with two such columns: 58 div 2 = 29 each.
-        WidthCase{"ZeroMaximumColumnsShareEqually", "<table><tr><td width=40%>y<tr><td colspan=3>zzzz</table>", 403,
-                  {38, 29, 29}, 99, 99},
+        WidthCase{"ZeroMaximumColumnsShareEqually",
+                  "<table><tr><td width=40%>y<tr><td colspan=3>zzzz</table>",
+                  403,
+                  {38, 29, 29},
+                  99,
+                  99},
         // Spanning cell WIDTH=60% over [20%, 20%]: no free column, so both become
         // 20 × 60 / 40 = 30; "cccccccccc" 87 × 30 / 60 = 43.5 → 44 per column.
         // Need1 = 44 × 100 / 30 = 146; 146 × 30 / 100 = 43.8 → 43 each.
@@ -375,26 +390,45 @@ INSTANTIATE_TEST_SUITE_P(
         // 87 × 40 / 60 = 58. Need1 = 29 × 100 / 20 = 145 (58 × 100 / 40 too), Rest 0:
         // 145 × 20 / 100 = 29, 145 × 40 / 100 = 58.
         WidthCase{"SpanPercentFillsTheFreeColumn",
-                  "<table><tr><td width=20%>a<td>b<tr><td colspan=2 width=60%>cccccccccc</table>", 403, {29, 58}, 90,
+                  "<table><tr><td width=20%>a<td>b<tr><td colspan=2 width=60%>cccccccccc</table>",
+                  403,
+                  {29, 58},
+                  90,
                   90},
-        WidthCase{"SpanPercentScaled", "<table><tr><td width=20%>a<td width=20%>b<tr><td colspan=2 width=60%>cccccccccc</table>",
-                  403, {43, 43}, 89, 89},
+        WidthCase{"SpanPercentScaled",
+                  "<table><tr><td width=20%>a<td width=20%>b<tr><td colspan=2 width=60%>cccccccccc</table>",
+                  403,
+                  {43, 43},
+                  89,
+                  89},
 
         // Percentage rule, not fitting. "aa aa aa aa" min 23 max 95 at 60%, same text free.
         // Need2 = 95 × 100 / 40 = 237 > Avail 200. W = 200 × 60 / 100 − 1 = 119 ≥ 23 and
         // 119 + 23 ≤ 200: column 0 fixed at 120; TotalMin 143, TotalMax 215;
         // column 1: 23 + 72 × 57 / 72 = 80.
-        WidthCase{"PercentKeptThenProportional", "<table><tr><td width=60%>aa aa aa aa<td>aa aa aa aa</table>", 203,
-                  {120, 80}, 203, 203},
+        WidthCase{"PercentKeptThenProportional",
+                  "<table><tr><td width=60%>aa aa aa aa<td>aa aa aa aa</table>",
+                  203,
+                  {120, 80},
+                  203,
+                  203},
         // 80% next to a 12-letter word (103): W = 159, 159 + 103 > 200, so the percentage
         // shrinks to 80 × (200 − 103) / 159 = 48.8 → 48; then W = 95, 95 + 103 ≤ 200: column 0
         // is fixed at 96; the maxima [96, 103] fit.
-        WidthCase{"PercentScaledDown", "<table><tr><td width=80%>aa aa aa aa<td>bbbbbbbbbbbb</table>", 203, {96, 103},
-                  202, 202},
+        WidthCase{"PercentScaledDown",
+                  "<table><tr><td width=80%>aa aa aa aa<td>bbbbbbbbbbbb</table>",
+                  203,
+                  {96, 103},
+                  202,
+                  202},
         // 10% of 300 is 29 < minimum 87: the column loses its percentage; no percentage is
         // left, so the proportional rule gives the maxima [87, 71].
-        WidthCase{"PercentBelowMinimumDropped", "<table><tr><td width=10%>aaaaaaaaaa<td>bb bb bb</table>", 303,
-                  {87, 71}, 161, 161}),
+        WidthCase{"PercentBelowMinimumDropped",
+                  "<table><tr><td width=10%>aaaaaaaaaa<td>bb bb bb</table>",
+                  303,
+                  {87, 71},
+                  161,
+                  161}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -440,9 +474,11 @@ TEST(TableRows, AnyNumberOfRowsAndHeightsBeyondSixteenBits) {
 TEST(TableRows, VerticalAlignmentPlacesTheContent) {
     // The three-line cell makes the row 60 + 7 = 67; "x" has Extra = 67 − 20 − 7 = 40.
     // Content Y = row top 4 + padding 2 + spacing 3 + YIndent.
-    const std::pair<const char*, int> cases[] = {
-        {"valign=top", 0}, {"valign=middle", 20}, {"valign=bottom", 40}, {"", 20},  // TD default: middle
-        {"valign=BOTTOM", 40}};
+    const std::pair<const char*, int> cases[] = {{"valign=top", 0},
+                                                 {"valign=middle", 20},
+                                                 {"valign=bottom", 40},
+                                                 {"", 20},  // TD default: middle
+                                                 {"valign=BOTTOM", 40}};
     for (const auto& [attr, indent] : cases) {
         SCOPED_TRACE(attr);
         Page p(std::string("<table><tr><td>a<br>b<br>c<td ") + attr + ">x</table>");
@@ -508,8 +544,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"WideCaption", "<table><caption>" + Repeat("c", 20) + "</caption><tr><td>a</table>", 600, 160, 18, 0,
                   71, 24, 33, 57, 29},
         // The same caption below: the body starts at the top, the caption at 33.
-        PlaceCase{"CaptionBelow", "<table><caption align=bottom>" + Repeat("c", 20) + "</caption><tr><td>a</table>", 600,
-                  160, 18, 0, 71, 24, 33, 57, 5},
+        PlaceCase{"CaptionBelow", "<table><caption align=bottom>" + Repeat("c", 20) + "</caption><tr><td>a</table>",
+                  600, 160, 18, 0, 71, 24, 33, 57, 5},
         // Right-aligned: 600 − 18 = 582.
         PlaceCase{"Right", "<table align=right><tr><td>a</table>", 600, 18, 18, 582, 582, 4, 33, 37, 9},
         // Centred: (600 − 18) div 2 = 291.
@@ -590,10 +626,10 @@ TEST(TableBorders, CellsWithContentAndTheTableGetFrames) {
     using platform::clBtnHighlight;
     using platform::clBtnShadow;
     const std::vector<LineSeg> expected = {
-        {13, 31, 13, 7, clBtnShadow},   {13, 7, 25, 7, clBtnShadow},        // cell: top and left dark
+        {13, 31, 13, 7, clBtnShadow},    {13, 7, 25, 7, clBtnShadow},       // cell: top and left dark
         {25, 7, 25, 31, clBtnHighlight}, {25, 31, 13, 31, clBtnHighlight},  // right and bottom light
         {10, 34, 10, 4, clBtnHighlight}, {10, 4, 35, 4, clBtnHighlight},    // table: raised
-        {35, 4, 35, 34, clBtnShadow},   {35, 34, 10, 34, clBtnShadow},
+        {35, 4, 35, 34, clBtnShadow},    {35, 34, 10, 34, clBtnShadow},
     };
     EXPECT_EQ(Lines(p.d.canvas), expected);
 }
@@ -731,8 +767,9 @@ TEST(TableUrlAt, ReachesACellSpanningRowsBelowItsFirstRow) {
 // Copies and fonts
 
 TEST(TableCopy, CopiesStructureFieldsAndContent) {
-    Page p("<table border cellpadding=4 width=80% align=center><caption align=bottom>cap</caption>"
-           "<tr><td colspan=2>a<td rowspan=2>b<tr><td>c<td width=30%>d</table>");
+    Page p(
+        "<table border cellpadding=4 width=80% align=center><caption align=bottom>cap</caption>"
+        "<tr><td colspan=2>a<td rowspan=2>b<tr><td>c<td width=30%>d</table>");
     ThtmlTable* t = p.Table();
     p.LayOut(500);
     const auto copy = p.d.list.CreateCopy();
@@ -795,7 +832,8 @@ TEST(TableFonts, NestedTablesFollowEveryChangeOfTheDocumentFonts) {
         SCOPED_TRACE(step.size);
         p.d.list.SetFonts("Times New Roman", step.size, step.color, platform::clBlue, platform::clBtnFace);
         p.LayOut(600);
-        auto* inner = dynamic_cast<ThtmlTable*>((*(*outer->Rows[0])[0]->Cell)[(*(*outer->Rows[0])[0]->Cell).Count() - 1]);
+        auto* inner =
+            dynamic_cast<ThtmlTable*>((*(*outer->Rows[0])[0]->Cell)[(*(*outer->Rows[0])[0]->Cell).Count() - 1]);
         ASSERT_NE(inner, nullptr);
         EXPECT_EQ(outer->ColWidths, (std::vector<int>{step.outerWidth}));
         EXPECT_EQ(inner->ColWidths, (std::vector<int>{step.innerWidth}));
@@ -851,7 +889,9 @@ std::string RandomTable(std::mt19937& rng, int depth) {
     if (pick(3) == 0) html += " cellspacing=" + std::to_string(pick(8));
     html += std::array<const char*, 3>{"", " align=center", " align=right"}[static_cast<std::size_t>(pick(3))];
     html += ">";
-    if (pick(3) == 0) html += std::string("<caption") + (pick(2) ? " align=bottom" : "") + ">" + Repeat("c", 1 + pick(30)) + "</caption>";
+    if (pick(3) == 0)
+        html +=
+            std::string("<caption") + (pick(2) ? " align=bottom" : "") + ">" + Repeat("c", 1 + pick(30)) + "</caption>";
     const int rows = 1 + pick(6);
     for (int r = 0; r < rows; ++r) {
         html += "<tr>";
@@ -861,7 +901,8 @@ std::string RandomTable(std::mt19937& rng, int depth) {
             if (pick(3) == 0) html += " colspan=" + std::to_string(pick(5));
             if (pick(3) == 0) html += " rowspan=" + std::to_string(pick(6));
             if (pick(3) == 0) html += " width=" + std::to_string(pick(120)) + "%";
-            html += std::array<const char*, 4>{"", " valign=top", " valign=middle", " valign=bottom"}[static_cast<std::size_t>(pick(4))];
+            html += std::array<const char*, 4>{"", " valign=top", " valign=middle",
+                                               " valign=bottom"}[static_cast<std::size_t>(pick(4))];
             html += ">";
             if (depth > 0 && pick(5) == 0) {
                 html += RandomTable(rng, depth - 1);

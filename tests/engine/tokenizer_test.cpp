@@ -99,7 +99,7 @@ TEST_P(TokenizerSymbols, GivesSymbols) {
 const SymbolCase kSymbolCases[] = {
     // Comments and document type lines vanish; a comment ends at its first ">".
     {"CommentEndsAtFirstGt", "<!-- a > b -->x", "\" b --\" 66'>' \"x\" 70"},
-    {"DoctypeVanishes", "<!DOCTYPE html><P>", "4 70"},
+    {"DoctypeVanishes", "<!DOCTYPE html><P>", "4{} 70"},
     {"EmptyComment", "a<!>b", "\"ab\" 70"},
     {"CommentBetweenTags", "<B><!-- x --></B>", "5 6 70"},
     // Text: white space runs (CR, LF, TAB, spaces) become one space.
@@ -113,22 +113,22 @@ const SymbolCase kSymbolCases[] = {
     {"LowerAndUpperCaseSame", "<b>x</B><i></I>", "5 \"x\" 6 7 8 70"},
     {"SpaceAfterLtIsUnknown", "< B>x</ B>", "68 \"x\" 68 70"},
     {"EndTagsWithoutEndCode", "</P></LI></TR></IMG></BR>", "68 68 68 68 68 70"},
-    {"UnknownTag", "<FONT SIZE=3>x</FONT>", "68 \"x\" 68 70"},
+    {"UnknownTag", "<SPAN CLASS=x>x</SPAN>", "68 \"x\" 68 70"},
     {"DigitEndsName", "<B2>", "5 70"},
     {"EveryTableRow",
      "<HTML><TITLE><BODY><HEAD><B><I><EM><STRONG><U><CITE><VAR><TT><CODE><KBD><SAMP><OL><UL><DIR><MENU>"
-     "<DL><A><ADDRESS><BLOCKQUOTE><PRE><CENTER><TABLE><TD><TH><CAPTION><LI><P><BR><HR><DD><DT><IMG><BASE><TR>",
-     "0 1 2{} 3 5 7 16 18 20 23 24 28 29 30 31 36{} 39 41 43 45 59{} 49 51 53 56 74{} 76{} 79{} 88{} 38 4 13 22 47 "
-     "48 55{} 27{} 78{} 70"},
+     "<DL><A><ADDRESS><BLOCKQUOTE><PRE><CENTER><TABLE><TD><TH><CAPTION><LI><P><BR><HR><DD><DT><IMG><BASE><TR><DIV>",
+     "0 1 2{} 3 5 7 16 18 20 23 24 28 29 30 31 36{} 39 41 43 45 59{} 49 51 53 56 74{} 76{} 79{} 88{} 38 4{} 13{} 22{} 47 "
+     "48 55{} 27{} 78{} 91{} 70"},
     {"EveryEndCode",
      "</HTML></TITLE></BODY></HEAD></B></I></EM></STRONG></U></CITE></VAR></TT></CODE></KBD></SAMP></OL></UL>"
-     "</DIR></MENU></DL></A></ADDRESS></BLOCKQUOTE></PRE></CENTER></TABLE></TD></TH></CAPTION>",
-     "9 10 11 12 6 8 17 19 21 25 26 32 33 34 35 37 40 42 44 46 60 50 52 54 57 75 77 80 89 70"},
+     "</DIR></MENU></DL></A></ADDRESS></BLOCKQUOTE></PRE></CENTER></TABLE></TD></TH></CAPTION></DIV>",
+     "9 10 11 12 6 8 17 19 21 25 26 32 33 34 35 37 40 42 44 46 60 50 52 54 57 75 77 80 89 92 70"},
     {"LtAfterLineEnd", "a\r<B>b", "\"a \" 5 \"b\" 70"},
     {"LtAtEnd", "a<", "\"a\" 68 70"},
     {"TagOpenAtEnd", "<A HREF=\"x", "59{61=0:x} 70"},
-    // Headings: the level digit follows the name; a heading's attributes are skipped.
-    {"HeadingLevelAlignSkipped", "<H2 ALIGN=center>T</H2>", "14h2 \"T\" 15h2 70"},
+    // Headings: the level digit follows the name, the attributes follow the digit.
+    {"HeadingLevelThenAlign", "<H2 ALIGN=center>T</H2>", "14h2 \"T\" 15h2 70"},
     {"HeadingLevels", "<h1><H6></h3>", "14h1 14h6 15h3 70"},
     {"HeadingWithoutLevel", "<H><H7><H0>", "14h0 14h0 14h0 70"},
     {"SpaceBeforeHeadingDigit", "<H 4>", "14h4 70"},
@@ -194,10 +194,10 @@ TEST(TokenizerChars, FoldsLineEndsAndTabs) {
     struct {
         std::string in, out;
     } cases[] = {
-        {"a\r\nb", "a\rb"},          // CR LF
-        {"a\n\rb", "a\rb"},          // LF CR
-        {"a\nb", "a\rb"},            // lone LF
-        {"a\rb", "a\rb"},            // lone CR
+        {"a\r\nb", "a\rb"},              // CR LF
+        {"a\n\rb", "a\rb"},              // LF CR
+        {"a\nb", "a\rb"},                // lone LF
+        {"a\rb", "a\rb"},                // lone CR
         {"a\r\r\n\n\nb", "a\r\r\r\rb"},  // CR, CR LF, LF, LF: the partner is taken only once
         {"a\r\n\r\nb", "a\r\rb"},
         {"a\tb", "a b"},
@@ -234,10 +234,10 @@ TEST(Tokenizer, ParseErrorRepeatsOnEveryLaterRead) {
 }
 
 TEST(Tokenizer, AttributesBelongToTheLastTagThatKeepsThem) {
-    std::string html = "<A HREF=a.htm><B ALIGN=left></A><H2 ALIGN=right><P NAME=x><TABLE BORDER=1>";
+    std::string html = "<A HREF=a.htm><B ALIGN=left></A><I ALIGN=right><LI NAME=x><TABLE BORDER=1>";
     THtmlTokenizer tok(html.data(), static_cast<std::uint32_t>(html.size()));
     tok.NextChar();
-    const int expected[] = {ASym, BSym, AEndSym, HeadingSym, PSym};
+    const int expected[] = {ASym, BSym, AEndSym, ISym, LISym};
     for (int symbol : expected) {
         tok.NextSymbol();
         ASSERT_EQ(tok.Symbol(), symbol);
@@ -487,14 +487,13 @@ TEST(References, Html4NamesAndNumericValues) {
 
 TEST(References, TheSixtyEightOldNamesKeepTheirCharacters) {
     // amp lt gt quot, then the Latin-1 names of 192-255 (215 and 247 have none).
-    const char* names[] = {"Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-                           "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-                           "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   nullptr,
-                           "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
-                           "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
-                           "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-                           "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   nullptr,
-                           "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+    const char* names[] = {
+        "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",
+        "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde",
+        "Ouml",   nullptr,  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave",
+        "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",
+        "igrave", "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",
+        nullptr,  "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
     for (int i = 0; i < 64; ++i) {
         if (!names[i]) continue;
         std::string expected;
@@ -544,11 +543,13 @@ TEST(TokenizerEncodings, NoSymbolEndsInsideASurrogatePair) {
         }
         return false;
     };
-    const std::string page = std::string(99, 'x') + "\xF0\x9F\x92\xA1" "yz";  // the pair at units 99-100
+    const std::string page = std::string(99, 'x') +
+                             "\xF0\x9F\x92\xA1"
+                             "yz";  // the pair at units 99-100
     for (const std::string& file : {std::string(), std::string(PAGIVOX_FIXTURES) + "/tokenizer/split_pair_crash.htm"}) {
-        std::unique_ptr<THtmlTokenizer> tok = file.empty()
-            ? std::make_unique<THtmlTokenizer>(page.data(), static_cast<std::uint32_t>(page.size()))
-            : std::make_unique<THtmlTokenizer>(file);
+        std::unique_ptr<THtmlTokenizer> tok =
+            file.empty() ? std::make_unique<THtmlTokenizer>(page.data(), static_cast<std::uint32_t>(page.size()))
+                         : std::make_unique<THtmlTokenizer>(file);
         tok->NextChar();
         std::vector<std::u16string> texts;
         try {

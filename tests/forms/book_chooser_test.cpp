@@ -104,10 +104,9 @@ TEST_F(ChooserTest, ListsRecentInstalledAndDemoBooksAndForgetsARecentOne) {
     sh::TBookChooser chooser({{b}, demo});
     EXPECT_EQ(chooser.windowTitle(), QString::fromUtf8("Open a book \u2014 Pagivox"));
     EXPECT_EQ(Lines(chooser.Books),
-              (QStringList{"Recent books",
-                           QString::fromStdString("Book B  \u2014  " + b + "  \u2014  page 1"),
-                           QString::fromStdString("Book A  \u2014  " + a + "  \u2014  page 3"),
-                           "Installed books", QString::fromStdString("Book B  \u2014  " + b), "Demo book",
+              (QStringList{"Recent books", QString::fromStdString("Book B  \u2014  " + b + "  \u2014  page 1"),
+                           QString::fromStdString("Book A  \u2014  " + a + "  \u2014  page 3"), "Installed books",
+                           QString::fromStdString("Book B  \u2014  " + b), "Demo book",
                            QString::fromStdString("The Demo  \u2014  " + demo)}));
     // The first book is selected; headings are not books.
     EXPECT_EQ(chooser.Books->currentRow(), 1);
@@ -182,7 +181,8 @@ TEST_F(ChooserTest, AFolderOfHtmlPagesIsImportedAndItsBookOpened) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     };
-    write(site + "index.html", "<html><head><title>The Site</title></head><body><a href=\"two.html\">Two</a></body></html>");
+    write(site + "index.html",
+          "<html><head><title>The Site</title></head><body><a href=\"two.html\">Two</a></body></html>");
     write(site + "two.html", "<html><head><title>Second</title></head><body>Second page</body></html>");
     sh::TBookChooser chooser({{}, std::nullopt});
     chooser.show();

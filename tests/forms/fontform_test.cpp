@@ -65,7 +65,9 @@ void HandOver(TFontForm& f, const TFontValues& v) {
     f.SetBackground(v.Background);
 }
 
-void ClickCell(TColorGrid* grid, int index) { QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(index).center()); }
+void ClickCell(TColorGrid* grid, int index) {
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(index).center());
+}
 
 void ClickEntry(QListWidget* list, const std::string& text) {
     const auto items = list->findItems(platform::qt::ToQString(text), Qt::MatchExactly);
@@ -152,7 +154,7 @@ TEST_F(FontFormTest, EveryControlChangesItsValue) {
     HandOver(form, handed);
     form.show();
 
-    ClickCell(Find<TColorGrid>(form, "FontColorGrid"), 10);  // second row, third: lime
+    ClickCell(Find<TColorGrid>(form, "FontColorGrid"), 10);    // second row, third: lime
     ClickCell(Find<TColorGrid>(form, "HotSpotColorGrid"), 5);  // first row, sixth: purple
     ClickEntry(Find<QListWidget>(form, "FontListBox"), "Courier New");
     Find<QSpinBox>(form, "FontSizeEdit")->setValue(20);
@@ -226,7 +228,7 @@ TEST_F(FontFormTest, OkAppliesAllFiveToTheViewer) {
     services.colorAnswers = {TColor{0x00102030}};
     const bool ok = RunEdit(viewer, [](TFontForm& f) {
         ClickEntry(f.findChild<QListWidget*>("FontListBox"), "Courier New");
-        ClickCell(f.findChild<TColorGrid*>("FontColorGrid"), 1);     // maroon
+        ClickCell(f.findChild<TColorGrid*>("FontColorGrid"), 1);  // maroon
         f.findChild<QSpinBox*>("FontSizeEdit")->setValue(16);
         ClickCell(f.findChild<TColorGrid*>("HotSpotColorGrid"), 2);  // green
         QTest::mouseClick(f.findChild<QToolButton*>("BC"), Qt::LeftButton);
@@ -260,7 +262,8 @@ TEST_F(FontFormTest, CancelLeavesTheViewerUntouched) {
         QTest::mouseClick(f.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
     });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(sampleBeforeCancel, (TFontValues{"Courier New", platform::clRed, 22, platform::clAqua, platform::clWhite}));
+    EXPECT_EQ(sampleBeforeCancel,
+              (TFontValues{"Courier New", platform::clRed, 22, platform::clAqua, platform::clWhite}));
     EXPECT_EQ(DefaultsOf(viewer), before);
 }
 
@@ -288,7 +291,8 @@ TEST_F(FontFormTest, ColourButtonsOnlyAboveEightBits) {
     for (const Case& c : cases) {
         TFontForm form(c.depth, kFonts);
         form.show();
-        for (const char* name : {"FC", "LC", "BC"}) EXPECT_EQ(Find<QToolButton>(form, name)->isVisible(), c.buttons) << c.depth << name;
+        for (const char* name : {"FC", "LC", "BC"})
+            EXPECT_EQ(Find<QToolButton>(form, name)->isVisible(), c.buttons) << c.depth << name;
         EXPECT_EQ(Find<QLabel>(form, "Label1")->x(), c.label1) << c.depth;
         EXPECT_EQ(Find<QLabel>(form, "Label2")->x(), c.label2) << c.depth;
         EXPECT_EQ(Find<QLabel>(form, "Label5")->x(), c.label5) << c.depth;
@@ -306,8 +310,8 @@ TEST_F(FontFormTest, TextsOfBothLanguages) {
     for (const Case& c : cases) {
         pagivox::shell::SetLanguage(c.language);
         TFontForm form(24, kFonts);
-        const std::pair<const char*, int> labels[] = {{"Label1", 200}, {"Label2", 201}, {"Label3", 202},
-                                                      {"Label4", 203}, {"Label5", 204}};
+        const std::pair<const char*, int> labels[] = {
+            {"Label1", 200}, {"Label2", 201}, {"Label3", 202}, {"Label4", 203}, {"Label5", 204}};
         for (const auto& [name, text] : labels)
             EXPECT_EQ(S(Find<QLabel>(form, name)->text()), pagivox::shell::LoadText(text)) << name;
         const std::pair<const char*, int> buttons[] = {{"ResetButton", 205}, {"OKButton", 206}, {"Cancel", 207}};
@@ -385,7 +389,7 @@ TEST_F(FontFormTest, ColourCellsAreNamedAndPickedWithTheKeyboard) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(grid);
     ASSERT_NE(iface, nullptr);
     ASSERT_EQ(iface->childCount(), 16);
-    const char* names[] = {"Black", "Maroon", "Green", "Olive", "Navy",   "Purple",  "Teal", "Silver",
+    const char* names[] = {"Black", "Maroon", "Green", "Olive",  "Navy", "Purple",  "Teal", "Silver",
                            "Gray",  "Red",    "Lime",  "Yellow", "Blue", "Fuchsia", "Aqua", "White"};
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(S(iface->child(i)->text(QAccessible::Name)), names[i]) << i;

@@ -494,15 +494,32 @@ TEST_F(FrameTest, CascadeRestacksInTheOrderOfTheStack) {
         std::function<pw::TForm1*()> run;  // answers the window that must end in front
     };
     const Step steps[] = {
-        {"oldest active", [&] { Activate(windows[0]); frame->Cascada1Click(); return windows[0]; }},
-        {"middle active", [&] { Activate(windows[1]); frame->Cascada1Click(); return windows[1]; }},
-        {"from the context menu of the oldest", [&] { Activate(windows[0]); windows[0]->MCascadeClick(); return windows[0]; }},
-        {"duplicate from the oldest", [&] {
+        {"oldest active",
+         [&] {
+             Activate(windows[0]);
+             frame->Cascada1Click();
+             return windows[0];
+         }},
+        {"middle active",
+         [&] {
+             Activate(windows[1]);
+             frame->Cascada1Click();
+             return windows[1];
+         }},
+        {"from the context menu of the oldest",
+         [&] {
+             Activate(windows[0]);
+             windows[0]->MCascadeClick();
+             return windows[0];
+         }},
+        {"duplicate from the oldest",
+         [&] {
              Activate(windows[0]);
              windows[0]->MDuplicateClick();
              return frame->PageWindows().last();
          }},
-        {"new window from the middle", [&] {
+        {"new window from the middle",
+         [&] {
              Activate(windows[1]);
              windows[1]->MNewClick();
              return frame->PageWindows().last();
@@ -555,9 +572,8 @@ TEST_F(FrameTest, TileCutsTheAreaIntoColumns) {
             EXPECT_FALSE(sub->isMaximized());
             seen.append(sub->geometry());
         }
-        std::sort(seen.begin(), seen.end(), [](const QRect& a, const QRect& b) {
-            return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y());
-        });
+        std::sort(seen.begin(), seen.end(),
+                  [](const QRect& a, const QRect& b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(qobject_cast<QMdiSubWindow*>(active->parentWidget())->geometry(), expected.first());
         frame.reset();
@@ -763,7 +779,8 @@ TEST_F(FrameTest, ColourDepthIsTheScreens) {
 TEST_F(FrameTest, DialogsHaveDialogFlagsAndMinimisingThemHidesNothing) {
     TempBook book(2);
     Open(book);
-    std::unique_ptr<QMessageBox> box(platform::qt::MakeMessageBox("text", platform::MsgType::Warning, platform::mbOK, frame.get()));
+    std::unique_ptr<QMessageBox> box(
+        platform::qt::MakeMessageBox("text", platform::MsgType::Warning, platform::mbOK, frame.get()));
     pagivox::settings::TFontForm fonts(24, {"Arial", "System"}, frame.get());
     const std::pair<const char*, QWidget*> dialogs[] = {{"message box", box.get()}, {"font dialog", &fonts}};
     for (const auto& [name, dialog] : dialogs) {
@@ -912,8 +929,8 @@ TEST(ApplicationCatch, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
     Throwing target;
     QEvent failing(QEvent::User);
     bool answered = true;
-    EXPECT_NO_THROW(answered =
-                        platform::qt::DeliverShowingErrors([&] { return QApplication::instance()->notify(&target, &failing); }));
+    EXPECT_NO_THROW(answered = platform::qt::DeliverShowingErrors(
+                        [&] { return QApplication::instance()->notify(&target, &failing); }));
     EXPECT_FALSE(answered);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, "Can't locate file: p9.htm");

@@ -46,8 +46,8 @@ protected:
         fs::permissions(Program(), fs::perms::owner_all);
         menu_.emplace((root_ / "data").string(), (root_ / "config").string());
         scope_.emplace(services_);
-        form_ = std::make_unique<Tinstala>(nullptr, InstallSource{(root_ / "disk").string() + "/", Program()},
-                                           &*menu_, &io_);
+        form_ = std::make_unique<Tinstala>(nullptr, InstallSource{(root_ / "disk").string() + "/", Program()}, &*menu_,
+                                           &io_);
         form_->show();
         edit_ = Find<QLineEdit>("Edit1");
         instala_ = Find<QPushButton>("Instala");
@@ -187,8 +187,8 @@ TEST_F(InstallerFormTest, CancelClickedBeforeTheCopyingStopsAfterTheFirstFile) {
 TEST_F(InstallerFormTest, CancelDuringALongFileStopsWithinItAndNeverActsAsExit) {
     std::ofstream(root_ / "disk" / "SETUP.LST") << "P0.HTM\nbig.bin\nPUB1.PUB\n";
     std::ofstream(root_ / "disk" / "big.bin") << std::string(8192 * 200, 'b');
-    form_ = std::make_unique<Tinstala>(nullptr, InstallSource{(root_ / "disk").string() + "/", Program()}, &*menu_,
-                                       &io_);
+    form_ =
+        std::make_unique<Tinstala>(nullptr, InstallSource{(root_ / "disk").string() + "/", Program()}, &*menu_, &io_);
     form_->show();
     edit_ = Find<QLineEdit>("Edit1");
     instala_ = Find<QPushButton>("Instala");
@@ -227,17 +227,17 @@ public:
         TargetIo::Rename(from, to);
         const QPointF at = QRectF(button->rect()).center();
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-            QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
-                                                                type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                                 : Qt::NoButton,
-                                                                Qt::NoModifier));
+            QCoreApplication::postEvent(
+                button,
+                new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
     }
 };
 
 TEST_F(InstallerFormTest, AClickMeantForCancelDoesNotCloseTheWindowAfterTheInstallation) {
     LateClickIo io;
-    form_ = std::make_unique<Tinstala>(nullptr, InstallSource{(root_ / "disk").string() + "/", Program()}, &*menu_,
-                                       &io);
+    form_ =
+        std::make_unique<Tinstala>(nullptr, InstallSource{(root_ / "disk").string() + "/", Program()}, &*menu_, &io);
     form_->show();
     io.button = cerrar_ = Find<QPushButton>("ButCerrar");
     infoCopy_ = Find<QLabel>("infoCopy");
@@ -262,11 +262,13 @@ TEST_F(InstallerFormTest, AFailureShowsItsCauseInOneBox) {
         bool readOnly;
         std::vector<std::string> texts;
     } cases[] = {
-        {"a read-only folder", true,
+        {"a read-only folder",
+         true,
          {"The directory already exists. \nYou want overwrite the files?",
           "Choose other directory for Pagivox\nCannot create file " + Target().string() +
               "/.pagivox-install.lock: Read-only file system"}},
-        {"a folder where a file goes", false,
+        {"a folder where a file goes",
+         false,
          {"The directory already exists. \nYou want overwrite the files?",
           "The installation failed\nCannot rename " + Target().string() + "/setup.exe to " + Target().string() +
               "/PAGIV_1.EXE: Is a directory"}},

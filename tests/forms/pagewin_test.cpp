@@ -499,7 +499,8 @@ TEST_F(PageWindowTest, CaretModeReadsAndSelectsWithTheArrows) {
         press(step.key, step.mods);
         // What the caret selected is the page's selection, the text that is copied.
         if (step.selEnd > step.selStart)
-            EXPECT_EQ(v.SelectedText(), text.mid(step.selStart, step.selEnd - step.selStart).toStdString()) << step.what;
+            EXPECT_EQ(v.SelectedText(), text.mid(step.selStart, step.selEnd - step.selStart).toStdString())
+                << step.what;
         else if (step.caret >= 0)
             EXPECT_FALSE(v.HasSelection()) << step.what;
         if (step.caret < 0) {
@@ -552,7 +553,10 @@ QPalette DarkPalette() {
 // Relative luminance contrast of two colours (1 to 21), as the accessibility guidelines count it.
 double Contrast(const QColor& a, const QColor& b) {
     auto lum = [](const QColor& c) {
-        auto ch = [](double v) { v /= 255.0; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        auto ch = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
     };
     const double la = lum(a), lb = lum(b);
@@ -575,9 +579,11 @@ TEST_F(PageWindowTest, BarDrawsFromOneCompletePaletteUnderADarkDesktop) {
     };
     const Pair pairs[] = {
         {"page box", form->gotoPage->palette().color(QPalette::Text), form->gotoPage->palette().color(QPalette::Base)},
-        {"status text", form->Panel1->palette().color(QPalette::WindowText), form->Panel1->palette().color(QPalette::Window)},
+        {"status text", form->Panel1->palette().color(QPalette::WindowText),
+         form->Panel1->palette().color(QPalette::Window)},
         {"buttons", form->salir->palette().color(QPalette::ButtonText), form->salir->palette().color(QPalette::Button)},
-        {"history title", form->Lhistory->palette().color(QPalette::WindowText), form->Lhistory->palette().color(QPalette::Window)},
+        {"history title", form->Lhistory->palette().color(QPalette::WindowText),
+         form->Lhistory->palette().color(QPalette::Window)},
         {"history list", form->LHist->palette().color(QPalette::Text), form->LHist->palette().color(QPalette::Base)},
     };
     for (const Pair& p : pairs) EXPECT_GE(Contrast(p.fore, p.back), 4.5) << p.what;
@@ -648,9 +654,9 @@ TEST_F(PageWindowTest, HoverTexts) {
     };
     const Case cases[] = {
         {"p4.htm", "Go to page 5"},
-        {"p4.htm#end", "Go to page 5"},           // the anchor does not change the page
-        {"#bottom", "before"},                    // an anchor of this page: unchanged
-        {"", "before"},                           // the mouse left the link
+        {"p4.htm#end", "Go to page 5"},                  // the anchor does not change the page
+        {"#bottom", "before"},                           // an anchor of this page: unchanged
+        {"", "before"},                                  // the mouse left the link
         {"http://example.org/", "http://example.org/"},  // an address is shown as it stands
         {"index.htm", "index.htm is an invalid hyperlink."},
         {"Some note.pop", "Pop-up window"},
@@ -685,10 +691,18 @@ TEST_F(PageWindowTest, ClicksOnLinksThatLeadNowhere) {
     const Case cases[] = {
         {"p9.htm", {}, 1, "Can't locate file: " + folder + "p9.htm", "P0.HTM"},
         {"p9.htm#top", {}, 1, "Can't locate file: " + folder + "p9.htm", "P0.HTM"},
-        {"index.htm", {"index.htm is an invalid hyperlink."}, 1, "Can't locate file: " + folder + "index.htm", "P0.HTM"},
+        {"index.htm",
+         {"index.htm is an invalid hyperlink."},
+         1,
+         "Can't locate file: " + folder + "index.htm",
+         "P0.HTM"},
         // There, but outside the page naming: the click warns, the viewer shows it, and the page
         // number cannot be read back from it.
-        {"contents.htm", {"contents.htm is an invalid hyperlink.", "'ONTENTS' is not a valid integer value"}, 0, "", "CONTENTS.HTM"},
+        {"contents.htm",
+         {"contents.htm is an invalid hyperlink.", "'ONTENTS' is not a valid integer value"},
+         0,
+         "",
+         "CONTENTS.HTM"},
         {"p1.htm", {}, 0, "", "P1.HTM"},
     };
     for (const Case& c : cases) {
@@ -905,8 +919,8 @@ TEST_F(PageWindowTest, ContextMenuItems) {
     form->actualizaNFile(4);
     form->MDuplicate->trigger();
     form->MClose->trigger();
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"cambiaBotones(false)", "Duplica(4)", "Cascada1Click",
-                                                     "Cerratodas1Click"}));
+    EXPECT_EQ(frame.calls,
+              (std::vector<std::string>{"cambiaBotones(false)", "Duplica(4)", "Cascada1Click", "Cerratodas1Click"}));
 }
 
 TEST_F(PageWindowTest, RightButtonOnThePageOpensTheContextMenu) {
@@ -968,7 +982,8 @@ TEST_F(PageWindowTest, PrintToPdfHoldsThePageText) {
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(20000));
     const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(infoText.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(form->windowTitle()) + "\n")))
+    EXPECT_TRUE(
+        infoText.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(form->windowTitle()) + "\n")))
         << infoText.toStdString();
     EXPECT_TRUE(infoText.contains(QRegularExpression("Creator:\\s+Pagivox\n"))) << infoText.toStdString();
 }
@@ -1249,7 +1264,7 @@ TEST_F(PageWindowCopyTest, FontDialogOkSetsTheViewerAndReloadsInPlace) {
     EXPECT_EQ(openedWithSize, 13);  // the viewer's own size went in
     EXPECT_EQ(form->Viewer->DefFontSize(), 20);
     EXPECT_EQ(form->Viewer->DocumentTitle(), "Changed on disk");  // reloaded ...
-    EXPECT_EQ(form->Viewer->Position(), place);                    // ... at the same place
+    EXPECT_EQ(form->Viewer->Position(), place);                   // ... at the same place
     EXPECT_EQ(form->Viewer->History().Count(), 2);
 }
 
@@ -1263,7 +1278,7 @@ TEST_F(PageWindowCopyTest, FontDialogCancelChangesNothing) {
     QTest::mouseClick(form->ColorBtn, Qt::LeftButton);
     ASSERT_TRUE(dialogSeen);
     EXPECT_EQ(form->Viewer->DefFontSize(), 13);
-    EXPECT_EQ(form->Viewer->DocumentTitle(), "Own title 5");  // not reloaded
+    EXPECT_EQ(form->Viewer->DocumentTitle(), "Own title 5");                     // not reloaded
     EXPECT_TRUE(form->findChildren<pagivox::settings::TFontForm*>().isEmpty());  // freed
 }
 
@@ -1290,8 +1305,9 @@ TEST_F(PageWindowCopyTest, TurningToAPageThatIsAPipeReportsItAndStaysResponsive)
     finished.set_value();
     release.join();
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_NE(services.messages[0].text.find("Can't locate file: " + folder + "p1.htm"), std::string::npos) << services.messages[0].text;
-    EXPECT_EQ(Shown(), "P0.HTM");  // the page shown stays
+    EXPECT_NE(services.messages[0].text.find("Can't locate file: " + folder + "p1.htm"), std::string::npos)
+        << services.messages[0].text;
+    EXPECT_EQ(Shown(), "P0.HTM");                                       // the page shown stays
     QTest::keyClick(form->Viewer, Qt::Key_Right, Qt::ControlModifier);  // the window still answers
     EXPECT_EQ(Shown(), "P2.HTM");
 }

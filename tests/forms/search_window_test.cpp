@@ -187,8 +187,8 @@ TEST_F(SearchWindowTest, CreatedHiddenFramelessOnTopWithTheTableTexts) {
     EXPECT_EQ(win->Efind->maxLength(), 80);
     EXPECT_FALSE(win->FindAgainBtn->isEnabled());
     // Every control is found by its name.
-    for (const char* name : {"v", "VER", "MinBtn", "MaxBtn", "cLOSE2bTN", "Panel2", "Efind", "MayMin", "PalCom",
-                             "Gpag", "p1", "p2", "pall", "numPag", "FindAgainBtn", "FindBtn", "LFounds"})
+    for (const char* name : {"v", "VER", "MinBtn", "MaxBtn", "cLOSE2bTN", "Panel2", "Efind", "MayMin", "PalCom", "Gpag",
+                             "p1", "p2", "pall", "numPag", "FindAgainBtn", "FindBtn", "LFounds"})
         EXPECT_NE(win->findChild<QWidget*>(name), nullptr) << name;
 }
 
@@ -276,7 +276,8 @@ TEST(HitPlacement, NearestPlaceOffTheHitOnTheScreen) {
     const Case cases[] = {
         {"not covering: stays", QRect(450, 430, 380, 164), QRect(0, 100, 1000, 20), QPoint(450, 430)},
         // hit 500..519: below at 520 + 8 = 528 is 98 away, above at 500 - 8 - 164 = 328 is 102
-        {"over a line in the middle: the nearer side", QRect(450, 430, 380, 164), QRect(0, 500, 1280, 20), QPoint(450, 528)},
+        {"over a line in the middle: the nearer side", QRect(450, 430, 380, 164), QRect(0, 500, 1280, 20),
+         QPoint(450, 528)},
         // above would leave the screen (top 40 - 8 - 164 < 0): below it, 40 + 20 + 8 = 68
         {"hit near the top: below", QRect(450, 0, 380, 164), QRect(0, 40, 1280, 20), QPoint(450, 68)},
         // hit 900..919 with the window below it: below is off the screen, above is 900 - 8 - 164
@@ -301,8 +302,9 @@ TEST_F(SearchWindowTest, HitBandIsTheLineOfTheHitsMarker) {
     std::string filler;
     for (int i = 0; i < 40; ++i) filler += "palabra" + std::to_string(i) + " ";
     const std::string marker = "<IMG SRC=\"wf_.BMP\"><B>casa</B></A>";
-    form->Viewer->LoadFromBuffer("<p>Arriba.</p><p><a name=Found0>" + marker + " " + filler + "<a name=Found1>" + marker +
-                                 " " + filler + "<a name=Found2>" + marker + "</p><p><a name=otra>Otra</a> cosa.</p>");
+    form->Viewer->LoadFromBuffer("<p>Arriba.</p><p><a name=Found0>" + marker + " " + filler + "<a name=Found1>" +
+                                 marker + " " + filler + "<a name=Found2>" + marker +
+                                 "</p><p><a name=otra>Otra</a> cosa.</p>");
     using pagivox::search::HitBand;
     const auto first = HitBand(*form->Viewer, "Found0");
     const auto second = HitBand(*form->Viewer, "#Found1");
@@ -330,7 +332,8 @@ TEST_F(SearchWindowTest, MovesOffTheHitItShows) {
     QWidget* view = form->Viewer->ScrollBox()->viewport();
     auto hitOnScreen = [&] {
         const int scrolled = form->Viewer->VertPosition();
-        return QRect(view->mapToGlobal(QPoint(0, band->first - scrolled)), QSize(view->width(), band->second - band->first));
+        return QRect(view->mapToGlobal(QPoint(0, band->first - scrolled)),
+                     QSize(view->width(), band->second - band->first));
     };
     EXPECT_GT(band->second, band->first);
     EXPECT_LT(band->second - band->first, 60);  // one line, not the whole page
@@ -384,8 +387,9 @@ TEST_F(SearchWindowTest, SearchShowsTheFirstHitAndStepsThroughTheBook) {
     const int before = documentsShown;
     Search("casa");
     // The occurrence inside the link tag (offset 60) is no hit; P4.HTM, in the range, is missing.
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Capitulo uno / " + LoadText(kTextPageNo) + "2", "    70", "    3930",
-                                                     "Capitulo tres / " + LoadText(kTextPageNo) + "4", "    53"}));
+    EXPECT_EQ(ListLines(),
+              (std::vector<std::string>{"Capitulo uno / " + LoadText(kTextPageNo) + "2", "    70", "    3930",
+                                        "Capitulo tres / " + LoadText(kTextPageNo) + "4", "    53"}));
     EXPECT_EQ(S(win->VER->text()), LoadText(kTextFounds) + "3");
     EXPECT_EQ(win->SearchWord(), "casa");
     EXPECT_EQ(services.beeps, 1);  // the missing page
@@ -568,8 +572,7 @@ TEST_F(SearchWindowTest, RangeBoxes) {
     };
     // The book has pages 1 to 5.
     const Case cases[] = {
-        {"2", "4", "2", "4", false, ""},
-        {"1", "5", "1", "5", true, ""},
+        {"2", "4", "2", "4", false, ""},   {"1", "5", "1", "5", true, ""},
         {"2", "9", "2", "5", false, "p2"},  // past the last page: p2 := 5
         {"2", "0", "2", "5", false, "p2"},  // below the first
         {"7", "3", "1", "3", false, "p1"},  // p1 outside the book: p1 := 1
@@ -827,7 +830,7 @@ TEST_F(SearchWindowTest, F3AndShiftF3StepAcrossPagesFromThePageWindowAndWrap) {
         {form->Viewer, Qt::NoModifier, Pag(2, 1), 1, 1},     // past the last: the first, a beep
         {form->Viewer, Qt::ShiftModifier, Pag(4, 1), 3, 2},  // before the first: the last, a beep
         {form->gotoPage, Qt::ShiftModifier, Pag(2, 2), 2, 2},
-        {win->Efind, Qt::NoModifier, Pag(4, 1), 3, 2},       // the search window's own F3
+        {win->Efind, Qt::NoModifier, Pag(4, 1), 3, 2},  // the search window's own F3
     };
     for (const Step& step : steps) {
         QTest::keyClick(step.where, Qt::Key_F3, step.shift);

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 test::Files GoodBook() {
     return {{"mimetype", "application/epub+zip"},
             {"META-INF/container.xml", test::Container()},
-            {"OEBPS/content.opf", test::Package("3.0", "Good", {{"c1", "text/ch1.xhtml", "application/xhtml+xml", ""}}, {"c1"})},
+            {"OEBPS/content.opf",
+             test::Package("3.0", "Good", {{"c1", "text/ch1.xhtml", "application/xhtml+xml", ""}}, {"c1"})},
             {"OEBPS/text/ch1.xhtml", test::Xhtml("One", "<p>Hello</p>")}};
 }
 
@@ -57,13 +58,15 @@ struct BadCase {
 };
 
 TEST(EpubBadInput, EveryBadFileFailsWithItsReasonAndWritesNothing) {
-    const std::string aes = "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
-                            "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:EncryptionMethod "
-                            "Algorithm=\"http://www.w3.org/2001/04/xmlenc#aes128-cbc\"/><enc:CipherData><enc:CipherReference "
-                            "URI=\"OEBPS/text/ch1.xhtml\"/></enc:CipherData></enc:EncryptedData></encryption>";
+    const std::string aes =
+        "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+        "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:EncryptionMethod "
+        "Algorithm=\"http://www.w3.org/2001/04/xmlenc#aes128-cbc\"/><enc:CipherData><enc:CipherReference "
+        "URI=\"OEBPS/text/ch1.xhtml\"/></enc:CipherData></enc:EncryptedData></encryption>";
     const std::string big(4 * 1024 * 1024, ' ');
     const BadCase cases[] = {
-        {"not a zip at all", [](const fs::path& p) { test::WriteAll(p, "just some text, no zip"); }, "not a readable zip file"},
+        {"not a zip at all", [](const fs::path& p) { test::WriteAll(p, "just some text, no zip"); },
+         "not a readable zip file"},
         {"a zip cut in half",
          [](const fs::path& p) {
              test::WriteZip(p, GoodBook());
@@ -71,22 +74,31 @@ TEST(EpubBadInput, EveryBadFileFailsWithItsReasonAndWritesNothing) {
              test::WriteAll(p, bytes.substr(0, bytes.size() / 2));
          },
          "not a readable zip file"},
-        {"no container.xml", [](const fs::path& p) { test::WriteZip(p, Without(GoodBook(), "META-INF/container.xml")); },
+        {"no container.xml",
+         [](const fs::path& p) { test::WriteZip(p, Without(GoodBook(), "META-INF/container.xml")); },
          "META-INF/container.xml is missing"},
         {"container.xml that is not XML",
-         [](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "META-INF/container.xml", "<container><rootfiles>")); },
+         [](const fs::path& p) {
+             test::WriteZip(p, Replace(GoodBook(), "META-INF/container.xml", "<container><rootfiles>"));
+         },
          "META-INF/container.xml is not well-formed XML"},
-        {"package document missing", [](const fs::path& p) { test::WriteZip(p, Without(GoodBook(), "OEBPS/content.opf")); },
+        {"package document missing",
+         [](const fs::path& p) { test::WriteZip(p, Without(GoodBook(), "OEBPS/content.opf")); },
          "the package document OEBPS/content.opf is missing"},
         {"package document broken",
-         [](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "OEBPS/content.opf", "<package><manifest></package>")); },
+         [](const fs::path& p) {
+             test::WriteZip(p, Replace(GoodBook(), "OEBPS/content.opf", "<package><manifest></package>"));
+         },
          "the package document OEBPS/content.opf is not well-formed XML (line 1"},
         {"package document of another kind",
-         [](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "OEBPS/content.opf", "<html/>")); }, "is not a package document"},
+         [](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "OEBPS/content.opf", "<html/>")); },
+         "is not a package document"},
         {"spine names an id the manifest lacks",
          [](const fs::path& p) {
-             test::WriteZip(p, Replace(GoodBook(), "OEBPS/content.opf",
-                                       test::Package("3.0", "G", {{"c1", "text/ch1.xhtml", "application/xhtml+xml", ""}}, {"c1", "c9"})));
+             test::WriteZip(p,
+                            Replace(GoodBook(), "OEBPS/content.opf",
+                                    test::Package("3.0", "G", {{"c1", "text/ch1.xhtml", "application/xhtml+xml", ""}},
+                                                  {"c1", "c9"})));
          },
          "the spine names \"c9\", which the manifest does not list"},
         {"spine item missing from the zip",
@@ -94,21 +106,29 @@ TEST(EpubBadInput, EveryBadFileFailsWithItsReasonAndWritesNothing) {
          "the spine item OEBPS/text/ch1.xhtml is missing"},
         {"empty spine",
          [](const fs::path& p) {
-             test::WriteZip(p, Replace(GoodBook(), "OEBPS/content.opf",
-                                       test::Package("3.0", "G", {{"c1", "text/ch1.xhtml", "application/xhtml+xml", ""}}, {})));
+             test::WriteZip(
+                 p, Replace(GoodBook(), "OEBPS/content.opf",
+                            test::Package("3.0", "G", {{"c1", "text/ch1.xhtml", "application/xhtml+xml", ""}}, {})));
          },
          "the spine lists no pages"},
         {"a document that is neither XML nor HTML",
-         [](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "OEBPS/text/ch1.xhtml", std::string("\x89PNG\0\0\x01\x02", 8))); },
+         [](const fs::path& p) {
+             test::WriteZip(p, Replace(GoodBook(), "OEBPS/text/ch1.xhtml", std::string("\x89PNG\0\0\x01\x02", 8)));
+         },
          "OEBPS/text/ch1.xhtml is neither XHTML nor HTML"},
-        {"content encrypted (DRM)", [&](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "META-INF/encryption.xml", aes)); },
+        {"content encrypted (DRM)",
+         [&](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "META-INF/encryption.xml", aes)); },
          "book.epub is protected and cannot be imported"},
-        {"an entry named with ..", [](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "OEBPS/../../evil.txt", "x")); },
+        {"an entry named with ..",
+         [](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "OEBPS/../../evil.txt", "x")); },
          "the entry \"OEBPS/../../evil.txt\" would be unpacked outside the book"},
-        {"an absolute entry name", [](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "/tmp/evil.txt", "x")); },
+        {"an absolute entry name",
+         [](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "/tmp/evil.txt", "x")); },
          "the entry \"/tmp/evil.txt\" would be unpacked outside the book"},
         {"a zip bomb told by its directory",
-         [&](const fs::path& p) { test::WriteZip(p, Replace(GoodBook(), "OEBPS/text/ch1.xhtml", test::Xhtml("B", "<p>" + big + "</p>"))); },
+         [&](const fs::path& p) {
+             test::WriteZip(p, Replace(GoodBook(), "OEBPS/text/ch1.xhtml", test::Xhtml("B", "<p>" + big + "</p>")));
+         },
          "would unpack to more than"},
         {"a directory that understates a size",
          [&](const fs::path& p) {
@@ -137,10 +157,11 @@ TEST(EpubBadInput, EveryBadFileFailsWithItsReasonAndWritesNothing) {
 }
 
 TEST(EpubBadInput, FontObfuscationAloneIsNotProtection) {
-    const std::string fonts = "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
-                              "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:EncryptionMethod "
-                              "Algorithm=\"http://www.idpf.org/2008/embedding\"/><enc:CipherData><enc:CipherReference "
-                              "URI=\"OEBPS/font.otf\"/></enc:CipherData></enc:EncryptedData></encryption>";
+    const std::string fonts =
+        "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+        "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:EncryptionMethod "
+        "Algorithm=\"http://www.idpf.org/2008/embedding\"/><enc:CipherData><enc:CipherReference "
+        "URI=\"OEBPS/font.otf\"/></enc:CipherData></enc:EncryptedData></encryption>";
     test::TempFolder tmp;
     test::WriteZip(tmp / "book.epub", Replace(GoodBook(), "META-INF/encryption.xml", fonts));
     EXPECT_EQ(ImportBook((tmp / "book.epub").string(), (tmp / "out").string(), ImportOptions{}).pages, 2);
@@ -148,9 +169,9 @@ TEST(EpubBadInput, FontObfuscationAloneIsNotProtection) {
 
 TEST(EpubBadInput, UnpackLimitIsOneGibibyteAndTwoHundredTimesTheFile) {
     EXPECT_EQ(UnpackLimit(1000), 200000u);
-    EXPECT_EQ(UnpackLimit(5'000'000), 1'000'000'000u);           // 200 × 5 MB stays under 1 GiB
-    EXPECT_EQ(UnpackLimit(6'000'000), 1024ull * 1024 * 1024);    // 200 × 6 MB would pass it
-    EXPECT_EQ(UnpackLimit(1ull << 40), 1024ull * 1024 * 1024);   // no overflow
+    EXPECT_EQ(UnpackLimit(5'000'000), 1'000'000'000u);          // 200 × 5 MB stays under 1 GiB
+    EXPECT_EQ(UnpackLimit(6'000'000), 1024ull * 1024 * 1024);   // 200 × 6 MB would pass it
+    EXPECT_EQ(UnpackLimit(1ull << 40), 1024ull * 1024 * 1024);  // no overflow
 }
 
 TEST(EpubBadInput, ExistingDestinationIsRefusedUnlessReplaced) {
@@ -191,8 +212,9 @@ TEST(EpubBadInput, EntryNames) {
         const char* name;
         bool safe;
     };
-    for (const Row& r : {Row{"OEBPS/a.xhtml", true}, Row{"a..b/c", true}, Row{"..", false}, Row{"a/../b", false},
-                         Row{"a\\..\\b", false}, Row{"/etc/passwd", false}, Row{"\\x", false}, Row{"C:x", false}, Row{"", false}})
+    for (const Row& r :
+         {Row{"OEBPS/a.xhtml", true}, Row{"a..b/c", true}, Row{"..", false}, Row{"a/../b", false},
+          Row{"a\\..\\b", false}, Row{"/etc/passwd", false}, Row{"\\x", false}, Row{"C:x", false}, Row{"", false}})
         EXPECT_EQ(IsSafeEntryName(r.name), r.safe) << r.name;
 }
 

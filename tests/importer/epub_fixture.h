@@ -71,15 +71,17 @@ inline void WriteAll(const std::filesystem::path& p, const std::string& bytes) {
 }
 
 inline std::string Container(const std::string& opf = "OEBPS/content.opf") {
-    return "<?xml version=\"1.0\"?>\n<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
-           "<rootfiles><rootfile full-path=\"" + opf + "\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+    return "<?xml version=\"1.0\"?>\n<container version=\"1.0\" "
+           "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+           "<rootfiles><rootfile full-path=\"" +
+           opf + "\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
 }
 
 // An XHTML document with `body`.
 inline std::string Xhtml(const std::string& title, const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
-           "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>" + title +
-           "</title><link rel=\"stylesheet\" href=\"style.css\"/></head><body>" + body + "</body></html>";
+           "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>" +
+           title + "</title><link rel=\"stylesheet\" href=\"style.css\"/></head><body>" + body + "</body></html>";
 }
 
 struct Item {
@@ -93,8 +95,8 @@ inline std::string Package(const std::string& version, const std::string& title,
                            const std::string& spineAttributes = "") {
     std::string s = "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"" + version +
                     "\" unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-                    "<dc:identifier id=\"id\">x</dc:identifier><dc:title>" + title + "</dc:title>" + extraMetadata +
-                    "</metadata><manifest>";
+                    "<dc:identifier id=\"id\">x</dc:identifier><dc:title>" +
+                    title + "</dc:title>" + extraMetadata + "</metadata><manifest>";
     for (const Item& i : items) {
         s += "<item id=\"" + i.id + "\" href=\"" + i.href + "\" media-type=\"" + i.mediaType + "\"";
         if (!i.properties.empty()) s += " properties=\"" + i.properties + "\"";

@@ -39,38 +39,45 @@ test::Files Epub3() {
     const std::string ch1 = test::Xhtml(
         "Chapter one",
         "<h1 id=\"c1\">One</h1><p>Text<a epub:type=\"noteref\" href=\"#n1\" id=\"r1\">1</a> and "
-        "<a href=\"ch2.xhtml#s3\"><span id=\"inner\">see two</span></a>, <a href=\"#c1\">top</a>, <a href=\"http://example.org/\">web</a>.</p>"
+        "<a href=\"ch2.xhtml#s3\"><span id=\"inner\">see two</span></a>, <a href=\"#c1\">top</a>, <a "
+        "href=\"http://example.org/\">web</a>.</p>"
         "<div id=\"box\"><img src=\"../images/pic.png\" alt=\"A pic\"/><img src=\"../images/draw.svg\"/></div>"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\" fill=\"blue\"/></svg>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\" "
+        "fill=\"blue\"/></svg>"
         "<script>alert(1)</script><style>p{}</style>"
         "<aside epub:type=\"footnote\" id=\"n1\"><p><a href=\"#r1\">↩</a> The note's \"text\" &gt; here.</p></aside>");
-    const std::string ch2 = test::Xhtml(
-        "Chapter two", "<h1>Two</h1><p id=\"s3\">Section three</p><p><a href=\"ch1.xhtml\">back</a></p>");
+    const std::string ch2 =
+        test::Xhtml("Chapter two", "<h1>Two</h1><p id=\"s3\">Section three</p><p><a href=\"ch1.xhtml\">back</a></p>");
     const std::string ch3 = test::Xhtml("Appendix", "<p>Later</p>");
-    const std::string nav = test::Xhtml(
-        "Contents", "<nav epub:type=\"toc\"><ol><li><a href=\"text/ch1.xhtml\">The First</a><ol><li><a "
-                    "href=\"text/ch2.xhtml#s3\">Deep</a></li></ol></li><li><a href=\"text/ch2.xhtml\">The Second</a></li></ol></nav>");
+    const std::string nav =
+        test::Xhtml("Contents",
+                    "<nav epub:type=\"toc\"><ol><li><a href=\"text/ch1.xhtml\">The First</a><ol><li><a "
+                    "href=\"text/ch2.xhtml#s3\">Deep</a></li></ol></li><li><a href=\"text/ch2.xhtml\">The "
+                    "Second</a></li></ol></nav>");
     const std::string png = test::PngBytes(4, 3);
-    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><circle cx=\"10\" cy=\"10\" r=\"8\" fill=\"red\"/></svg>";
-    return {{"mimetype", "application/epub+zip"},
-            {"META-INF/container.xml", test::Container()},
-            {"OEBPS/content.opf",
-             test::Package("3.0", "A Book &amp; Its Title",
-                           {{"nav", "nav.xhtml", "application/xhtml+xml", "nav"},
-                            {"c1", "text/ch1.xhtml", "application/xhtml+xml", ""},
-                            {"c2", "text/ch2.xhtml", "application/xhtml+xml", ""},
-                            {"c3", "text/ch3.xhtml", "application/xhtml+xml", ""},
-                            {"css", "text/style.css", "text/css", ""},
-                            {"pic", "images/pic.png", "image/png", "cover-image"},
-                            {"draw", "images/draw.svg", "image/svg+xml", ""}},
-                           {"c3!", "c1", "c2"}, "<dc:creator>Ann Author</dc:creator><dc:creator>Bo Writer</dc:creator>")},
-            {"OEBPS/nav.xhtml", nav},
-            {"OEBPS/text/ch1.xhtml", ch1},
-            {"OEBPS/text/ch2.xhtml", ch2},
-            {"OEBPS/text/ch3.xhtml", ch3},
-            {"OEBPS/text/style.css", "p { color: red }"},
-            {"OEBPS/images/pic.png", png},
-            {"OEBPS/images/draw.svg", svg}};
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><circle cx=\"10\" cy=\"10\" r=\"8\" "
+        "fill=\"red\"/></svg>";
+    return {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml", test::Container()},
+        {"OEBPS/content.opf",
+         test::Package("3.0", "A Book &amp; Its Title",
+                       {{"nav", "nav.xhtml", "application/xhtml+xml", "nav"},
+                        {"c1", "text/ch1.xhtml", "application/xhtml+xml", ""},
+                        {"c2", "text/ch2.xhtml", "application/xhtml+xml", ""},
+                        {"c3", "text/ch3.xhtml", "application/xhtml+xml", ""},
+                        {"css", "text/style.css", "text/css", ""},
+                        {"pic", "images/pic.png", "image/png", "cover-image"},
+                        {"draw", "images/draw.svg", "image/svg+xml", ""}},
+                       {"c3!", "c1", "c2"}, "<dc:creator>Ann Author</dc:creator><dc:creator>Bo Writer</dc:creator>")},
+        {"OEBPS/nav.xhtml", nav},
+        {"OEBPS/text/ch1.xhtml", ch1},
+        {"OEBPS/text/ch2.xhtml", ch2},
+        {"OEBPS/text/ch3.xhtml", ch3},
+        {"OEBPS/text/style.css", "p { color: red }"},
+        {"OEBPS/images/pic.png", png},
+        {"OEBPS/images/draw.svg", svg}};
 }
 
 TEST(EpubImport, Epub3ReadingOrderTitlesLinksNotesAndPictures) {
@@ -113,7 +120,9 @@ TEST(EpubImport, Epub3ReadingOrderTitlesLinksNotesAndPictures) {
     EXPECT_NE(p0.find("<IMG SRC=\"pic.png\" ALT=\"Cover\">"), std::string::npos);
     EXPECT_NE(p0.find("<H1>A Book &amp; Its Title</H1>"), std::string::npos);
     EXPECT_NE(p0.find("Ann Author, Bo Writer"), std::string::npos);
-    EXPECT_NE(p0.find("<LI><A HREF=\"P1.HTM\">The First</A>\n<UL>\n<LI><A HREF=\"P2.HTM#s3\">Deep</A>"), std::string::npos) << p0;
+    EXPECT_NE(p0.find("<LI><A HREF=\"P1.HTM\">The First</A>\n<UL>\n<LI><A HREF=\"P2.HTM#s3\">Deep</A>"),
+              std::string::npos)
+        << p0;
 
     EXPECT_EQ(Errors(book), "");
     // Nothing is left beside the book.
@@ -130,34 +139,38 @@ TEST(EpubImport, Epub2NcxTitlesAndFootnoteSections) {
         "<navPoint id=\"a\"><navLabel><text>Opening</text></navLabel><content src=\"a.html\"/>"
         "<navPoint id=\"a2\"><navLabel><text>Inner</text></navLabel><content src=\"a.html#in\"/></navPoint></navPoint>"
         "</navMap></ncx>";
-    const std::string a = test::Xhtml("ignored", "<p id=\"in\">Hello<a href=\"notes.html#fn2\" id=\"r2\">2</a> "
-                                                 "<a href=\"b.html\">b</a> <a href=\"notes.html\">all notes</a> <a href=\"notes.html#nh\">notes title</a></p>");
+    const std::string a = test::Xhtml(
+        "ignored",
+        "<p id=\"in\">Hello<a href=\"notes.html#fn2\" id=\"r2\">2</a> "
+        "<a href=\"b.html\">b</a> <a href=\"notes.html\">all notes</a> <a href=\"notes.html#nh\">notes title</a></p>");
     const std::string b = test::Xhtml("Bee title", "<h2>Bee heading</h2>");
     const std::string c = test::Xhtml("", "<h3>Sea <i>heading</i></h3>");
     const std::string d = test::Xhtml("", "<p>nothing</p>");
-    const std::string notes = test::Xhtml(
-        "Notes", "<div class=\"footnotes\"><h2 id=\"nh\">The notes</h2><p id=\"fn2\"><a href=\"a.html#r2\">2.</a> setup.exe is <b>where</b> it starts.</p></div>");
+    const std::string notes = test::Xhtml("Notes",
+                                          "<div class=\"footnotes\"><h2 id=\"nh\">The notes</h2><p id=\"fn2\"><a "
+                                          "href=\"a.html#r2\">2.</a> setup.exe is <b>where</b> it starts.</p></div>");
     test::TempFolder tmp;
-    test::WriteZip(tmp / "two.epub",
-                   {{"mimetype", "application/epub+zip"},
-                    {"META-INF/container.xml", test::Container("content.opf")},
-                    {"content.opf", test::Package("2.0", "Two", {{"ncx", "toc.ncx", "application/x-dtbncx+xml", ""},
-                                                                  {"a", "a.html", "application/xhtml+xml", ""},
-                                                                  {"b", "b.html", "application/xhtml+xml", ""},
-                                                                  {"c", "c.html", "application/xhtml+xml", ""},
-                                                                  {"d", "d.html", "application/xhtml+xml", ""},
-                                                                  {"n", "notes.html", "application/xhtml+xml", ""}},
-                                                  {"a", "b", "c", "d", "n"}, "", " toc=\"ncx\"")},
-                    {"toc.ncx", ncx},
-                    {"a.html", a},
-                    {"b.html", b},
-                    {"c.html", c},
-                    {"d.html", d},
-                    {"notes.html", notes}});
+    test::WriteZip(tmp / "two.epub", {{"mimetype", "application/epub+zip"},
+                                      {"META-INF/container.xml", test::Container("content.opf")},
+                                      {"content.opf", test::Package("2.0", "Two",
+                                                                    {{"ncx", "toc.ncx", "application/x-dtbncx+xml", ""},
+                                                                     {"a", "a.html", "application/xhtml+xml", ""},
+                                                                     {"b", "b.html", "application/xhtml+xml", ""},
+                                                                     {"c", "c.html", "application/xhtml+xml", ""},
+                                                                     {"d", "d.html", "application/xhtml+xml", ""},
+                                                                     {"n", "notes.html", "application/xhtml+xml", ""}},
+                                                                    {"a", "b", "c", "d", "n"}, "", " toc=\"ncx\"")},
+                                      {"toc.ncx", ncx},
+                                      {"a.html", a},
+                                      {"b.html", b},
+                                      {"c.html", c},
+                                      {"d.html", d},
+                                      {"notes.html", notes}});
     const ImportSummary s = ImportBook((tmp / "two.epub").string(), (tmp / "out").string(), ImportOptions{});
     EXPECT_EQ(s.kind, "EPUB 2");
     EXPECT_EQ(s.notes, 1);
-    EXPECT_EQ(test::ReadAll(tmp / "out/PUB1.PUB"), "Two\r\nTwo\r\nOpening\r\nBee title\r\nSea heading\r\nPage 5\r\nNotes\r\n");
+    EXPECT_EQ(test::ReadAll(tmp / "out/PUB1.PUB"),
+              "Two\r\nTwo\r\nOpening\r\nBee title\r\nSea heading\r\nPage 5\r\nNotes\r\n");
     const std::string p1 = test::ReadAll(tmp / "out/P1.HTM");
     // The note's first word would read as a program to start; a leading space keeps it a note.
     // The link back from the note to its page is not part of its text.
@@ -175,18 +188,20 @@ TEST(EpubImport, Epub2NcxTitlesAndFootnoteSections) {
 // the reading order is a page that shows it; EPUB 2 names its cover in a meta element.
 TEST(EpubImport, LeftOutAndListed) {
     test::TempFolder tmp;
-    test::WriteZip(tmp / "l.epub",
-                   {{"mimetype", "application/epub+zip"},
-                    {"META-INF/container.xml", test::Container("p.opf")},
-                    {"p.opf", test::Package("2.0", "L",
-                                            {{"a", "a.xhtml", "application/xhtml+xml", ""},
-                                             {"x", "extra.xhtml", "application/xhtml+xml", ""},
-                                             {"img", "plate.png", "image/png", ""}},
-                                            {"a", "img"}, "<meta name=\"cover\" content=\"img\"/>")},
-                    {"a.xhtml", test::Xhtml("A", "<p><a href=\"extra.xhtml#z\">extra</a> <img src=\"gone.png\"/>"
-                                                 "<img src=\"https://example.org/p.png\"/> <a href=\"nowhere.xhtml\">broken</a></p>")},
-                    {"extra.xhtml", test::Xhtml("X", "<p id=\"z\">z</p>")},
-                    {"plate.png", test::PngBytes(3, 3)}});
+    test::WriteZip(
+        tmp / "l.epub",
+        {{"mimetype", "application/epub+zip"},
+         {"META-INF/container.xml", test::Container("p.opf")},
+         {"p.opf", test::Package("2.0", "L",
+                                 {{"a", "a.xhtml", "application/xhtml+xml", ""},
+                                  {"x", "extra.xhtml", "application/xhtml+xml", ""},
+                                  {"img", "plate.png", "image/png", ""}},
+                                 {"a", "img"}, "<meta name=\"cover\" content=\"img\"/>")},
+         {"a.xhtml", test::Xhtml("A",
+                                 "<p><a href=\"extra.xhtml#z\">extra</a> <img src=\"gone.png\"/>"
+                                 "<img src=\"https://example.org/p.png\"/> <a href=\"nowhere.xhtml\">broken</a></p>")},
+         {"extra.xhtml", test::Xhtml("X", "<p id=\"z\">z</p>")},
+         {"plate.png", test::PngBytes(3, 3)}});
     const ImportSummary s = ImportBook((tmp / "l.epub").string(), (tmp / "out").string(), ImportOptions{});
     EXPECT_EQ(s.pages, 3);
     const std::string p1 = test::ReadAll(tmp / "out/P1.HTM");

@@ -19,17 +19,20 @@ namespace fs = std::filesystem;
 
 void MakeSite(const fs::path& site) {
     // Windows-1252: "\xDC" is Ü.
-    test::WriteAll(site / "index.html",
-                   "<html><head><title>Site \xDC</title><style>p{}</style></head><body id=top>"
-                   "<a href=\"b.html\">b</a> <a href='sub/c.htm#x'>c</a> <A HREF=a.html>a</A> <a href=\"b.html\">b again</a>"
-                   " <a href=\"http://example.org/\">web</a> <a href=\"#top\">top</a> <a href=\"missing.html\">gone</a>"
-                   "<script>document.write('<a href=\"orphan.html\">no</a>')</script></body></html>");
+    test::WriteAll(
+        site / "index.html",
+        "<html><head><title>Site \xDC</title><style>p{}</style></head><body id=top>"
+        "<a href=\"b.html\">b</a> <a href='sub/c.htm#x'>c</a> <A HREF=a.html>a</A> <a href=\"b.html\">b again</a>"
+        " <a href=\"http://example.org/\">web</a> <a href=\"#top\">top</a> <a href=\"missing.html\">gone</a>"
+        "<script>document.write('<a href=\"orphan.html\">no</a>')</script></body></html>");
     test::WriteAll(site / "b.html", "<title>Bee</title><a href=\"a.html\">a</a> <a href=\"index.html\">home</a>");
-    test::WriteAll(site / "sub/c.htm",
-                   "<title>Sea</title><h2 id=\"x\">X marks</h2><img src=\"../img/pic.png\" alt=\"pic\">"
-                   "<a href=\"../a.html#end\">a's <b id=\"inside\">end</b></a><table><tr id=row><td id=cell>1</td></tr></table>");
+    test::WriteAll(
+        site / "sub/c.htm",
+        "<title>Sea</title><h2 id=\"x\">X marks</h2><img src=\"../img/pic.png\" alt=\"pic\">"
+        "<a href=\"../a.html#end\">a's <b id=\"inside\">end</b></a><table><tr id=row><td id=cell>1</td></tr></table>");
     test::WriteAll(site / "a.html",
-                   "<html><body><h1>Ay heading</h1><a href=\"docs/file.pdf\">pdf</a><a name=\"end\" id=\"end\">end</a></body></html>");
+                   "<html><body><h1>Ay heading</h1><a href=\"docs/file.pdf\">pdf</a><a name=\"end\" "
+                   "id=\"end\">end</a></body></html>");
     test::WriteAll(site / "orphan.html", "<title>Nobody links here</title>");
     test::WriteAll(site / "img/pic.png", test::PngBytes(2, 2));
     test::WriteAll(site / "docs/file.pdf", "%PDF-1.4");
@@ -51,7 +54,8 @@ TEST(HtmlFolderImport, PagesInTheOrderLinksReachThem) {
     const std::string p0 = test::ReadAll(book / "P0.HTM");
     // The page's own encoding is kept: the title's byte stays Windows-1252.
     EXPECT_NE(p0.find("<title>Site \xDC</title>"), std::string::npos);
-    EXPECT_NE(p0.find("<a HREF=\"P1.HTM\">b</a> <a HREF=\"P2.HTM#x\">c</a> <A HREF=\"P3.HTM\">a</A> <a HREF=\"P1.HTM\">b again</a>"),
+    EXPECT_NE(p0.find("<a HREF=\"P1.HTM\">b</a> <a HREF=\"P2.HTM#x\">c</a> <A HREF=\"P3.HTM\">a</A> <a "
+                      "HREF=\"P1.HTM\">b again</a>"),
               std::string::npos)
         << p0;
     EXPECT_NE(p0.find("<a href=\"http://example.org/\">web</a> <a href=\"#top\">top</a>"), std::string::npos);
@@ -63,7 +67,9 @@ TEST(HtmlFolderImport, PagesInTheOrderLinksReachThem) {
     EXPECT_NE(p2.find("<A NAME=\"x\"></A><h2 id=\"x\">"), std::string::npos) << p2;
     EXPECT_NE(p2.find("<img SRC=\"img/pic.png\" alt=\"pic\">"), std::string::npos) << p2;
     // An id inside a link gets its anchor after the link, which an anchor would end.
-    EXPECT_NE(p2.find("<a HREF=\"P3.HTM#end\">a's <b id=\"inside\">end</b></a><A NAME=\"inside\"></A>"), std::string::npos) << p2;
+    EXPECT_NE(p2.find("<a HREF=\"P3.HTM#end\">a's <b id=\"inside\">end</b></a><A NAME=\"inside\"></A>"),
+              std::string::npos)
+        << p2;
     EXPECT_NE(p2.find("<td id=cell><A NAME=\"cell\"></A>1"), std::string::npos) << p2;
     EXPECT_NE(test::ReadAll(book / "P3.HTM").find("<a HREF=\"docs/file.pdf\">"), std::string::npos);
     EXPECT_TRUE(fs::exists(book / "img/pic.png"));
@@ -114,8 +120,8 @@ TEST(HtmlFolderImport, Encodings) {
     };
     const Row rows[] = {
         {"<title>plain</title>", PageEncoding::Windows1252},
-        {"<title>caf\xC3\xA9</title>", PageEncoding::Utf8},        // valid UTF-8 with a multi-byte sequence
-        {"<title>caf\xE9</title>", PageEncoding::Windows1252},     // not valid UTF-8
+        {"<title>caf\xC3\xA9</title>", PageEncoding::Utf8},     // valid UTF-8 with a multi-byte sequence
+        {"<title>caf\xE9</title>", PageEncoding::Windows1252},  // not valid UTF-8
         {"<meta charset=\"utf-8\"><title>x</title>", PageEncoding::Utf8},
         {"<META HTTP-EQUIV=Content-Type CONTENT=\"text/html; charset=iso-8859-1\">\xC3\xA9", PageEncoding::Windows1252},
         {"\xEF\xBB\xBFplain", PageEncoding::Utf8},

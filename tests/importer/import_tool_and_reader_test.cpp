@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 test::Files SmallBook(const std::string& text = "Hello") {
     return {{"mimetype", "application/epub+zip"},
             {"META-INF/container.xml", test::Container()},
-            {"OEBPS/content.opf", test::Package("3.0", "Small", {{"c1", "ch1.xhtml", "application/xhtml+xml", ""}}, {"c1"})},
+            {"OEBPS/content.opf",
+             test::Package("3.0", "Small", {{"c1", "ch1.xhtml", "application/xhtml+xml", ""}}, {"c1"})},
             {"OEBPS/ch1.xhtml", test::Xhtml("One", "<p>" + text + "</p>")}};
 }
 
@@ -52,8 +53,11 @@ TEST(ImportTool, ImportsChecksAndRefuses) {
     EXPECT_NE(run.err.find("broken.epub: not a readable zip file"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(tmp / "b2"));
 
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"import"}, {"import", epub}, {"import", epub, "--out"},
-                                                 {"import", epub, "--out", out, "--what"}, {"import", epub, epub, "--out", out}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"import"},
+                                                {"import", epub},
+                                                {"import", epub, "--out"},
+                                                {"import", epub, "--out", out, "--what"},
+                                                {"import", epub, epub, "--out", out}}) {
         run = Tool(bad);
         EXPECT_EQ(run.exitCode, 2) << bad.size();
         EXPECT_NE(run.err.find("usage: pagivox-tool import SOURCE --out BOOKDIR"), std::string::npos);
@@ -84,8 +88,10 @@ protected:
         setenv("XDG_CACHE_HOME", (tmp_ / "cache").c_str(), 1);
     }
     void TearDown() override {
-        if (saved_) setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
+        if (saved_)
+            setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
     }
     test::TempFolder tmp_;
     std::optional<std::string> saved_;
@@ -135,7 +141,8 @@ TEST_F(ReaderImport, AFailureIsShownAndNothingOpens) {
     EXPECT_FALSE(qt::OpenableBook((tmp_ / "bad.epub").string()));
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].type, platform::MsgType::Warning);
-    EXPECT_NE(services.messages[0].text.find("bad.epub: not a readable zip file"), std::string::npos) << services.messages[0].text;
+    EXPECT_NE(services.messages[0].text.find("bad.epub: not a readable zip file"), std::string::npos)
+        << services.messages[0].text;
 }
 
 // The reader started on an EPUB file imports it into the cache and stays open on it.
@@ -145,8 +152,8 @@ TEST_F(ReaderImport, TheReaderOpensAnEpubFromTheCommandLine) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", QString::fromStdString((tmp_ / "home").string()));
     env.insert("XDG_CACHE_HOME", QString::fromStdString((tmp_ / "cache").string()));
-    const test::ProgramRun run =
-        test::RunProgram(PAGIVOX_READER, test::Arguments({(tmp_ / "small.epub").string(), "--splash-ms", "0"}), 2500, env);
+    const test::ProgramRun run = test::RunProgram(
+        PAGIVOX_READER, test::Arguments({(tmp_ / "small.epub").string(), "--splash-ms", "0"}), 2500, env);
     EXPECT_TRUE(run.started && !run.finished) << run.err;  // still running: the book is open
     const std::string folder = qt::CachedBookFolder((tmp_ / "small.epub").string());
     EXPECT_TRUE(fs::exists(fs::path(folder) / "PUB1.PUB")) << folder;

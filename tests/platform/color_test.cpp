@@ -12,13 +12,31 @@ struct NameCase {
 };
 
 constexpr NameCase kNames[] = {
-    {clBlack, "clBlack"},       {clMaroon, "clMaroon"},   {clGreen, "clGreen"},     {clOlive, "clOlive"},
-    {clNavy, "clNavy"},         {clPurple, "clPurple"},   {clTeal, "clTeal"},       {clGray, "clGray"},
-    {clSilver, "clSilver"},     {clRed, "clRed"},         {clLime, "clLime"},       {clYellow, "clYellow"},
-    {clBlue, "clBlue"},         {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"},       {clWhite, "clWhite"},
-    {clScrollBar, "clScrollBar"}, {clBackground, "clBackground"}, {clActiveCaption, "clActiveCaption"},
-    {clWindow, "clWindow"},     {clWindowText, "clWindowText"}, {clBtnFace, "clBtnFace"},
-    {clBtnShadow, "clBtnShadow"}, {clBtnText, "clBtnText"}, {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clOlive, "clOlive"},
+    {clNavy, "clNavy"},
+    {clPurple, "clPurple"},
+    {clTeal, "clTeal"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clYellow, "clYellow"},
+    {clBlue, "clBlue"},
+    {clFuchsia, "clFuchsia"},
+    {clAqua, "clAqua"},
+    {clWhite, "clWhite"},
+    {clScrollBar, "clScrollBar"},
+    {clBackground, "clBackground"},
+    {clActiveCaption, "clActiveCaption"},
+    {clWindow, "clWindow"},
+    {clWindowText, "clWindowText"},
+    {clBtnFace, "clBtnFace"},
+    {clBtnShadow, "clBtnShadow"},
+    {clBtnText, "clBtnText"},
+    {clInactiveCaptionText, "clInactiveCaptionText"},
     {clBtnHighlight, "clBtnHighlight"},
     // No identifier: a dollar and eight lower-case hexadecimal digits.
     {0x00123456, "$00123456"},
@@ -41,14 +59,14 @@ struct ParseCase {
 };
 
 constexpr ParseCase kParsed[] = {
-    {"clred", clRed},             // identifiers ignore letter case
+    {"clred", clRed},  // identifiers ignore letter case
     {"CLBTNFACE", clBtnFace},
     {"255", 255},
-    {"-2147483643", clWindow},    // system colours are negative numbers
+    {"-2147483643", clWindow},  // system colours are negative numbers
     {"$FF", 255},
-    {"$80000005", clWindow},      // hexadecimal fills all 32 bits
+    {"$80000005", clWindow},  // hexadecimal fills all 32 bits
     {"0x0000FF00", clLime},
-    {"  16", 16},                 // leading blanks are allowed
+    {"  16", 16},  // leading blanks are allowed
     {"+7", 7},
 };
 
@@ -79,11 +97,10 @@ TEST(Color, IdentToColorKnowsOnlyIdentifiers) {
 
 TEST(Color, SystemColoursResolveToTheClassicValues) {
     const std::pair<TColor, TColor> cases[] = {
-        {clBtnFace, 0xC0C0C0},      {clBtnShadow, 0x808080},  {clBtnHighlight, 0xFFFFFF},
-        {clBtnText, 0x000000},      {clWindow, 0xFFFFFF},     {clWindowText, 0x000000},
-        {clScrollBar, 0xC0C0C0},    {clBackground, 0x808000}, {clHighlight, 0x800000},
-        {clRed, clRed},             {0x123456, 0x123456},     // plain values stay as they are
-        {SystemColor(99), clBlack},                           // an index nobody knows
+        {clBtnFace, 0xC0C0C0},      {clBtnShadow, 0x808080},  {clBtnHighlight, 0xFFFFFF}, {clBtnText, 0x000000},
+        {clWindow, 0xFFFFFF},       {clWindowText, 0x000000}, {clScrollBar, 0xC0C0C0},    {clBackground, 0x808000},
+        {clHighlight, 0x800000},    {clRed, clRed},           {0x123456, 0x123456},  // plain values stay as they are
+        {SystemColor(99), clBlack},                                                  // an index nobody knows
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(ColorToRGB(in), out) << ColorToString(in);
 }

@@ -61,7 +61,8 @@ TEST_F(Decoder, JpegLoadsToo) {
 }
 
 TEST_F(Decoder, DamagedDataGivesNone) {
-    for (const char* name : {"truncated.bmp", "rle8truncated.bmp", "badheader.bmp", "hugewidth.bmp", "notapicture.bmp"}) {
+    for (const char* name :
+         {"truncated.bmp", "rle8truncated.bmp", "badheader.bmp", "hugewidth.bmp", "notapicture.bmp"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(DecodeImage(Fixture(name)), std::nullopt);
     }

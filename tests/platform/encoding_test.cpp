@@ -38,10 +38,10 @@ TEST(PageEncoding, IsDecidedByMarkThenMetaThenUtf8ThenWindows1252) {
         {"mark before META", "\xEF\xBB\xBF<meta charset=windows-1252>", Encoding::Utf8, 3, "", true, true},
         {"META charset", "<meta charset=\"utf-8\"><p>caf\xE9", Encoding::Utf8, 0, "utf-8", true, false},
         {"META charset unquoted, upper case", "<META CHARSET=UTF-8>", Encoding::Utf8, 0, "utf-8", true, true},
-        {"META http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
-         Encoding::Utf8, 0, "utf-8", true, true},
-        {"META single quotes and spaces", "<meta content='text/html; charset = UTF-8' http-equiv=x>", Encoding::Utf8,
+        {"META http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">", Encoding::Utf8,
          0, "utf-8", true, true},
+        {"META single quotes and spaces", "<meta content='text/html; charset = UTF-8' http-equiv=x>", Encoding::Utf8, 0,
+         "utf-8", true, true},
         // A declaration of Windows-1252 (or an alias) wins over bytes that would be UTF-8.
         {"META windows-1252", "<meta charset=windows-1252><p>caf\xC3\xA9", Encoding::Windows1252, 0, "windows-1252",
          true, true},
@@ -71,7 +71,10 @@ TEST(DescriptorEncoding, IsUtf8OnlyByMarkOrValidSequences) {
     EXPECT_EQ(DetectDescriptorEncoding("Book\r\nPage").encoding, Encoding::Windows1252);
     EXPECT_EQ(DetectDescriptorEncoding("Cap\xEDtulo").encoding, Encoding::Windows1252);
     EXPECT_EQ(DetectDescriptorEncoding("Cap\xC3\xADtulo").encoding, Encoding::Utf8);
-    EXPECT_EQ(DetectDescriptorEncoding("\xEF\xBB\xBF" "Book").bomLength, 3u);
+    EXPECT_EQ(DetectDescriptorEncoding("\xEF\xBB\xBF"
+                                       "Book")
+                  .bomLength,
+              3u);
     // A META means nothing in a descriptor.
     EXPECT_EQ(DetectDescriptorEncoding("<meta charset=utf-8>").encoding, Encoding::Windows1252);
 }
@@ -99,10 +102,22 @@ TEST(Decoding, BadInputBecomesReplacementCharactersAndNothingElseIsLost) {
         {"cut at the end", "a\xF0\x9F\x92", As(Encoding::Utf8), u"a\uFFFD\uFFFD\uFFFD"},
         {"never a lead byte", "\xFF\xC0\xAF", As(Encoding::Utf8), u"\uFFFD\uFFFD\uFFFD"},
         {"UTF-8 mark skipped", "\xEF\xBB\xBFok", As(Encoding::Utf8, 3), u"ok"},
-        {"UTF-16 LE", std::string("\xFF\xFE" "a\0\xA9\x03", 6), As(Encoding::Utf16LE, 2), u"a\u03A9"},
+        {"UTF-16 LE",
+         std::string("\xFF\xFE"
+                     "a\0\xA9\x03",
+                     6),
+         As(Encoding::Utf16LE, 2), u"a\u03A9"},
         {"UTF-16 BE pair", std::string("\xFE\xFF\xD8\x3D\xDC\xA1", 6), As(Encoding::Utf16BE, 2), u"\U0001F4A1"},
-        {"odd byte count", std::string("\xFF\xFE" "a\0b", 5), As(Encoding::Utf16LE, 2), u"a\uFFFD"},
-        {"lone high surrogate", std::string("\xFF\xFE\x3D\xD8" "a\0", 6), As(Encoding::Utf16LE, 2), u"\uFFFDa"},
+        {"odd byte count",
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         As(Encoding::Utf16LE, 2), u"a\uFFFD"},
+        {"lone high surrogate",
+         std::string("\xFF\xFE\x3D\xD8"
+                     "a\0",
+                     6),
+         As(Encoding::Utf16LE, 2), u"\uFFFDa"},
         {"lone low surrogate", std::string("\xFF\xFE\xA1\xDC", 4), As(Encoding::Utf16LE, 2), u"\uFFFD"},
     };
     for (const auto& c : cases) {
@@ -119,10 +134,16 @@ TEST(Decoding, BadInputBecomesReplacementCharactersAndNothingElseIsLost) {
 TEST(Decoding, OffsetsAreBytesOfTheFile) {
     std::u32string cps;
     std::vector<std::size_t> offsets;
-    DecodeWithOffsets("\xEF\xBB\xBF" "a\xC3\xA9\xE2\x80\x94z", As(Encoding::Utf8, 3), cps, offsets);
+    DecodeWithOffsets(
+        "\xEF\xBB\xBF"
+        "a\xC3\xA9\xE2\x80\x94z",
+        As(Encoding::Utf8, 3), cps, offsets);
     EXPECT_EQ(cps, U"a\u00E9\u2014z");
     EXPECT_EQ(offsets, (std::vector<std::size_t>{3, 4, 6, 9, 10}));
-    DecodeWithOffsets(std::string("\xFF\xFE" "a\0\x3D\xD8\xA1\xDCz\0", 10), As(Encoding::Utf16LE, 2), cps, offsets);
+    DecodeWithOffsets(std::string("\xFF\xFE"
+                                  "a\0\x3D\xD8\xA1\xDCz\0",
+                                  10),
+                      As(Encoding::Utf16LE, 2), cps, offsets);
     EXPECT_EQ(cps, U"a\U0001F4A1z");
     EXPECT_EQ(offsets, (std::vector<std::size_t>{2, 4, 8, 10}));
 }
@@ -145,10 +166,10 @@ TEST(UnicodeText, CaseFoldingAndWordCharacters) {
     struct Pair {
         char32_t a, b;
     } same[] = {
-        {U'a', U'A'}, {U'\u00E9', U'\u00C9'}, {U'\u00FF', U'\u0178'},  // below 256: ANSI upper case
+        {U'a', U'A'},           {U'\u00E9', U'\u00C9'}, {U'\u00FF', U'\u0178'},  // below 256: ANSI upper case
         {U'\u03C3', U'\u03A3'}, {U'\u03C2', U'\u03A3'}, {U'\u03AC', U'\u0386'},  // σ ς Σ, ά Ά
-        {U'\u044F', U'\u042F'}, {U'\u0451', U'\u0401'},                           // я Я, ё Ё
-        {U'\u212A', U'k'},                                                        // Kelvin sign
+        {U'\u044F', U'\u042F'}, {U'\u0451', U'\u0401'},                          // я Я, ё Ё
+        {U'\u212A', U'k'},                                                       // Kelvin sign
     };
     for (const auto& p : same) EXPECT_EQ(FoldCase(p.a), FoldCase(p.b)) << int(p.a);
     // µ and ß stay themselves below 256, as the ANSI upper case leaves them.

@@ -51,11 +51,11 @@ TEST_F(BookFolder, LookUpIgnoresLetterCaseInEveryComponent) {
         std::optional<std::string> found;
     };
     const Case cases[] = {
-        {"/P0.HTM", "/P0.HTM"},                        // exact
+        {"/P0.HTM", "/P0.HTM"},  // exact
         {"/p0.htm", "/P0.HTM"},
         {"/pics/logo.bmp", "/Pics/Logo.BMP"},
         {"/PICS/LOGO.BMP", "/Pics/Logo.BMP"},
-        {"\\pics\\logo.bmp", "/Pics/Logo.BMP"},       // "\" separates as "/" does
+        {"\\pics\\logo.bmp", "/Pics/Logo.BMP"},  // "\" separates as "/" does
         {"/pics//./logo.bmp", "/Pics/./Logo.BMP"},
         {"/A\xC3\x91O/uno.HTM", "/A\xC3\xB1o/Uno.htm"},  // Ñ matches ñ
         {"/p1.htm", std::nullopt},
@@ -83,8 +83,7 @@ TEST_F(BookFolder, LookUpBetweenNamesThatDifferOnlyInCase) {
     const std::pair<std::string, std::string> cases[] = {
         {"/Twins/dUp.htm", "/Twins/DUP.HTM"},  // "DUP" < "Dup" < "dup"
         {"/Twins/Dup.htm", "/Twins/Dup.htm"},  // exact
-        {"/Twins/dup.HTM", "/Twins/dup.HTM"},
-        {"/twins/sUB/X.HTM", "/Twins/SUB/x.htm"},
+        {"/Twins/dup.HTM", "/Twins/dup.HTM"},     {"/twins/sUB/X.HTM", "/Twins/SUB/x.htm"},
         {"/Twins/sub/X.HTM", "/Twins/sub/x.htm"},
     };
     for (const auto& [asked, found] : cases) {
@@ -141,10 +140,10 @@ TEST_F(BookFolder, OnlyRegularFilesAreOpenedAndNoneWaits) {
     };
     const Case cases[] = {
         {root + "/P0.HTM", true},
-        {root + "/Pics", false},     // a folder
-        {pipe, false},               // a named pipe without a writer: a blocking open would wait
-        {"/dev/zero", false},        // a device: reading it would never end
-        {root + "/P9.HTM", false},   // not there
+        {root + "/Pics", false},    // a folder
+        {pipe, false},              // a named pipe without a writer: a blocking open would wait
+        {"/dev/zero", false},       // a device: reading it would never end
+        {root + "/P9.HTM", false},  // not there
     };
     for (const auto& c : cases) {
         std::string bytes = "old";
@@ -197,7 +196,7 @@ TEST(ProgramDirDefault, IsTheFolderOfTheRunningProgram) {
 TEST_F(BookFolder, ProgramsAreFoundInTheBookThenOnThePath) {
     SetProgramDir(root);
     EXPECT_EQ(FindProgram("viewer"), root + "/viewer");
-    EXPECT_EQ(FindProgram("VIEWER.EXE"), root + "/viewer");          // without ".exe", any case
+    EXPECT_EQ(FindProgram("VIEWER.EXE"), root + "/viewer");           // without ".exe", any case
     EXPECT_EQ(FindProgram("C:\\PUB\\VIEWER.EXE"), root + "/viewer");  // a drive path: its name
     EXPECT_EQ(FindProgram(root + "\\Viewer"), root + "/viewer");      // a path that exists
     EXPECT_EQ(FindProgram("readme.exe"), std::nullopt);               // not runnable
@@ -225,15 +224,15 @@ TEST_F(BookFolder, ProgramPathsStayInsideTheBook) {
         std::optional<std::string> found;
     };
     const Case cases[] = {
-        {"tools\\run", root + "/Tools/Run"},                 // from the book, not from the current folder
+        {"tools\\run", root + "/Tools/Run"},  // from the book, not from the current folder
         {"TOOLS/RUN.EXE", root + "/Tools/Run"},
-        {root + "/Tools/Run", root + "/Tools/Run"},          // absolute, inside the book
-        {"evil", std::nullopt},                              // a bare name: book folder, then PATH
-        {"bin\\evil", std::nullopt},                         // only under the current folder
-        {"..\\Elsewhere\\evil", std::nullopt},               // ".." leaves the book
-        {top + "/Elsewhere/evil", std::nullopt},             // absolute, outside the book
+        {root + "/Tools/Run", root + "/Tools/Run"},  // absolute, inside the book
+        {"evil", std::nullopt},                      // a bare name: book folder, then PATH
+        {"bin\\evil", std::nullopt},                 // only under the current folder
+        {"..\\Elsewhere\\evil", std::nullopt},       // ".." leaves the book
+        {top + "/Elsewhere/evil", std::nullopt},     // absolute, outside the book
         {"\\" + top.substr(1) + "\\Elsewhere\\evil.exe", std::nullopt},
-        {top + "/Elsewhere/Tools/Run", std::nullopt},        // outside: only "Run" is looked up
+        {top + "/Elsewhere/Tools/Run", std::nullopt},  // outside: only "Run" is looked up
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
@@ -262,13 +261,12 @@ TEST_F(BookFolder, ProgramLinksLeadingOutOfTheBookAreRefused) {
         bool leaves;
     };
     const Case cases[] = {
-        {"lnk.exe", std::nullopt, true},         // absolute link out
-        {"REL.EXE", std::nullopt, true},         // relative link out, found without ".exe"
-        {"shell.exe", std::nullopt, true},       // a link to the system's shell
-        {"out\\evil.exe", std::nullopt, true},   // a linked folder on the way
-        {"same.exe", root + "/viewer", false},   // inside: the file it names
-        {"deep.exe", root + "/Tools/Run", false},
-        {"sh.exe", std::nullopt, false},         // not the PATH's "sh"
+        {"lnk.exe", std::nullopt, true},        // absolute link out
+        {"REL.EXE", std::nullopt, true},        // relative link out, found without ".exe"
+        {"shell.exe", std::nullopt, true},      // a link to the system's shell
+        {"out\\evil.exe", std::nullopt, true},  // a linked folder on the way
+        {"same.exe", root + "/viewer", false},  // inside: the file it names
+        {"deep.exe", root + "/Tools/Run", false}, {"sh.exe", std::nullopt, false},  // not the PATH's "sh"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);

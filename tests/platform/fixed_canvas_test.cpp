@@ -91,8 +91,8 @@ TEST(FixedMetricsCanvas, RecordsDrawingWithTheStateInEffect) {
     canvas.StretchDraw({0, 0, 40, 30}, bmp);
 
     using K = DrawRecord::Kind;
-    const std::vector<K> kinds{K::TextOut, K::TextOut, K::SetPen, K::SetBrush, K::MoveTo, K::LineTo,
-                               K::LineTo, K::Rectangle, K::Ellipse, K::FillRect, K::Draw, K::StretchDraw};
+    const std::vector<K> kinds{K::TextOut, K::TextOut,   K::SetPen,  K::SetBrush, K::MoveTo, K::LineTo,
+                               K::LineTo,  K::Rectangle, K::Ellipse, K::FillRect, K::Draw,   K::StretchDraw};
     ASSERT_EQ(canvas.records.size(), kinds.size());
     for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(canvas.records[i].kind, kinds[i]) << i;
 
@@ -148,7 +148,7 @@ TEST(FixedMetricsCanvas, ASurrogatePairIsOneCharacter) {
     EXPECT_EQ(canvas.TextExtent(text), 16 * 8);
     EXPECT_EQ(canvas.TextExtent(text.data(), 11), 9 * 8);  // up to and with the second pair
     EXPECT_EQ(canvas.TextExtent(text.data(), 10), 9 * 8);  // its high half stands for it
-    EXPECT_EQ(canvas.TextExtent(text.data() + 1, 1), 8);    // a low half alone counts
+    EXPECT_EQ(canvas.TextExtent(text.data() + 1, 1), 8);   // a low half alone counts
     EXPECT_EQ(CharacterCount(u"\u00E9\u2014\uFFFD", 3), 3);
 }
 

@@ -202,7 +202,7 @@ TEST(QtCanvasUnderline, LiesUnderTheTextWhereverThePainterIsMoved) {
     struct Case {
         const char* what;
         const char* text;
-        int dx, dy;  // the painter's translation
+        int dx, dy;       // the painter's translation
         int x, baseline;  // where the text is drawn, before the translation
     };
     const Case cases[] = {
@@ -328,7 +328,11 @@ TEST(QtCanvasDevice, TextCoversTheWidthItMeasuredAtEveryResolution) {
     }
     // Bytes without a glyph in the font (an undefined one, a control) still draw the rest.
     int measured = 0;
-    EXPECT_GT(InkRight(96, Font("Arial", 12), "ab\x81\x01" "cd", &measured), 20.0);
+    EXPECT_GT(InkRight(96, Font("Arial", 12),
+                       "ab\x81\x01"
+                       "cd",
+                       &measured),
+              20.0);
 }
 
 TEST(QtCanvasDevice, PrintersMapDocumentPixelsByTheirResolution) {
@@ -391,8 +395,8 @@ TEST(QtCanvasUnicode, MeasuresAndDrawsEveryScriptWithFallback) {
     // The extent is the sum of each character's own.
     QtCanvas canvas;
     canvas.SelectFont(times);
-    EXPECT_EQ(canvas.TextExtent(u"\u706F\u53F0a"), canvas.TextExtent(u"\u706F") + canvas.TextExtent(u"\u53F0") +
-                                                        canvas.TextExtent(u"a"));
+    EXPECT_EQ(canvas.TextExtent(u"\u706F\u53F0a"),
+              canvas.TextExtent(u"\u706F") + canvas.TextExtent(u"\u53F0") + canvas.TextExtent(u"a"));
     // A surrogate pair is one character: its extent does not depend on where the range ends
     // after it.
     EXPECT_EQ(canvas.TextExtent(u"a\U0001F4A1"), canvas.TextExtent(u"a") + canvas.TextExtent(u"\U0001F4A1"));

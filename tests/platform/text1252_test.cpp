@@ -21,20 +21,20 @@ TEST(Text1252, CodePointsOfTheHighControlRow) {
 }
 
 TEST(Text1252, Utf8Forms) {
-    EXPECT_EQ(ToUtf8("\x80"), "\xE2\x82\xAC");      // €
+    EXPECT_EQ(ToUtf8("\x80"), "\xE2\x82\xAC");  // €
     EXPECT_EQ(ToUtf8("\x93x\x94"), "\xE2\x80\x9Cx\xE2\x80\x9D");
-    EXPECT_EQ(ToUtf8("\xF1"), "\xC3\xB1");          // ñ
-    EXPECT_EQ(ToUtf8("\x81"), "\xC2\x81");          // undefined byte keeps its number
-    EXPECT_EQ(ToUtf8("\xFF"), "\xC3\xBF");          // ÿ, the picture placeholder
+    EXPECT_EQ(ToUtf8("\xF1"), "\xC3\xB1");  // ñ
+    EXPECT_EQ(ToUtf8("\x81"), "\xC2\x81");  // undefined byte keeps its number
+    EXPECT_EQ(ToUtf8("\xFF"), "\xC3\xBF");  // ÿ, the picture placeholder
     EXPECT_EQ(FromUtf8("\xE2\x82\xAC"), "\x80");
-    EXPECT_EQ(FromUtf8("\xC5\xA0"), "\x8A");        // Š
-    EXPECT_EQ(FromUtf8("\xE4\xB8\xAD"), "?");       // 中 has no 1252 form
-    EXPECT_EQ(FromUtf8("\xF0\x9F\x98\x80"), "?");   // neither has an emoji
-    EXPECT_EQ(FromUtf8("\xC2\x80"), "?");           // U+0080: 0x80 is the euro sign
+    EXPECT_EQ(FromUtf8("\xC5\xA0"), "\x8A");       // Š
+    EXPECT_EQ(FromUtf8("\xE4\xB8\xAD"), "?");      // 中 has no 1252 form
+    EXPECT_EQ(FromUtf8("\xF0\x9F\x98\x80"), "?");  // neither has an emoji
+    EXPECT_EQ(FromUtf8("\xC2\x80"), "?");          // U+0080: 0x80 is the euro sign
     // Bytes that are not UTF-8 are Windows-1252 already.
     EXPECT_EQ(FromUtf8("a\xE9z"), "a\xE9z");
-    EXPECT_EQ(FromUtf8("\xC3"), "\xC3");            // cut sequence
-    EXPECT_EQ(FromUtf8("\xC0\xAF"), "\xC0\xAF");    // overlong "/"
+    EXPECT_EQ(FromUtf8("\xC3"), "\xC3");                  // cut sequence
+    EXPECT_EQ(FromUtf8("\xC0\xAF"), "\xC0\xAF");          // overlong "/"
     EXPECT_EQ(FromUtf8("\xED\xA0\x80"), "\xED\xA0\x80");  // surrogate
 }
 
@@ -47,13 +47,13 @@ TEST(Text1252, ValidUtf8ReplacesEveryStrayByte) {
         {"", ""},
         {"plain", "plain"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},  // kept
-        {"\xE9t\xE9.htm", fffd + "t" + fffd + ".htm"},      // a Latin-1 file name
-        {"a\xC3", "a" + fffd},                              // cut at the end
-        {"\xE2\x82z", fffd + fffd + "z"},                  // cut inside: one per byte
-        {"\xC0\xAF", fffd + fffd},                         // overlong "/"
+        {"\xE9t\xE9.htm", fffd + "t" + fffd + ".htm"},    // a Latin-1 file name
+        {"a\xC3", "a" + fffd},                            // cut at the end
+        {"\xE2\x82z", fffd + fffd + "z"},                 // cut inside: one per byte
+        {"\xC0\xAF", fffd + fffd},                        // overlong "/"
         {"\xED\xA0\x80", fffd + fffd + fffd},             // a surrogate
-        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd}, // above U+10FFFF
-        {"\x80\xBF", fffd + fffd},                         // lone continuation bytes
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+        {"\x80\xBF", fffd + fffd},                        // lone continuation bytes
     };
     for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.bytes), c.valid) << c.bytes;
 }
@@ -66,8 +66,8 @@ TEST(Text1252, EveryByteSurvivesARoundTrip) {
 
 TEST(Text1252, AnsiCase) {
     const std::pair<unsigned char, unsigned char> pairs[] = {
-        {'a', 'A'}, {'z', 'Z'}, {0xE1, 0xC1} /* á */, {0xF1, 0xD1} /* ñ */, {0x9A, 0x8A} /* š */,
-        {0x9C, 0x8C} /* œ */, {0x9E, 0x8E} /* ž */, {0xFF, 0x9F} /* ÿ */, {0xE0, 0xC0}, {0xFE, 0xDE},
+        {'a', 'A'},           {'z', 'Z'},           {0xE1, 0xC1} /* á */, {0xF1, 0xD1} /* ñ */, {0x9A, 0x8A} /* š */,
+        {0x9C, 0x8C} /* œ */, {0x9E, 0x8E} /* ž */, {0xFF, 0x9F} /* ÿ */, {0xE0, 0xC0},         {0xFE, 0xDE},
     };
     for (auto [lower, upper] : pairs) {
         EXPECT_EQ(AnsiUpper(lower), upper) << int(lower);

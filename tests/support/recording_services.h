@@ -54,8 +54,8 @@ public:
     int beeps = 0;
     int hourglassBegins = 0;
     int hourglassEnds = 0;
-    int hourglassDepth = 0;         // begins minus ends now
-    int deepestHourglass = 0;       // the most begins open at once
+    int hourglassDepth = 0;             // begins minus ends now
+    int deepestHourglass = 0;           // the most begins open at once
     std::vector<TColor> colorRequests;  // the colour each colour dialog opened with
     std::vector<Program> programs;
     std::vector<std::string> documents;
@@ -63,6 +63,5 @@ public:
     // Forgets the record (the scripts stay).
     void ClearRecord();
 };
-
 
 }  // namespace platform

@@ -17,7 +17,7 @@ struct ProgramRun {
     bool finished = false;  // false: not started, or still running when the time was up (then stopped)
     int exitCode = -1;      // -1 unless the program ended by itself, normally
     std::string out;
-    std::string err;        // each line ended by "\n"; empty lines and Qt's start-up notes left out
+    std::string err;  // each line ended by "\n"; empty lines and Qt's start-up notes left out
 };
 
 // Qt writes "QStandardPaths: ..." notes on some machines before the program says anything; they

@@ -44,9 +44,7 @@ inline int Extent(platform::Canvas& canvas, const char* text1252, int count) {
     const std::u16string t = W(std::string_view(text1252, static_cast<std::size_t>(count)));
     return canvas.TextExtent(t.data(), count);
 }
-inline int Extent(platform::Canvas& canvas, std::string_view text1252) {
-    return canvas.TextExtent(W(text1252));
-}
+inline int Extent(platform::Canvas& canvas, std::string_view text1252) { return canvas.TextExtent(W(text1252)); }
 inline void Out(platform::Canvas& canvas, int x, int y, const char* text1252, int count,
                 const platform::Rect* clip = nullptr) {
     const std::u16string t = W(std::string_view(text1252, static_cast<std::size_t>(count)));

@@ -215,8 +215,7 @@ TEST_F(ViewerTest, AnAnchorInATableCellIsFound) {
 TEST_F(ViewerTest, AnAnchorInATableThatCouldNotBeLaidOutIsGone) {
     // The first table spans 1001 columns and is dropped with a message; its anchor goes with it,
     // while an anchor after it still leads somewhere.
-    viewer->LoadFromBuffer(
-        "<TABLE><TR><TD COLSPAN=999>x<TD COLSPAN=2><A NAME=in>y</A></TABLE><A NAME=after>z</A>");
+    viewer->LoadFromBuffer("<TABLE><TR><TD COLSPAN=999>x<TD COLSPAN=2><A NAME=in>y</A></TABLE><A NAME=after>z</A>");
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, "Table has too many Columns");
     EXPECT_EQ(viewer->NameList().count("IN"), 0u);
@@ -477,8 +476,9 @@ TEST_F(ViewerTest, PositionKeepsTheOffsetInsideABlockTallerThan65535Pixels) {
     EXPECT_EQ(V(), top + 70000);
     EXPECT_EQ(viewer->Position(), (TPosition{index, 70000}));
     // Far beyond 32767 pixels, and the whole of it can be scrolled to without a warning.
-    EXPECT_EQ(viewer->ScrollBox()->PaintBoxHeight(), viewer->SectionList().HeightBefore(1 << 30) +
-                                                         viewer->SectionList()[viewer->SectionList().Count() - 1]->SectionHeight);
+    EXPECT_EQ(viewer->ScrollBox()->PaintBoxHeight(),
+              viewer->SectionList().HeightBefore(1 << 30) +
+                  viewer->SectionList()[viewer->SectionList().Count() - 1]->SectionHeight);
     viewer->SetVertPosition(VMax());
     EXPECT_EQ(V(), viewer->ScrollBox()->PaintBoxHeight() - viewer->ScrollBox()->ClientHeight());
     EXPECT_TRUE(services.messages.empty());
@@ -543,7 +543,7 @@ TEST_F(ViewerTest, ExpandLinkPathRules) {
     const Row rows[] = {
         {"p1.htm", folder + "p1.htm"},
         {"sub/Page.html", folder + "sub\\page.htm"},
-        {"C:\\BOOK\\P1.HTM", "C:\\BOOK\\P1.HTM"},           // a drive path as it stands
+        {"C:\\BOOK\\P1.HTM", "C:\\BOOK\\P1.HTM"},  // a drive path as it stands
         {"file:///C|/Books/P1.htm", "c:\\books\\p1.htm"},
         {"file:///home/ann/p1.htm", "\\home\\ann\\p1.htm"},  // absolute: as it stands
         {"/tmp/x.htm", "\\tmp\\x.htm"},
@@ -561,7 +561,8 @@ TEST_F(ViewerTest, BitmapRequestsGoToTheHandler) {
     const std::string page = dir.path().toStdString() + "/pic.htm";
     std::ofstream(page) << "<p>A <img src=\"made-up.bmp\"> picture";
     std::vector<std::string> asked;
-    viewer->OnBitmapRequest = [&](TDocumentOwner* sender, const std::string& src, std::optional<platform::Bitmap>& bmp) {
+    viewer->OnBitmapRequest = [&](TDocumentOwner* sender, const std::string& src,
+                                  std::optional<platform::Bitmap>& bmp) {
         EXPECT_EQ(sender, static_cast<TDocumentOwner*>(viewer.get()));
         asked.push_back(src);
         bmp = platform::Bitmap(40, 50, std::vector<std::uint32_t>(40 * 50, 0xFF00FF00u));
@@ -577,7 +578,6 @@ TEST_F(ViewerTest, BitmapRequestsGoToTheHandler) {
     ASSERT_NE(section, nullptr);
     EXPECT_EQ((*section->Images)[0]->ImageWidth, 40);
 }
-
 
 TEST_F(ViewerTest, ARequestHandlerSetAfterTheLoadSuppliesTheBackground) {
     // The background picture is loaded at the first paint, so a handler given after the page was

@@ -44,7 +44,8 @@ std::vector<WordBox> PdfWords(const QString& pdf) {
     std::vector<WordBox> out;
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return out;
     const std::string html = p.readAllStandardOutput().toStdString();
-    const std::regex tag("<page |<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    const std::regex tag(
+        "<page |<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
     int page = 0;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it) {
         if ((*it)[0].str().rfind("<page", 0) == 0) {
@@ -233,7 +234,8 @@ TEST_F(PrintTest, AnUnwritablePdfIsNamedWithTheReason) {
         message = e.Message();
     }
     qInstallMessageHandler(previous);
-    EXPECT_EQ(message, "Can't write file: " + dir.path().toStdString() + "/no such folder/out.pdf: No such file or directory");
+    EXPECT_EQ(message,
+              "Can't write file: " + dir.path().toStdString() + "/no such folder/out.pdf: No such file or directory");
     EXPECT_EQ(qtMessages, std::vector<std::string>{});
 }
 

@@ -72,10 +72,10 @@ TEST_F(SelectionTest, DragsSelectAndCtrlCCopies) {
         const char* copied;
     } rows[] = {
         {0, 6, 0, 11, "brave"},
-        {0, 11, 0, 6, "brave"},                // backwards
-        {0, 12, 1, 3, "world\n\nSee"},         // across a paragraph gap
-        {1, 4, 1, 12, "the next"},             // a drag that starts on a link selects
-        {1, 13, 3, 2, "page now\nA1\tB1"},     // into the table's cells
+        {0, 11, 0, 6, "brave"},             // backwards
+        {0, 12, 1, 3, "world\n\nSee"},      // across a paragraph gap
+        {1, 4, 1, 12, "the next"},          // a drag that starts on a link selects
+        {1, 13, 3, 2, "page now\nA1\tB1"},  // into the table's cells
     };
     for (const Row& r : rows) {
         clicked.clear();
@@ -124,7 +124,7 @@ TEST_F(SelectionTest, ZoomStepsKeysAndWheel) {
         int zoom;
     } rows[] = {
         {Qt::Key_Plus, 110}, {Qt::Key_Equal, 125}, {Qt::Key_Plus, 150}, {Qt::Key_0, 100},
-        {Qt::Key_Minus, 90}, {Qt::Key_Minus, 80},  {Qt::Key_Minus, 75},  {Qt::Key_Minus, 67},
+        {Qt::Key_Minus, 90}, {Qt::Key_Minus, 80},  {Qt::Key_Minus, 75}, {Qt::Key_Minus, 67},
         {Qt::Key_Minus, 50}, {Qt::Key_Minus, 50},  // the smallest step stays
     };
     for (const auto& r : rows) {

@@ -66,22 +66,22 @@ TEST(ViewerHistory, TheEntryAfterTheLimitPushesTheOldestOut) {
 
 TEST(ViewerKeys, EachKeyMovesItsPositionWithinItsRange) {
     const TScrollState base{/*Vertical*/ 100, /*VRange*/ 1000, /*VStep*/ 18, /*ClientHeight*/ 300,
-                            /*Horizontal*/ 4, /*HRange*/ 50, /*HStep*/ 8};
+                            /*Horizontal*/ 4, /*HRange*/ 50,   /*HStep*/ 8};
     struct Row {
         TViewerKey key;
-        int from;   // vertical start (horizontal start for Left/Right)
+        int from;  // vertical start (horizontal start for Left/Right)
         int want;
     };
     const Row rows[] = {
-        {TViewerKey::PageDown, 100, 400},   // 100 + 300
-        {TViewerKey::PageDown, 900, 1000},  // 1200 capped at the range
-        {TViewerKey::PageDown, 1000, 1000}, // at the end it stays
+        {TViewerKey::PageDown, 100, 400},    // 100 + 300
+        {TViewerKey::PageDown, 900, 1000},   // 1200 capped at the range
+        {TViewerKey::PageDown, 1000, 1000},  // at the end it stays
         {TViewerKey::PageUp, 400, 100},
-        {TViewerKey::PageUp, 100, 0},       // −200 becomes 0
+        {TViewerKey::PageUp, 100, 0},  // −200 becomes 0
         {TViewerKey::Down, 100, 118},
         {TViewerKey::Down, 995, 1000},
         {TViewerKey::Up, 10, 0},
-        {TViewerKey::Up, 0, 0},             // at the top it stays
+        {TViewerKey::Up, 0, 0},  // at the top it stays
         {TViewerKey::Home, 700, 0},
         {TViewerKey::End, 7, 1000},
         {TViewerKey::Right, 4, 12},
@@ -151,9 +151,9 @@ TEST(PageBreaks, ALineTallerThanAPageIsCut) {
     const Lines doc{{20, 250, 20}};
     const auto bands = Bands(doc, 100, 1, 9999);
     ASSERT_GE(bands.size(), 3u);
-    EXPECT_EQ(bands[0].Bottom, 20);     // the page ends above the tall line
+    EXPECT_EQ(bands[0].Bottom, 20);  // the page ends above the tall line
     EXPECT_EQ(bands[1].Top, 20);
-    EXPECT_EQ(bands[1].Bottom, 120);    // the tall line starts the page, so it is cut there
+    EXPECT_EQ(bands[1].Bottom, 120);  // the tall line starts the page, so it is cut there
     EXPECT_FALSE(bands[1].Clip);
     EXPECT_EQ(bands[2].Bottom, 220);
 }
