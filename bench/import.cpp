@@ -29,8 +29,10 @@ std::string Chapter(int c) {
     unsigned n = static_cast<unsigned>(c) * 7919u + 1;
     int section = 0;
     while (s.size() < 100 * 1024) {
-        if (n % 7 == 0)
-            s += "<h2 id=\"s" + std::to_string(++section) + "\">Section " + std::to_string(section) + "</h2>";
+        if (n % 7 == 0) {
+            ++section;
+            s += "<h2 id=\"s" + std::to_string(section) + "\">Section " + std::to_string(section) + "</h2>";
+        }
         s += "<p>";
         for (int w = 0; w < 80; ++w) {
             n = n * 1103515245u + 12345u;

@@ -472,7 +472,8 @@ const std::vector<TSection::LineMark>& TSection::MarksOf(platform::Canvas& Canva
         for (int q = P; q < runEnd;) {
             int n = std::min(MarkStep, runEnd - q);
             // A mark never splits a surrogate pair.
-            if (q + n < runEnd && (Buff[static_cast<std::size_t>(q + n)] & 0xFC00) == 0xDC00) ++n;
+            if (q + n < runEnd && (Buff[static_cast<std::size_t>(q) + static_cast<std::size_t>(n)] & 0xFC00) == 0xDC00)
+                ++n;
             w += Canvas.TextExtent(Buff.data() + q, n);
             q += n;
             if (q < runEnd) marks.push_back({q, x + w});

@@ -139,7 +139,6 @@ constexpr bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
 constexpr bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 // Text characters by UTF-16 unit: every unit from 256 up is text.
 constexpr bool IsTextChar(char16_t c) { return c >= 256 || TextChars[c]; }
-constexpr bool IsPlainTextChar(char16_t c) { return c >= 256 || PlainTextChars[c]; }
 
 // The character of a numeric reference's value: 9, 10, 32-126 and 160 up (not the surrogates,
 // at most U+10FFFF) as they are; 128-159 as the Windows-1252 character of that byte, as pages

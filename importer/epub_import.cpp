@@ -18,8 +18,6 @@ namespace pagivox::importer {
 
 namespace {
 
-constexpr const char* kXhtmlType = "application/xhtml+xml";
-
 struct ManifestItem {
     std::string id;
     std::string path;  // inside the archive
