@@ -12,25 +12,14 @@
 #include "htmlengine/dump.h"
 #include "platform/fixed_canvas.h"
 
-namespace {
+#include "bench_support.h"
 
-std::string MakePage(std::size_t bytes) {
-    std::string page = "<html><head><title>Benchmark page</title></head><body>\n";
-    for (int n = 0; page.size() < bytes; ++n) {
-        page += "<h2><a name=\"s" + std::to_string(n) + "\">Section " + std::to_string(n) + "</a></h2>\n";
-        page +=
-            "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
-            "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong.</p>\n";
-        page += "<ul><li>trim the wicks<li>polish the lens<li>wind the clockwork</ul>\n";
-        if (n % 4 == 0) page += "<table border=1><tr><td>Hour<td>Oil</tr><tr><td>20:00<td>1.5</tr></table>\n";
-    }
-    return page + "</body></html>\n";
-}
+namespace {
 
 void BM_DumpLargePage(benchmark::State& state) {
     const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024;
     const std::string file = (std::filesystem::temp_directory_path() / "bench-dump.htm").string();
-    std::ofstream(file, std::ios::binary) << MakePage(bytes);
+    std::ofstream(file, std::ios::binary) << bench_support::MakeLogPage(bytes, "Benchmark page");
     std::size_t written = 0;
     for (auto _ : state) {
         platform::FixedMetricsCanvas canvas;

@@ -17,20 +17,9 @@
 #include "shell/tmain.h"
 #include "viewer/pageviewer.h"
 
-namespace {
+#include "bench_support.h"
 
-std::string MakePage(std::size_t bytes) {
-    std::string page = "<html><head><title>Start</title></head><body>\n";
-    for (int n = 0; page.size() < bytes; ++n) {
-        page += "<h2><a name=\"s" + std::to_string(n) + "\">Section " + std::to_string(n) + "</a></h2>\n";
-        page +=
-            "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
-            "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong.</p>\n";
-        page += "<ul><li>trim the wicks<li>polish the lens<li>wind the clockwork</ul>\n";
-        if (n % 4 == 0) page += "<table border=1><tr><td>Hour<td>Oil</tr><tr><td>20:00<td>1.5</tr></table>\n";
-    }
-    return page + "</body></html>\n";
-}
+namespace {
 
 struct Book {
     QTemporaryDir dir;
@@ -38,7 +27,7 @@ struct Book {
     Book() {
         folder = dir.path().toStdString() + "/";
         std::ofstream(folder + "PUB1.PUB", std::ios::binary) << "Start book\r\nFirst page\r\nSecond\r\n";
-        std::ofstream(folder + "P0.HTM", std::ios::binary) << MakePage(16 * 1024 * 1024);
+        std::ofstream(folder + "P0.HTM", std::ios::binary) << bench_support::MakeLogPage(16 * 1024 * 1024, "Start");
         std::ofstream(folder + "P1.HTM", std::ios::binary) << "<p>two";
         std::ofstream(folder + "WF_.BMP", std::ios::binary);
     }
@@ -89,12 +78,4 @@ BENCHMARK(BM_StartWithLargeFirstPage)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::qt::InstallImageDecoder();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv); }

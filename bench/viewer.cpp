@@ -15,6 +15,8 @@
 #include "viewer/pageviewer.h"
 #include "platform/qt/qt_platform.h"
 
+#include "bench_support.h"
+
 namespace {
 
 // A page in the style of a book page: headings, paragraphs with bold, italic and links, a list
@@ -198,12 +200,4 @@ BENCHMARK(BM_RelayoutLargePage)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::qt::InstallImageDecoder();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv); }

@@ -30,6 +30,21 @@ const TEntityTable& EntityTable() {
     return table;
 }
 
+std::string EscapeMarkup(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string convierteCarExtendidos(std::string_view s) {
     const TEntityTable& table = EntityTable();
     std::string result;

@@ -16,4 +16,8 @@ const TEntityTable& EntityTable();
 // The entries of the characters of s, in order, whole whatever their length.
 std::string convierteCarExtendidos(std::string_view s);
 
+// s with "&", "<", ">" and '"' written as the references a page source or an XML file uses for
+// them; every other byte as it stands (so UTF-8 stays UTF-8).
+std::string EscapeMarkup(std::string_view s);
+
 }  // namespace pagivox::shell

@@ -222,13 +222,23 @@ int OpenBookFile(const std::string& nativePath) {
     return fd;
 }
 
-int OpenBookFileBeneath(const std::string& root, const std::string& relative, BeneathRefusal& why) {
+std::vector<std::string> PathParts(std::string_view path, bool backslashToo) {
     std::vector<std::string> parts;
-    for (std::size_t start = 0; start <= relative.size();) {
-        const std::size_t end = std::min(relative.find('/', start), relative.size());
-        if (end > start) parts.push_back(relative.substr(start, end - start));
-        start = end + 1;
+    std::string current;
+    for (char c : path) {
+        if (c == '/' || (backslashToo && c == '\\')) {
+            if (!current.empty()) parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
     }
+    if (!current.empty()) parts.push_back(current);
+    return parts;
+}
+
+int OpenBookFileBeneath(const std::string& root, const std::string& relative, BeneathRefusal& why) {
+    const std::vector<std::string> parts = PathParts(relative);
     why = BeneathRefusal::NotRegular;
     if (parts.empty()) return -1;
     why = BeneathRefusal::Missing;

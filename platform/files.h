@@ -3,6 +3,7 @@
 // every look-up in a folder ignores letter case (p0.htm finds P0.HTM). Native paths are UTF-8.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,9 @@ bool FileExists(const std::string& nativePath);
 // took the place of a regular file after the name was looked up. Answers a descriptor of a
 // regular file in blocking mode (the caller closes it), or -1 with errno set.
 int OpenBookFile(const std::string& nativePath);
+// The non-empty names of a relative path, split at "/" (and at "\\" too when asked, as names
+// taken from pages and lists are).
+std::vector<std::string> PathParts(std::string_view path, bool backslashToo = false);
 // Why OpenBookFileBeneath refused a file.
 enum class BeneathRefusal { None, Missing, NotRegular, Link };
 // The file `relative` ("/"-separated, already resolved) beneath the folder `root`, opened without

@@ -19,21 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Parts(const std::string& relative) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : relative) {
-        if (c == '/') {
-            if (!current.empty()) parts.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty()) parts.push_back(current);
-    return parts;
-}
-
 std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -89,7 +74,7 @@ BookFolder::BookFolder(const std::string& folder) {
 SourceFile BookFolder::Open(const std::string& relative) const {
     if (resolved_.empty()) return SourceFile(Refusal::Missing);
     if (relative.empty() || relative[0] == '/') return SourceFile(Refusal::LeavesFolder);
-    for (const std::string& part : Parts(relative))
+    for (const std::string& part : platform::files::PathParts(relative))
         if (part == "..") return SourceFile(Refusal::LeavesFolder);
     const std::string path = resolved_ + "/" + relative;
     struct stat status {};

@@ -27,21 +27,6 @@ std::string AsciiLower(std::string_view s) {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) { return AsciiLower(a) == AsciiLower(b); }
 
-std::vector<std::string> Components(const std::string& entry) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : entry) {
-        if (c == '/' || c == '\\') {
-            if (!current.empty()) parts.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty()) parts.push_back(current);
-    return parts;
-}
-
 // One name looked up in one folder: the exact spelling first, then any spelling.
 std::optional<std::string> FindName(const fs::path& folder, const std::string& name) {
     std::error_code ec;
@@ -129,7 +114,7 @@ std::vector<std::string> ListLines(std::string_view text) {
 bool IsSafeListEntry(const std::string& entry) {
     if (entry.empty() || entry[0] == '/' || entry[0] == '\\') return false;
     if (entry.size() >= 2 && entry[1] == ':') return false;
-    std::vector<std::string> parts = Components(entry);
+    std::vector<std::string> parts = platform::files::PathParts(entry, true);
     if (parts.empty()) return false;
     for (const std::string& part : parts)
         if (part == "..") return false;
@@ -140,7 +125,7 @@ std::optional<std::string> ResolveEntry(const std::string& sourceFolder, const s
     if (!IsSafeListEntry(entry)) return std::nullopt;
     fs::path folder(sourceFolder);
     std::string relative;
-    for (const std::string& part : Components(entry)) {
+    for (const std::string& part : platform::files::PathParts(entry, true)) {
         if (part == ".") continue;
         std::optional<std::string> found = FindName(folder, part);
         if (!found) return std::nullopt;

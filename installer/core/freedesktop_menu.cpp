@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "book/entities.h"
 #include "installer/core/installer_mode.h"
 #include "platform/xdg.h"
 #include "resources/embedded.h"
@@ -46,19 +47,7 @@ std::string Hash8(const std::string& text) {
     return buf;
 }
 
-std::string XmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string XmlEscape(const std::string& text) { return shell::EscapeMarkup(text); }
 
 // The whole file or nothing: written under a temporary name, then renamed.
 bool WriteWhole(const std::string& path, std::string_view content) {

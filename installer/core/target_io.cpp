@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace pagivox::installer {
 
 namespace fs = std::filesystem;
@@ -41,21 +43,6 @@ std::string WhyNotAFolder(int folderFd, const std::string& part, int error) {
         S_ISLNK(st.st_mode))
         return "it is a symbolic link";
     return FolderError(error);
-}
-
-std::vector<std::string> Parts(const std::string& relative) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : relative) {
-        if (c == '/') {
-            if (!current.empty()) parts.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty()) parts.push_back(current);
-    return parts;
 }
 
 class Descriptor {
@@ -252,7 +239,7 @@ void TargetIo::Close() {
 }
 
 int TargetIo::OpenParent(const std::string& relative, std::string& leaf, const char* what) {
-    std::vector<std::string> parts = Parts(relative);
+    std::vector<std::string> parts = platform::files::PathParts(relative);
     std::string shown = resolved_ + "/" + relative;
     if (folder_ < 0) throw platform::EInOutError(what + shown + ": the folder is not open");
     if (parts.empty() || relative[0] == '/')
@@ -278,7 +265,7 @@ void TargetIo::MakeSubfolder(const std::string& relative) {
     if (folder_ < 0) throw platform::EInOutError("Cannot create folder " + relative + ": the folder is not open");
     Descriptor current(::dup(folder_));
     std::string walked = resolved_;
-    for (const std::string& part : Parts(relative)) {
+    for (const std::string& part : platform::files::PathParts(relative)) {
         walked += "/" + part;
         if (part == "." || part == "..") throw platform::EInOutError("Cannot create folder " + walked);
         int next = ::openat(current.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -41,7 +41,7 @@ public:
     // ratio does the rest there), the device's resolution / 96 on images and printers.
     static double DeviceScaleX(const QPaintDevice* device);
     static double DeviceScaleY(const QPaintDevice* device);
-    // The Qt font a font spec stands for.
+    // The Qt font a FontSpec stands for.
     static QFont MakeFont(const FontSpec& font);
 
     void SelectFont(const FontSpec& font) override;

@@ -351,19 +351,7 @@ bool buscaEnPagina(const TextMatcher& matcher, const std::string& path, int j, s
     return true;
 }
 
-std::string UnicodeSourceForm(std::string_view utf8Word) {
-    std::string out;
-    for (char c : utf8Word) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string UnicodeSourceForm(std::string_view utf8Word) { return shell::EscapeMarkup(utf8Word); }
 
 namespace {
 // A character as the comparison sees it: without accents when they are ignored, then folded

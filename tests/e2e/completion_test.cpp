@@ -96,11 +96,11 @@ TEST(Completion, ZshHandsTheCommandsAndOptionsToTheCompletionSystem) {
         std::string::npos)
         << r.out;
     // print's options, with the values of --paper and files for --pdf, and books as operands.
-    for (const char* spec : {"--pdf=[the PDF file written; - writes it to standard output]:output file:_files",
-                             "--paper=[the paper size (default a4)]:a4|letter:(a4 letter)", "*:book:_pagivox_book",
-                             "--lang=[the language of the interface (default from LANG)]:en|es:(en es)",
-                             "--setup[install the book instead of reading it]", "1:book:_pagivox_book"})
-        EXPECT_NE(r.out.find(std::string("\n") + spec + "\n"), std::string::npos) << spec << "\n" << r.out;
+    for (const char* row : {"--pdf=[the PDF file written; - writes it to standard output]:output file:_files",
+                            "--paper=[the paper size (default a4)]:a4|letter:(a4 letter)", "*:book:_pagivox_book",
+                            "--lang=[the language of the interface (default from LANG)]:en|es:(en es)",
+                            "--setup[install the book instead of reading it]", "1:book:_pagivox_book"})
+        EXPECT_NE(r.out.find(std::string("\n") + row + "\n"), std::string::npos) << row << "\n" << r.out;
 }
 
 }  // namespace
