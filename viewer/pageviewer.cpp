@@ -248,6 +248,7 @@ int TPageViewer::DocY(int ClientY) const {
 
 void TPageViewer::PrepareDocument() {
     textBoxes_.clear();
+    textBoxesStale_ = false;
     selFrom_ = selTo_ = {};
     pressed_ = false;
     sectionList_->Clear();
@@ -367,7 +368,7 @@ int TPageViewer::FormatDocument() {
         const int clientWidth = static_cast<int>(layoutClientWidth_ / Scale());
         const std::uint64_t droppedBefore = sectionList_->DroppedBlocks;
         height = sectionList_->DoLayOut(MeasureCanvas(), 0, clientWidth - 2 * kMargin, maxWidth);
-        textBoxes_ = htmlengine::TextBoxes(*sectionList_);
+        textBoxesStale_ = true;
         // A block that could not be laid out was dropped; names that stood in it lead nowhere now.
         // Without a drop every name still stands in the document, and the walk is skipped.
         if (sectionList_->DroppedBlocks != droppedBefore) RemoveStaleAnchors(*sectionList_, nameList_);
@@ -456,7 +457,7 @@ void TPageViewer::PaintSelection(QPainter& painter, platform::Canvas& canvas) {
     const QColor background = palette().color(QPalette::Active, QPalette::Highlight);
     TTextColorCanvas text(canvas,
                           platform::qt::FromQColor(palette().color(QPalette::Active, QPalette::HighlightedText)));
-    for (const platform::Rect& r : htmlengine::SelectionRects(canvas, textBoxes_, selFrom_, selTo_)) {
+    for (const platform::Rect& r : htmlengine::SelectionRects(canvas, TextBoxes(), selFrom_, selTo_)) {
         const QRect band(r.left + kMargin, r.top, r.Width(), r.Height());
         painter.save();
         painter.setClipRect(band, Qt::IntersectClip);
@@ -1028,7 +1029,7 @@ void TPageViewer::focusInEvent(QFocusEvent* event) {
 // --- selecting and copying ---------------------------------------------------------------------
 
 TTextPos TPageViewer::TextPosAtPoint(int X, int Y) {
-    return htmlengine::TextPosAt(MeasureCanvas(), textBoxes_, X - kMargin, Y);
+    return htmlengine::TextPosAt(MeasureCanvas(), TextBoxes(), X - kMargin, Y);
 }
 
 void TPageViewer::DocSelectPress(int X, int Y) {
@@ -1071,16 +1072,16 @@ void TPageViewer::DocSelectRelease(int X, int Y) {
 }
 
 void TPageViewer::DocSelectWord(int X, int Y) {
-    if (busy_ || formatting_ || textBoxes_.empty()) return;
+    if (busy_ || formatting_ || TextBoxes().empty()) return;
     std::string url;
     if (HotSpotAt(X, Y, url)) return;  // the first click of it followed the link already
-    std::tie(selFrom_, selTo_) = WordAt(textBoxes_, TextPosAtPoint(X, Y));
+    std::tie(selFrom_, selTo_) = WordAt(TextBoxes(), TextPosAtPoint(X, Y));
     pressed_ = false;
     SelectionChanged();
 }
 
 void TPageViewer::SelectAll() {
-    std::tie(selFrom_, selTo_) = WholeText(textBoxes_);
+    std::tie(selFrom_, selTo_) = WholeText(TextBoxes());
     SelectionChanged();
 }
 
@@ -1089,9 +1090,17 @@ void TPageViewer::ClearSelection() {
     scrollBox_->viewport()->update();
 }
 
+const std::vector<TTextBox>& TPageViewer::TextBoxes() const {
+    if (textBoxesStale_ && !busy_ && !formatting_) {
+        textBoxes_ = htmlengine::TextBoxes(*sectionList_);
+        textBoxesStale_ = false;
+    }
+    return textBoxes_;
+}
+
 std::string TPageViewer::SelectedText() const {
     if (!HasSelection()) return {};
-    return htmlengine::SelectedText(textBoxes_, selFrom_, selTo_);
+    return htmlengine::SelectedText(TextBoxes(), selFrom_, selTo_);
 }
 
 void TPageViewer::CopyToClipboard() {

@@ -240,7 +240,9 @@ public:
     // Puts the selection on the clipboard as plain text; nothing when none is selected.
     void CopyToClipboard();
     // The text boxes of the laid-out document, and the selection's ends in them.
-    const std::vector<TTextBox>& TextBoxes() const { return textBoxes_; }
+    // The page's text boxes in reading order, made when first asked for after a layout (only
+    // selecting and copying need them, so a page turn does not pay for them).
+    const std::vector<TTextBox>& TextBoxes() const;
     std::pair<TTextPos, TTextPos> Selection() const { return {selFrom_, selTo_}; }
 
     // --- zoom: the page drawn larger or smaller; layout, links and scroll places stay in
@@ -294,9 +296,10 @@ private:
     double Scale() const { return zoom_ / 100.0; }
 
     std::unique_ptr<TSectionList> sectionList_;
-    std::vector<TTextBox> textBoxes_;
-    TTextPos selFrom_;  // where the selection was started
-    TTextPos selTo_;    // where it ends now
+    mutable std::vector<TTextBox> textBoxes_;
+    mutable bool textBoxesStale_ = false;  // laid out again since textBoxes_ was made
+    TTextPos selFrom_;                     // where the selection was started
+    TTextPos selTo_;                       // where it ends now
     bool pressed_ = false;
     bool dragging_ = false;
     bool pressedOnLink_ = false;
