@@ -7,6 +7,7 @@
 // 1 MB page in UTF-8 no more than 1.3 times its Windows-1252 figure.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -146,6 +147,33 @@ void BM_Destroy1MB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Destroy1MB)->Unit(benchmark::kMillisecond);
+
+// Building (parse and layout) and destroying the laid-out 16 MB page, each timed on its own in
+// the same iterations: destroying is what the viewer pays before it reads the next page, so it
+// should cost well under the building. Target: destroy / build at most 1.
+void BM_BuildAndDestroy16MB(benchmark::State& state) {
+    static const std::string page = MakePage(16 << 20);
+    platform::FixedMetricsCanvas canvas;
+    double build = 0;
+    double destroy = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto doc = std::make_unique<Document>();
+        ParseAndLayOut(page, canvas, 600, *doc);
+        const auto t1 = std::chrono::steady_clock::now();
+        state.counters["arena_mb"] = doc->list->Arena().BytesUsed() / 1048576.0;
+        doc.reset();
+        const auto t2 = std::chrono::steady_clock::now();
+        build += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        destroy += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["build_ms"] = build / n;
+    state.counters["destroy_ms"] = destroy / n;
+    state.counters["destroy_per_build"] = destroy / build;
+    state.counters["target_destroy_per_build_max"] = 1;
+}
+BENCHMARK(BM_BuildAndDestroy16MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ParseLayout20KB(benchmark::State& state) {
     static const std::string page = MakePage(20 << 10);

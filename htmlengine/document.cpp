@@ -142,7 +142,10 @@ TSectionBase* TCell::FindSectionAt(int Y, int& SectionTop, int& Index) const {
 
 TSectionList::TSectionList(TDocumentOwner* Owner) : TCell(this), Owner(Owner) {}
 
-TSectionList::~TSectionList() = default;
+TSectionList::~TSectionList() {
+    // The blocks go before the arena their memory lies in.
+    ClearBlocks();
+}
 
 std::unique_ptr<TSectionList> TSectionList::CreateCopy() const {
     auto copy = std::make_unique<TSectionList>(Owner);
@@ -155,12 +158,14 @@ std::unique_ptr<TSectionList> TSectionList::CreateCopy() const {
     copy->HotSpotColor = HotSpotColor;
     copy->OnBitmapRequest = OnBitmapRequest;
     copy->Background = Background;
+    const TBlockMemoryScope memory(&copy->arena_);
     copy->TCell::CreateCopy(copy.get(), *this);
     return copy;
 }
 
 void TSectionList::Clear() {
     ClearBlocks();
+    arena_.Release();
     BackgroundBitmap.reset();
     BackgroundBitmapName.reset();
     BitmapCache.clear();

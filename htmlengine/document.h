@@ -5,15 +5,19 @@
 // of sections live in sections.cpp, the fixed-height blocks in blocks.cpp, pictures in images.cpp.
 //
 // Ownership: the viewer owns the TSectionList; a cell owns its blocks; a section owns its text,
-// runs, pictures and lines. Back links (ParentSectionList, MasterList) are plain pointers.
+// runs, pictures and lines. Back links (ParentSectionList, MasterList) are plain pointers. The
+// memory of all of it comes from the document's arena (block_memory.h) when the parser or the
+// print copy made it.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "htmlengine/block_memory.h"
 #include "htmlengine/fonts.h"
 #include "htmlengine/images.h"
 #include "htmlengine/sections.h"
@@ -41,7 +45,7 @@ using TGetBitmapEvent =
 using TNameList = std::map<std::string, TSection*>;
 
 // A sequence of blocks laid out one below the other.
-class TCell {
+class TCell : public TBlockAllocated {
 public:
     explicit TCell(TSectionList* AMasterList) : MasterList(AMasterList) {}
     virtual ~TCell();
@@ -77,15 +81,15 @@ public:
     TSectionBase* FindSectionAt(int Y, int& SectionTop, int& Index) const;
 
     TSectionList* MasterList = nullptr;
-    std::vector<std::unique_ptr<TSectionBase>> Items;
+    std::pmr::vector<std::unique_ptr<TSectionBase>> Items{BlockMemory()};
 
 private:
     // Tops of the blocks relative to the first one (Count() + 1 entries), refreshed by every
     // DoLayOut, UpdateFonts and AddSection, so painting and hit testing find the first block in
     // a band by binary search instead of walking the page.
-    std::vector<int> tops_ = {0};
+    std::pmr::vector<int> tops_ = std::pmr::vector<int>(1, 0, BlockMemory());
     // Blocks removed because their layout failed; destroyed with the cell's other blocks.
-    std::vector<std::unique_ptr<TSectionBase>> dropped_;
+    std::pmr::vector<std::unique_ptr<TSectionBase>> dropped_{BlockMemory()};
     void RefreshTops();
     bool TopsValid() const { return tops_.size() == Items.size() + 1; }
     int FirstBlockBelow(int relY) const;  // index of the first block whose bottom > relY
@@ -101,8 +105,12 @@ public:
     // Background copied; no background picture, no picture cache, no change notification.
     std::unique_ptr<TSectionList> CreateCopy() const;
 
-    // Destroys every block, drops the background picture and its pending name, empties the cache.
+    // Destroys every block (and frees the arena they came from), drops the background picture and
+    // its pending name, empties the cache.
     void Clear();
+    // The arena the parser and the print copy make this document's blocks from: make it the
+    // current block memory (TBlockMemoryScope) while blocks for this document are made.
+    TBlockArena& Arena() { return arena_; }
     // Stores the first four, SetBackground(Background), then UpdateFonts on every block.
     void SetFonts(const std::string& FontName, int FontSize, platform::TColor FontColor, platform::TColor HotSpotColor,
                   platform::TColor Background);
@@ -146,6 +154,9 @@ public:
     // (never reset). Only a drop can leave an anchor pointing outside the document, so a caller
     // that finds it unchanged across a layout can skip RemoveStaleAnchors.
     std::uint64_t DroppedBlocks = 0;
+
+private:
+    TBlockArena arena_;
 };
 
 }  // namespace htmlengine

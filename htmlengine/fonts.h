@@ -2,10 +2,12 @@
 // Fonts of a document: TMyFont (a font whose size is kept in twelfths of the document's base
 // size), TFontObj (one font run of a text section) and TFontList (the runs of a section).
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "htmlengine/block_memory.h"
 #include "platform/canvas.h"
 
 namespace htmlengine {
@@ -45,7 +47,7 @@ public:
 };
 
 // One font run: the characters from Pos up to the next run's Pos (or the end of the text).
-class TFontObj {
+class TFontObj : public TBlockAllocated {
 public:
     TFontObj(int Pos, const TMyFont& Font);
     TFontObj(const TFontObj& T) = default;  // copies Pos, font, link and metrics
@@ -66,7 +68,7 @@ public:
 };
 
 // The runs of a section, ordered by Pos; never empty once the section is constructed.
-class TFontList {
+class TFontList : public TBlockAllocated {
 public:
     TFontList() = default;
     TFontList(const TFontList&) = delete;
@@ -82,7 +84,7 @@ public:
     // Index of the last run whose Pos ≤ P (0 when P lies before every run).
     int IndexAt(int P) const;
 
-    std::vector<std::unique_ptr<TFontObj>> Items;
+    std::pmr::vector<std::unique_ptr<TFontObj>> Items{BlockMemory()};
 };
 
 }  // namespace htmlengine

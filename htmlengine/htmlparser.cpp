@@ -110,6 +110,8 @@ void THtmlParser::ParseBuffer(const char* Buffer, std::size_t Size, std::optiona
 }
 
 void THtmlParser::Run(THtmlTokenizer& Tokenizer) {
+    // Every block made from here on belongs to masterList_ and comes from its arena.
+    const TBlockMemoryScope memory(&masterList_.Arena());
     tok_ = &Tokenizer;
     encoding_ = Tokenizer.EncodingUsed();
     sectionList_ = &masterList_;

@@ -2,10 +2,12 @@
 // Inline pictures of a text section (TImageObj, TImageList) and the two shared pictures drawn in
 // place of a picture: DefBitmap while images are off, ErrorBitmap for a picture that failed.
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "htmlengine/block_memory.h"
 #include "htmlengine/fonts.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -23,7 +25,7 @@ const platform::Bitmap& DefBitmap();
 const platform::Bitmap& ErrorBitmap();
 
 // One inline picture; its position in the section's text holds the character 255.
-class TImageObj {
+class TImageObj : public TBlockAllocated {
 public:
     // From the IMG tag's attributes: SRC, ALT, ALIGN (TOP, MIDDLE, else bottom), BORDER=0.
     TImageObj(int Pos, const TAttributeList& Attributes);
@@ -57,7 +59,7 @@ private:
 };
 
 // The pictures of a section, ordered by Pos.
-class TImageList {
+class TImageList : public TBlockAllocated {
 public:
     TImageList() = default;
     TImageList(const TImageList&) = delete;
@@ -74,7 +76,7 @@ public:
     // Index of the first picture with Pos ≥ P (Count() when none).
     int FirstFrom(int P) const;
 
-    std::vector<std::unique_ptr<TImageObj>> Items;
+    std::pmr::vector<std::unique_ptr<TImageObj>> Items{BlockMemory()};
 };
 
 }  // namespace htmlengine

@@ -78,7 +78,7 @@ TSection::TSection(int Level, const TMyFont& Font, const std::string& Url, int J
 }
 
 TSection::TSection(const TSection& T, TSectionList*)
-    : Buff(T.Buff),
+    : Buff(T.Buff, BlockMemory()),
       Fonts(T.Fonts->CreateCopy()),
       Images(T.Images->CreateCopy()),
       ListLevel(T.ListLevel),

@@ -3,11 +3,13 @@
 // (TSection), preformatted lines, list and definition items, paragraph and heading gaps and the
 // horizontal rule. Coordinates and heights are document pixels in plain ints (no 16-bit cut).
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "htmlengine/block_memory.h"
 #include "htmlengine/fonts.h"
 #include "htmlengine/images.h"
 #include "platform/canvas.h"
@@ -19,7 +21,7 @@ class TSectionList;
 
 // A block of the document. LayOut, Paint, UrlAt, MinMaxWidth, UpdateFonts and CreateCopy are
 // what layout, painting, hit testing, font changes and printing ask of every kind.
-class TSectionBase {
+class TSectionBase : public TBlockAllocated {
 public:
     TSectionBase() = default;
     virtual ~TSectionBase() = default;
@@ -131,13 +133,13 @@ public:
     // Characters between two marks inside a run.
     static constexpr int MarkStep = 256;
 
-    std::u16string Buff;
+    std::pmr::u16string Buff{BlockMemory()};
     std::unique_ptr<TFontList> Fonts;
     std::unique_ptr<TImageList> Images;
     int ListLevel = 0;
     int Indent = 0;  // ListLevel × 35
     int ListNumber = 0;
-    std::vector<LineRec> Lines;
+    std::pmr::vector<LineRec> Lines{BlockMemory()};
     TMyFont ListFont;  // the first run's font; draws the numbers of a numbered item
     int ListType = ltNone;
     int Justify = jLeft;

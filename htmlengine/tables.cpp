@@ -315,7 +315,7 @@ void ThtmlTable::Initialize() {
     // Column spans: n − 1 placeholders right after a cell spanning n columns; they carry the
     // cell's RowSpan so the rows below get placeholders under every spanned column.
     for (auto& row : Rows) {
-        std::vector<TCellObj*> expanded;
+        std::pmr::vector<TCellObj*> expanded(row->Items.get_allocator());
         expanded.reserve(row->Items.size());
         for (TCellObj* cell : row->Items) {
             expanded.push_back(cell);

@@ -23,6 +23,7 @@
 // most MaxTableColumns columns; more raise platform::EProcessError "Table has too many Columns".
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ constexpr int MaxColSpan = MaxTableColumns;
 enum TVAlign : int { vaTop = 0, vaMiddle = 1, vaBottom = 2 };
 
 // One cell of a table.
-class TCellObj {
+class TCellObj : public TBlockAllocated {
 public:
     // Cell := a new TCell of the document; ColSpan, RowSpan 1; then COLSPAN n > 1, ROWSPAN n > 1
     // and WIDTH 1 … 99 (a percentage) from the TD or TH attributes (none: nullptr).
@@ -95,7 +96,7 @@ private:
 };
 
 // One row of a table.
-class TCellList {
+class TCellList : public TBlockAllocated {
 public:
     TCellList() = default;
     TCellList(const TCellList&) = delete;
@@ -120,12 +121,12 @@ public:
     // The entries in column order: the row's own cells and, after the table's first measuring,
     // placeholders. Placeholders are shared by all rows of their table (one object per RowSpan
     // value) and never change, so a page of long row spans costs a pointer per entry.
-    std::vector<TCellObj*> Items;
+    std::pmr::vector<TCellObj*> Items{BlockMemory()};
     int RowHeight = 0;
 
 private:
     friend class ThtmlTable;
-    std::vector<std::unique_ptr<TCellObj>> owned_;  // the row's own cells
+    std::pmr::vector<std::unique_ptr<TCellObj>> owned_{BlockMemory()};  // the row's own cells
 };
 
 class ThtmlTable : public TSectionBase {
@@ -153,7 +154,7 @@ public:
     // the rows that exist.
     void Initialize();
 
-    std::vector<std::unique_ptr<TCellList>> Rows;
+    std::pmr::vector<std::unique_ptr<TCellList>> Rows{BlockMemory()};
     std::unique_ptr<TCellObj> Caption;  // always present; starts with a level-6 heading space
     bool Initialized = false;
     bool Border = false;

@@ -29,7 +29,7 @@ TEST(FontTags, SizesColoursFacesAndStyles) {
     for (int i = 0; i < doc.Count() && !s; ++i)
         if (const auto* t = dynamic_cast<const TSection*>(doc[i]); t && !t->Buff.empty()) s = t;
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->Buff, testsupport::W("abcde fghijk") + u"\u201Cl\u201Dm nop ");
+    EXPECT_EQ(std::u16string_view(s->Buff), testsupport::W("abcde fghijk") + u"\u201Cl\u201Dm nop ");
 
     struct Case {
         int pos;

@@ -1,0 +1,73 @@
+#pragma once
+// The memory of a document's blocks. A document (TSectionList) owns one arena; while it is being
+// filled (the parse, the print copy) the arena is the current block memory of the thread, and
+// every block, font run, picture, table row and cell made then comes from it, together with the
+// containers inside them (text, runs, lines, rows), which keep it for the rest of their life.
+// Destroying the document runs the blocks' destructors, whose frees cost nothing, and then hands
+// the arena's few large chunks back at once: a page of millions of small allocations is gone in
+// a few frees instead of millions.
+//
+// Objects made while no arena is current (a test's section, a placeholder cell made during
+// layout) come from the ordinary heap and are freed there; each object remembers where it came
+// from, so both kinds may sit in one document. A block made from one document's arena must not
+// be moved into another document, which nothing does: the parser and the print copy fill only
+// the document whose arena is current.
+//
+// Builds with AddressSanitizer take every allocation from the heap one by one, so the
+// sanitizer still sees each block's bounds and lifetime, and they stop the program when an arena
+// is released while something allocated from it is still alive (a block that outlived its
+// document, which would read freed memory in a normal build).
+#include <cstddef>
+#include <memory_resource>
+
+namespace htmlengine {
+
+// The current block memory of this thread: the arena of the document being filled, else the
+// ordinary heap.
+std::pmr::memory_resource* BlockMemory();
+
+// Makes Memory the current block memory until the scope ends (then the previous one again).
+class TBlockMemoryScope {
+public:
+    explicit TBlockMemoryScope(std::pmr::memory_resource* Memory);
+    ~TBlockMemoryScope();
+    TBlockMemoryScope(const TBlockMemoryScope&) = delete;
+    TBlockMemoryScope& operator=(const TBlockMemoryScope&) = delete;
+
+private:
+    std::pmr::memory_resource* previous_;
+};
+
+// A document's arena: allocations are carved from large chunks and never freed one by one;
+// Release gives every chunk back. Not thread-safe (a document is built and used on one thread).
+class TBlockArena final : public std::pmr::memory_resource {
+public:
+    TBlockArena();
+    ~TBlockArena() override;
+    TBlockArena(const TBlockArena&) = delete;
+    TBlockArena& operator=(const TBlockArena&) = delete;
+
+    // Frees all the arena holds. Everything allocated from it must be destroyed first.
+    void Release();
+    // Bytes handed out since the last Release (for measuring a document's size).
+    std::size_t BytesUsed() const { return used_; }
+
+private:
+    void* do_allocate(std::size_t Bytes, std::size_t Alignment) override;
+    void do_deallocate(void* P, std::size_t Bytes, std::size_t Alignment) override;
+    bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override { return this == &Other; }
+
+    std::pmr::monotonic_buffer_resource chunks_;
+    std::size_t used_ = 0;
+    std::size_t alive_ = 0;  // allocations not yet given back (counted in sanitizer builds)
+};
+
+// A base for the classes of a document's blocks: `new` takes the object from the current block
+// memory and `delete` gives it back to the memory it came from.
+class TBlockAllocated {
+public:
+    static void* operator new(std::size_t Bytes);
+    static void operator delete(void* P, std::size_t Bytes) noexcept;
+};
+
+}  // namespace htmlengine
