@@ -26,6 +26,43 @@ inline std::string MakeLogPage(std::size_t bytes, const std::string& title) {
     return page + "</body></html>\n";
 }
 
+// Pages of one shape each, to show how the cost grows with one dimension of a page: paragraphs of
+// text (about `bytes` bytes), a table of `rows` rows, a PRE block of `lines` lines, a list of
+// `items` items, and one word of `bytes` letters.
+inline std::string MakeTextPage(std::size_t bytes) {
+    std::string page = "<html><head><title>Text</title></head><body>\n";
+    for (int n = 0; page.size() < bytes; ++n)
+        page += "<p>Paragraph " + std::to_string(n) +
+                ": the keepers of the coastal lights wrote down every night in a <b>log book</b> the "
+                "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong with the "
+                "clockwork, and <a href=\"lamps.htm\">the lamps</a> were trimmed at dusk and at midnight.\n";
+    return page + "</body></html>\n";
+}
+
+inline std::string MakeTablePage(int rows) {
+    std::string page = "<html><body><table border=1 cellpadding=2>\n";
+    for (int r = 0; r < rows; ++r)
+        page += "<tr><td>" + std::to_string(r) + "<td>20:00<td>Oil burnt through the night<td>fair</tr>\n";
+    return page + "</table></body></html>\n";
+}
+
+inline std::string MakePrePage(int lines) {
+    std::string page = "<html><body><pre>\n";
+    for (int l = 0; l < lines; ++l)
+        page += "  " + std::to_string(l) + "\tkeeper's log\t1.5 gallons\twind from the west, fair\n";
+    return page + "</pre></body></html>\n";
+}
+
+inline std::string MakeListPage(int items) {
+    std::string page = "<html><body><ul>\n";
+    for (int i = 0; i < items; ++i) page += "<li>Item " + std::to_string(i) + " trim the wicks and polish the lens\n";
+    return page + "</ul></body></html>\n";
+}
+
+inline std::string MakeWordPage(std::size_t bytes) {
+    return "<html><body><p>" + std::string(bytes, 'w') + "</body></html>\n";
+}
+
 // Runs the program's benchmarks inside a QApplication on the offscreen platform (unless one is
 // chosen), with the picture decoder installed.
 inline int RunQtBenchmarks(int argc, char** argv) {

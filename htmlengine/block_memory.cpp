@@ -18,19 +18,14 @@ namespace {
 
 thread_local std::pmr::memory_resource* currentMemory = nullptr;
 
-// The first chunk of an arena; each further one is larger than the one before.
-constexpr std::size_t FirstChunk = 64 * 1024;
-
-// In front of every object of a TBlockAllocated class: the memory it came from, padded so the
-// object keeps the alignment of a plain `new`.
-constexpr std::size_t HeaderBytes = alignof(std::max_align_t);
-static_assert(HeaderBytes >= sizeof(std::pmr::memory_resource*));
+// In front of every object of a TBlockAllocated class: the memory it came from. The classes
+// need no more than the alignment of a pointer.
+constexpr std::size_t HeaderBytes = sizeof(std::pmr::memory_resource*);
+constexpr std::size_t ObjectAlignment = alignof(std::pmr::memory_resource*);
 
 }  // namespace
 
-std::pmr::memory_resource* BlockMemory() {
-    return currentMemory ? currentMemory : std::pmr::new_delete_resource();
-}
+std::pmr::memory_resource* BlockMemory() { return currentMemory ? currentMemory : std::pmr::new_delete_resource(); }
 
 TBlockMemoryScope::TBlockMemoryScope(std::pmr::memory_resource* Memory) : previous_(currentMemory) {
     currentMemory = Memory;
@@ -38,7 +33,7 @@ TBlockMemoryScope::TBlockMemoryScope(std::pmr::memory_resource* Memory) : previo
 
 TBlockMemoryScope::~TBlockMemoryScope() { currentMemory = previous_; }
 
-TBlockArena::TBlockArena() : chunks_(FirstChunk, std::pmr::new_delete_resource()) {}
+TBlockArena::TBlockArena() = default;
 
 TBlockArena::~TBlockArena() { Release(); }
 
@@ -49,7 +44,11 @@ void TBlockArena::Release() {
         std::abort();
     }
 #endif
-    chunks_.release();
+    for (std::byte* chunk : chunks_) ::operator delete(chunk);
+    chunks_.clear();
+    for (FreeBlock*& list : free_) list = nullptr;
+    next_ = end_ = nullptr;
+    nextChunk_ = FirstChunk;
     used_ = 0;
 }
 
@@ -59,22 +58,48 @@ void* TBlockArena::do_allocate(std::size_t Bytes, std::size_t Alignment) {
     ++alive_;
     return std::pmr::new_delete_resource()->allocate(Bytes, Alignment);
 #else
-    return chunks_.allocate(Bytes, Alignment);
+    if (Bytes > MaxPooled || Alignment > Step) return std::pmr::new_delete_resource()->allocate(Bytes, Alignment);
+    const std::size_t size = Bytes == 0 ? Step : (Bytes + Step - 1) / Step * Step;
+    FreeBlock*& list = free_[size / Step];
+    if (list) {
+        FreeBlock* block = list;
+        list = block->next;
+        return block;
+    }
+    if (static_cast<std::size_t>(end_ - next_) < size) {
+        // The rest of the chunk is too small: it goes unused, and a new chunk starts.
+        auto* chunk = static_cast<std::byte*>(::operator new(nextChunk_));
+        chunks_.push_back(chunk);
+        next_ = chunk;
+        end_ = chunk + nextChunk_;
+        nextChunk_ = std::min(2 * nextChunk_, LargestChunk);
+    }
+    void* p = next_;
+    next_ += size;
+    return p;
 #endif
 }
 
-void TBlockArena::do_deallocate([[maybe_unused]] void* P, [[maybe_unused]] std::size_t Bytes,
-                                [[maybe_unused]] std::size_t Alignment) {
+void TBlockArena::do_deallocate(void* P, std::size_t Bytes, std::size_t Alignment) {
+    used_ -= Bytes;
 #ifdef PAGIVOX_BLOCKS_ON_HEAP
     --alive_;
     std::pmr::new_delete_resource()->deallocate(P, Bytes, Alignment);
+#else
+    if (Bytes > MaxPooled || Alignment > Step) {
+        std::pmr::new_delete_resource()->deallocate(P, Bytes, Alignment);
+        return;
+    }
+    const std::size_t size = Bytes == 0 ? Step : (Bytes + Step - 1) / Step * Step;
+    auto* block = static_cast<FreeBlock*>(P);
+    block->next = free_[size / Step];
+    free_[size / Step] = block;
 #endif
-    // Otherwise the bytes stay in their chunk until Release.
 }
 
 void* TBlockAllocated::operator new(std::size_t Bytes) {
     std::pmr::memory_resource* memory = BlockMemory();
-    auto* raw = static_cast<std::byte*>(memory->allocate(Bytes + HeaderBytes, alignof(std::max_align_t)));
+    auto* raw = static_cast<std::byte*>(memory->allocate(Bytes + HeaderBytes, ObjectAlignment));
     *reinterpret_cast<std::pmr::memory_resource**>(raw) = memory;
     return raw + HeaderBytes;
 }
@@ -83,7 +108,7 @@ void TBlockAllocated::operator delete(void* P, std::size_t Bytes) noexcept {
     if (!P) return;
     std::byte* raw = static_cast<std::byte*>(P) - HeaderBytes;
     std::pmr::memory_resource* memory = *reinterpret_cast<std::pmr::memory_resource**>(raw);
-    memory->deallocate(raw, Bytes + HeaderBytes, alignof(std::max_align_t));
+    memory->deallocate(raw, Bytes + HeaderBytes, ObjectAlignment);
 }
 
 }  // namespace htmlengine

@@ -19,6 +19,7 @@
 // document, which would read freed memory in a normal build).
 #include <cstddef>
 #include <memory_resource>
+#include <vector>
 
 namespace htmlengine {
 
@@ -38,8 +39,11 @@ private:
     std::pmr::memory_resource* previous_;
 };
 
-// A document's arena: allocations are carved from large chunks and never freed one by one;
-// Release gives every chunk back. Not thread-safe (a document is built and used on one thread).
+// A document's arena: small allocations are carved from large chunks, and one given back is kept
+// on a list of its size for the next allocation of that size (a text that grows leaves its old
+// buffer to the next one), never returned to the heap on its own; Release gives every chunk back
+// at once. Allocations above MaxPooled bytes, which are few, go to the heap. Not thread-safe (a
+// document is built and used on one thread).
 class TBlockArena final : public std::pmr::memory_resource {
 public:
     TBlockArena();
@@ -49,7 +53,7 @@ public:
 
     // Frees all the arena holds. Everything allocated from it must be destroyed first.
     void Release();
-    // Bytes handed out since the last Release (for measuring a document's size).
+    // Bytes handed out and not given back (what a document holds now).
     std::size_t BytesUsed() const { return used_; }
 
 private:
@@ -57,7 +61,19 @@ private:
     void do_deallocate(void* P, std::size_t Bytes, std::size_t Alignment) override;
     bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override { return this == &Other; }
 
-    std::pmr::monotonic_buffer_resource chunks_;
+    static constexpr std::size_t Step = 8;  // sizes are rounded up to a multiple of Step
+    static constexpr std::size_t MaxPooled = 1024;
+    static constexpr std::size_t FirstChunk = 16 * 1024;
+    static constexpr std::size_t LargestChunk = 64 * 1024;
+
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    FreeBlock* free_[MaxPooled / Step + 1] = {};
+    std::byte* next_ = nullptr;  // the unused rest of the newest chunk
+    std::byte* end_ = nullptr;
+    std::size_t nextChunk_ = FirstChunk;
+    std::pmr::vector<std::byte*> chunks_{std::pmr::new_delete_resource()};
     std::size_t used_ = 0;
     std::size_t alive_ = 0;  // allocations not yet given back (counted in sanitizer builds)
 };

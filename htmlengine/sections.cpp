@@ -352,6 +352,9 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
     line.Top = SectionHeight;
     SectionHeight += line.Height();
     Lines.push_back(line);
+    // A long line is measured once here, on the canvas that measured its breaks, rather than by
+    // the first paint: a band far along a word of megabytes then costs only its own glyphs.
+    if (N > LongLine) MakeMarks(Canvas, line, LongLines.emplace_back(LongLineMarks{P, {}}).Marks);
 }
 
 void TSection::MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) {
@@ -447,11 +450,17 @@ void TSection::DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, i
 }
 
 const std::vector<TSection::LineMark>& TSection::MarksOf(platform::Canvas& Canvas, const LineRec& Line) {
-    for (const LongLineMarks& l : LongLines)
-        if (l.Start == Line.Start) return l.Marks;
-    LongLineMarks& made = LongLines.emplace_back();
-    made.Start = Line.Start;
-    std::vector<LineMark>& marks = made.Marks;
+    // Layout made the marks of every long line, in the order of the lines.
+    auto it = std::lower_bound(LongLines.begin(), LongLines.end(), Line.Start,
+                               [](const LongLineMarks& l, int start) { return l.Start < start; });
+    if (it == LongLines.end() || it->Start != Line.Start) {
+        it = LongLines.insert(it, LongLineMarks{Line.Start, {}});
+        MakeMarks(Canvas, Line, it->Marks);
+    }
+    return it->Marks;
+}
+
+void TSection::MakeMarks(platform::Canvas& Canvas, const LineRec& Line, std::vector<LineMark>& marks) {
     // The same walk as DrawLine, run by run and picture by picture, with a mark at the start of
     // each and every MarkStep characters inside a run. Widths add up character by character, so
     // the x of a mark is the width of what precedes it on the line.
@@ -482,7 +491,6 @@ const std::vector<TSection::LineMark>& TSection::MarksOf(platform::Canvas& Canva
         P = runEnd;
     }
     marks.push_back({end, x});
-    return marks;
 }
 
 void TSection::DrawLongLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,

@@ -165,9 +165,11 @@ protected:
         int Start = 0;  // the line's Start, by which a painted line finds its marks
         std::vector<LineMark> Marks;
     };
-    // Built with the canvas that first paints the line; LayOut drops them with the lines.
+    // Made by the layout that made the lines (ordered by Start, as the lines are), with its
+    // canvas; LayOut drops them with the lines.
     std::vector<LongLineMarks> LongLines;
     const std::vector<LineMark>& MarksOf(platform::Canvas& Canvas, const LineRec& Line);
+    void MakeMarks(platform::Canvas& Canvas, const LineRec& Line, std::vector<LineMark>& Marks);
     void DrawLongLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,
                       int ClipWidth, int LineTop, const platform::Rect& ClipRect);
 };

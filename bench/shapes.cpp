@@ -1,0 +1,116 @@
+// Building a document (parse and layout on the Qt canvas, 1000 pixels wide) from pages of one
+// shape at several sizes: text of 0.1 to 64 MB, tables of up to 40,000 rows, PRE blocks of up to
+// 20,000 lines, lists of up to 100,000 items and one word of up to 16 MB. Each reports the time
+// per input byte, which should not grow with the size, and what the document holds per input
+// byte (heap bytes in use after the build, less those before).
+//
+// Targets: across the sizes of one shape the time per byte varies at most 1.5x; a document holds
+// at most 15 bytes per input byte of text and 40 of a table.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "htmlengine/document.h"
+#include "htmlengine/htmlparser.h"
+#include "platform/qt/qt_canvas.h"
+
+#include "bench_support.h"
+#include "targets.h"
+
+namespace {
+
+using namespace htmlengine;
+
+constexpr int kWidth = 1000;
+
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Builds the page's document in every iteration; only the build is timed.
+void RunShape(benchmark::State& state, const std::string& page, double bytesTarget) {
+    platform::qt::QtCanvas canvas;
+    double seconds = 0;
+    double layoutSeconds = 0;
+    double documentBytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = HeapInUse();
+        const auto start = std::chrono::steady_clock::now();
+        auto list = std::make_unique<TSectionList>(nullptr);
+        TNameList names;
+        list->SetFonts("Times New Roman", 12, platform::clBtnText, platform::clBlue, platform::clBtnFace);
+        std::string title, base;
+        ParseBuffer(*list, names, page.data(), page.size(), title, base);
+        const auto parsed = std::chrono::steady_clock::now();
+        int maxWidth = 0;
+        benchmark::DoNotOptimize(list->DoLayOut(canvas, 0, kWidth, maxWidth));
+        const auto end = std::chrono::steady_clock::now();
+        const double elapsed = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        layoutSeconds += std::chrono::duration<double>(end - parsed).count();
+        documentBytes = static_cast<double>(HeapInUse() - before);
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double bytes = static_cast<double>(page.size());
+    state.counters["page_mb"] = bytes / (1024.0 * 1024.0);
+    state.counters["ns_per_byte"] = 1e9 * seconds / n / bytes;
+    state.counters["layout_share"] = layoutSeconds / seconds;
+    state.counters["doc_bytes_per_byte"] = documentBytes / bytes;
+    bench_targets::SpreadAtMost(state, "ns_per_byte", 1.5);
+    if (bytesTarget > 0) bench_targets::AtMost(state, "doc_bytes_per_byte", bytesTarget);
+}
+
+// One page per size, made once per process.
+const std::string& Page(const std::string& key, const std::function<std::string()>& make) {
+    static std::map<std::string, std::string> pages;
+    auto it = pages.find(key);
+    if (it == pages.end()) it = pages.emplace(key, make()).first;
+    return it->second;
+}
+
+// Range: tenths of a megabyte.
+void BM_Text(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024 / 10;
+    RunShape(state, Page("text" + std::to_string(bytes), [&] { return bench_support::MakeTextPage(bytes); }), 15);
+}
+BENCHMARK(BM_Text)->ArgName("tenthMB")->Arg(1)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+void BM_TableRows(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    RunShape(state, Page("table" + std::to_string(rows), [&] { return bench_support::MakeTablePage(rows); }), 40);
+}
+BENCHMARK(BM_TableRows)->ArgName("rows")->Arg(2500)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+void BM_PreLines(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    RunShape(state, Page("pre" + std::to_string(lines), [&] { return bench_support::MakePrePage(lines); }), 0);
+}
+BENCHMARK(BM_PreLines)->ArgName("lines")->Arg(1250)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+void BM_ListItems(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    RunShape(state, Page("list" + std::to_string(items), [&] { return bench_support::MakeListPage(items); }), 0);
+}
+BENCHMARK(BM_ListItems)->ArgName("items")->Arg(6250)->Arg(25000)->Arg(100000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+// Range: megabytes.
+void BM_OneWord(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024;
+    RunShape(state, Page("word" + std::to_string(bytes), [&] { return bench_support::MakeWordPage(bytes); }), 0);
+}
+BENCHMARK(BM_OneWord)->ArgName("MB")->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv); }
