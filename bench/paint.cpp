@@ -1,6 +1,6 @@
 // Painting a 1280 × 1024 band with the Qt canvas into an image: a page of one 16 MB word (its
-// first band, a band from the middle of the word, and the first paint after a layout, which
-// measures the line once), and a typical 1 MB page at its middle.
+// first band, a band from the middle of the word and its last band, each also as the first paint
+// after a layout), and a typical 1 MB page at its middle.
 //
 // Target: any band of any page painted in under 8 ms, the 16 MB word included.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,8 @@
 #include "htmlengine/document.h"
 #include "htmlengine/htmlparser.h"
 #include "platform/qt/qt_canvas.h"
+
+#include "targets.h"
 
 namespace {
 
@@ -71,35 +73,48 @@ void PaintBand(Document& doc, QImage& image, int left, int top) {
     doc.list->Paint(canvas, platform::Rect{left, top, left + kBandWidth, top + kBandHeight}, 1000, 0, 0);
 }
 
-// Range 0: the band at the word's start; 1: the band at the middle of its width.
+// Range 0: the band at the word's start; 1: at the middle of its width; 2: its last band.
+int BandLeft(const Document& doc, std::int64_t where) {
+    return where == 0 ? 0 : where == 1 ? doc.lineWidth / 2 : std::max(0, doc.lineWidth - kBandWidth);
+}
+
 void BM_PaintWord16MB(benchmark::State& state) {
     static std::unique_ptr<Document> doc = ParseAndLayOut(WordPage());
     QImage image(kBandWidth, kBandHeight, QImage::Format_ARGB32_Premultiplied);
-    const int left = state.range(0) == 0 ? 0 : doc->lineWidth / 2;
+    const int left = BandLeft(*doc, state.range(0));
     for (auto _ : state) PaintBand(*doc, image, left, 0);
     state.SetLabel("left " + std::to_string(left) + " of " + std::to_string(doc->lineWidth));
+    bench_targets::Below(state, "ms", 8);
 }
-BENCHMARK(BM_PaintWord16MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWord16MB)->ArgName("start0_middle1_end2")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The first paint of the middle band after the page is laid out again.
+// The first paint of a band after the page is laid out again.
 void BM_PaintWord16MBAfterLayout(benchmark::State& state) {
     QImage image(kBandWidth, kBandHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Document> doc = ParseAndLayOut(WordPage());
         state.ResumeTiming();
-        PaintBand(*doc, image, doc->lineWidth / 2, 0);
+        PaintBand(*doc, image, BandLeft(*doc, state.range(0)), 0);
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
+    bench_targets::Below(state, "ms", 8);
 }
-BENCHMARK(BM_PaintWord16MBAfterLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaintWord16MBAfterLayout)
+    ->ArgName("start0_middle1_end2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_PaintText1MB(benchmark::State& state) {
     static std::unique_ptr<Document> doc = ParseAndLayOut(TextPage());
     QImage image(kBandWidth, kBandHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) PaintBand(*doc, image, 0, doc->height / 2);
+    bench_targets::Below(state, "ms", 8);
 }
 BENCHMARK(BM_PaintText1MB)->Unit(benchmark::kMillisecond);
 

@@ -174,6 +174,28 @@ BENCHMARK(BM_PrintTimePerPage)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// Turning from a 16 MB page to a typical one: the large document is destroyed, the small one read,
+// laid out and painted. The large page is read again before each turn, untimed.
+void BM_TurnAwayFromLargePage(benchmark::State& state) {
+    const std::string large = TheFiles().dir.path().toStdString() + "/turn16.htm";
+    std::ofstream(large) << MakePage(16 * 1024 * 1024);
+    htmlengine::TPageViewer viewer;
+    Show(viewer);
+    QImage image(viewer.ScrollBox()->ClientWidth(), viewer.ScrollBox()->ClientHeight(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        viewer.LoadFromFile(large);
+        state.ResumeTiming();
+        viewer.LoadFromFile(TheFiles().typical);
+        PaintScreen(viewer, image);
+    }
+}
+BENCHMARK(BM_TurnAwayFromLargePage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 // A change of width lays a 16 MB page out again (as a window resize does); the names of the page
 // are checked for stale entries only when that layout dropped a block, which it does not here.
 // Target: the relayout costs about one layout (the stale-anchor walk was 0.8-2.9x of it).

@@ -31,7 +31,7 @@ void TCell::AddSection(std::unique_ptr<TSectionBase> Block) {
 
 void TCell::ClearBlocks() {
     Items.clear();
-    dropped_.clear();
+    dropped_.reset();
     tops_.assign(1, 0);
 }
 
@@ -69,7 +69,8 @@ int TCell::DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
             }
             // The block leaves the document; it is kept alive until the cell is cleared because
             // anchors may still point at sections inside it.
-            dropped_.push_back(std::move(Items[i]));
+            if (!dropped_) dropped_ = std::make_unique<std::vector<std::unique_ptr<TSectionBase>>>();
+            dropped_->push_back(std::move(Items[i]));
             Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }

@@ -88,8 +88,9 @@ private:
     // DoLayOut, UpdateFonts and AddSection, so painting and hit testing find the first block in
     // a band by binary search instead of walking the page.
     std::pmr::vector<int> tops_ = std::pmr::vector<int>(1, 0, BlockMemory());
-    // Blocks removed because their layout failed; destroyed with the cell's other blocks.
-    std::pmr::vector<std::unique_ptr<TSectionBase>> dropped_{BlockMemory()};
+    // Blocks removed because their layout failed; destroyed with the cell's other blocks. Made
+    // on the first drop, which few cells see.
+    std::unique_ptr<std::vector<std::unique_ptr<TSectionBase>>> dropped_;
     void RefreshTops();
     bool TopsValid() const { return tops_.size() == Items.size() + 1; }
     int FirstBlockBelow(int relY) const;  // index of the first block whose bottom > relY

@@ -263,7 +263,7 @@ int TSection::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) 
     DrawY = Y;
     SectionHeight = 0;
     Lines.clear();
-    LongLines.clear();
+    LongLines.reset();
     if (Buff.empty()) {
         MaxWidth = 0;
         return 0;
@@ -354,7 +354,10 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
     Lines.push_back(line);
     // A long line is measured once here, on the canvas that measured its breaks, rather than by
     // the first paint: a band far along a word of megabytes then costs only its own glyphs.
-    if (N > LongLine) MakeMarks(Canvas, line, LongLines.emplace_back(LongLineMarks{P, {}}).Marks);
+    if (N > LongLine) {
+        if (!LongLines) LongLines = std::make_unique<std::vector<LongLineMarks>>();
+        MakeMarks(Canvas, line, LongLines->emplace_back(LongLineMarks{P, {}}).Marks);
+    }
 }
 
 void TSection::MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) {
@@ -451,10 +454,11 @@ void TSection::DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, i
 
 const std::vector<TSection::LineMark>& TSection::MarksOf(platform::Canvas& Canvas, const LineRec& Line) {
     // Layout made the marks of every long line, in the order of the lines.
-    auto it = std::lower_bound(LongLines.begin(), LongLines.end(), Line.Start,
+    if (!LongLines) LongLines = std::make_unique<std::vector<LongLineMarks>>();
+    auto it = std::lower_bound(LongLines->begin(), LongLines->end(), Line.Start,
                                [](const LongLineMarks& l, int start) { return l.Start < start; });
-    if (it == LongLines.end() || it->Start != Line.Start) {
-        it = LongLines.insert(it, LongLineMarks{Line.Start, {}});
+    if (it == LongLines->end() || it->Start != Line.Start) {
+        it = LongLines->insert(it, LongLineMarks{Line.Start, {}});
         MakeMarks(Canvas, Line, it->Marks);
     }
     return it->Marks;

@@ -167,7 +167,8 @@ protected:
     };
     // Made by the layout that made the lines (ordered by Start, as the lines are), with its
     // canvas; LayOut drops them with the lines.
-    std::vector<LongLineMarks> LongLines;
+    // Made for the first long line, which few sections have.
+    std::unique_ptr<std::vector<LongLineMarks>> LongLines;
     const std::vector<LineMark>& MarksOf(platform::Canvas& Canvas, const LineRec& Line);
     void MakeMarks(platform::Canvas& Canvas, const LineRec& Line, std::vector<LineMark>& Marks);
     void DrawLongLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,
