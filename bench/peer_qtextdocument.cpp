@@ -124,9 +124,8 @@ BENCHMARK(BM_InstalledPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GeneratedPages(benchmark::State& state) {
     static const std::vector<std::string> pages = {
-        bench_support::MakeTextPage(256 * 1024),    bench_support::MakeTablePage(1000),
-        bench_support::MakeListPage(5000),          bench_support::MakePrePage(4000),
-        bench_support::MakeLogPage(256 * 1024, "Log")};
+        bench_support::MakeTextPage(256 * 1024), bench_support::MakeTablePage(1000), bench_support::MakeListPage(5000),
+        bench_support::MakePrePage(4000), bench_support::MakeLogPage(256 * 1024, "Log")};
     RunPeer(state, pages);
 }
 BENCHMARK(BM_GeneratedPages)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -33,29 +33,46 @@ std::size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-// Builds the page's document in every iteration; only the build is timed.
+struct Built {
+    std::unique_ptr<TSectionList> list = std::make_unique<TSectionList>(nullptr);
+    TNameList names;
+};
+
+// Parses the page and lays it out; Parsed is set to the time the parse ended.
+std::unique_ptr<Built> Build(const std::string& page, platform::Canvas& canvas,
+                             std::chrono::steady_clock::time_point& parsed) {
+    auto built = std::make_unique<Built>();
+    built->list->SetFonts("Times New Roman", 12, platform::clBtnText, platform::clBlue, platform::clBtnFace);
+    std::string title, base;
+    ParseBuffer(*built->list, built->names, page.data(), page.size(), title, base);
+    parsed = std::chrono::steady_clock::now();
+    int maxWidth = 0;
+    benchmark::DoNotOptimize(built->list->DoLayOut(canvas, 0, kWidth, maxWidth));
+    return built;
+}
+
+// Builds the page's document in every iteration; only the build is timed. One build before the
+// timed ones lets the process reach the memory a document of that size needs, as a reader does
+// after its first pages, so the figure is the work per byte and not the first touch of the
+// memory.
 void RunShape(benchmark::State& state, const std::string& page, double bytesTarget) {
     platform::qt::QtCanvas canvas;
+    std::chrono::steady_clock::time_point parsed;
+    Build(page, canvas, parsed).reset();
     double seconds = 0;
     double layoutSeconds = 0;
     double documentBytes = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
         const auto start = std::chrono::steady_clock::now();
-        auto list = std::make_unique<TSectionList>(nullptr);
-        TNameList names;
-        list->SetFonts("Times New Roman", 12, platform::clBtnText, platform::clBlue, platform::clBtnFace);
-        std::string title, base;
-        ParseBuffer(*list, names, page.data(), page.size(), title, base);
-        const auto parsed = std::chrono::steady_clock::now();
-        int maxWidth = 0;
-        benchmark::DoNotOptimize(list->DoLayOut(canvas, 0, kWidth, maxWidth));
+        std::unique_ptr<Built> built = Build(page, canvas, parsed);
         const auto end = std::chrono::steady_clock::now();
         const double elapsed = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(elapsed);
         seconds += elapsed;
         layoutSeconds += std::chrono::duration<double>(end - parsed).count();
         documentBytes = static_cast<double>(HeapInUse() - before);
+        built.reset();
     }
     const double n = static_cast<double>(state.iterations());
     const double bytes = static_cast<double>(page.size());
@@ -80,36 +97,61 @@ void BM_Text(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024 / 10;
     RunShape(state, Page("text" + std::to_string(bytes), [&] { return bench_support::MakeTextPage(bytes); }), 15);
 }
-BENCHMARK(BM_Text)->ArgName("tenthMB")->Arg(1)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->Unit(
+BENCHMARK(BM_Text)->ArgName("tenthMB")->Arg(1)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->MinTime(1)->Unit(
     benchmark::kMillisecond);
 
 void BM_TableRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     RunShape(state, Page("table" + std::to_string(rows), [&] { return bench_support::MakeTablePage(rows); }), 40);
 }
-BENCHMARK(BM_TableRows)->ArgName("rows")->Arg(2500)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_TableRows)
+    ->ArgName("rows")
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->UseManualTime()
+    ->MinTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PreLines(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     RunShape(state, Page("pre" + std::to_string(lines), [&] { return bench_support::MakePrePage(lines); }), 0);
 }
-BENCHMARK(BM_PreLines)->ArgName("lines")->Arg(1250)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_PreLines)
+    ->ArgName("lines")
+    ->Arg(1250)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->MinTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ListItems(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));
     RunShape(state, Page("list" + std::to_string(items), [&] { return bench_support::MakeListPage(items); }), 0);
 }
-BENCHMARK(BM_ListItems)->ArgName("items")->Arg(6250)->Arg(25000)->Arg(100000)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_ListItems)
+    ->ArgName("items")
+    ->Arg(6250)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->MinTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Range: megabytes.
 void BM_OneWord(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024;
     RunShape(state, Page("word" + std::to_string(bytes), [&] { return bench_support::MakeWordPage(bytes); }), 0);
 }
-BENCHMARK(BM_OneWord)->ArgName("MB")->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneWord)
+    ->ArgName("MB")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->UseManualTime()
+    ->MinTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

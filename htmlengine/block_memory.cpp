@@ -1,5 +1,7 @@
 #include "htmlengine/block_memory.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -16,22 +18,72 @@ namespace htmlengine {
 
 namespace {
 
-thread_local std::pmr::memory_resource* currentMemory = nullptr;
+thread_local TBlockArena* currentArena = nullptr;
 
-// In front of every object of a TBlockAllocated class: the memory it came from. The classes
-// need no more than the alignment of a pointer.
-constexpr std::size_t HeaderBytes = sizeof(std::pmr::memory_resource*);
-constexpr std::size_t ObjectAlignment = alignof(std::pmr::memory_resource*);
+// Which addresses lie in a chunk of some arena: one bit per chunk-sized piece of the 48-bit
+// address space, in leaves made on first use (a leaf covers 8 GB with 32 KB of bits). Chunks
+// are marked when an arena takes them and cleared when it gives them back; the bits are atomic
+// because documents on other threads mark their own chunks.
+constexpr unsigned AddressBits = 48;
+constexpr unsigned ChunkShift = 15;
+static_assert((std::size_t{1} << ChunkShift) == 32 * 1024);
+constexpr unsigned LeafShift = 18;  // chunks per leaf: 2^18
+constexpr std::size_t LeafWords = (std::size_t{1} << LeafShift) / 64;
+constexpr std::size_t RootEntries = std::size_t{1} << (AddressBits - ChunkShift - LeafShift);
+
+struct Leaf {
+    std::atomic<std::uint64_t> bits[LeafWords];
+};
+std::atomic<Leaf*> chunkMap[RootEntries];
+
+bool Mappable(std::uintptr_t address) { return (address >> AddressBits) == 0; }
+
+void MarkChunk(std::uintptr_t address, bool inArena) {
+    const std::uintptr_t chunk = address >> ChunkShift;
+    std::atomic<Leaf*>& slot = chunkMap[chunk >> LeafShift];
+    Leaf* leaf = slot.load(std::memory_order_acquire);
+    if (!leaf) {
+        if (!inArena) return;
+        auto* fresh = new Leaf{};
+        if (slot.compare_exchange_strong(leaf, fresh, std::memory_order_acq_rel))
+            leaf = fresh;
+        else
+            delete fresh;  // another thread made it first; leaf holds that one
+    }
+    const std::uintptr_t bit = chunk & ((std::uintptr_t{1} << LeafShift) - 1);
+    const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+    if (inArena)
+        leaf->bits[bit / 64].fetch_or(mask, std::memory_order_release);
+    else
+        leaf->bits[bit / 64].fetch_and(~mask, std::memory_order_release);
+}
+
+bool InChunk(std::uintptr_t address) {
+    if (!Mappable(address)) return false;
+    const std::uintptr_t chunk = address >> ChunkShift;
+    const Leaf* leaf = chunkMap[chunk >> LeafShift].load(std::memory_order_acquire);
+    if (!leaf) return false;
+    const std::uintptr_t bit = chunk & ((std::uintptr_t{1} << LeafShift) - 1);
+    return (leaf->bits[bit / 64].load(std::memory_order_acquire) >> (bit % 64)) & 1;
+}
+
+std::size_t Rounded(std::size_t bytes, std::size_t step) {
+    return bytes == 0 ? step : (bytes + step - 1) / step * step;
+}
+
+// Sanitizer builds keep a header in front of every object instead: the memory it came from.
+constexpr std::size_t HeaderBytes = alignof(std::max_align_t);
 
 }  // namespace
 
-std::pmr::memory_resource* BlockMemory() { return currentMemory ? currentMemory : std::pmr::new_delete_resource(); }
-
-TBlockMemoryScope::TBlockMemoryScope(std::pmr::memory_resource* Memory) : previous_(currentMemory) {
-    currentMemory = Memory;
+std::pmr::memory_resource* BlockMemory() {
+    if (currentArena) return currentArena;
+    return std::pmr::new_delete_resource();
 }
 
-TBlockMemoryScope::~TBlockMemoryScope() { currentMemory = previous_; }
+TBlockMemoryScope::TBlockMemoryScope(TBlockArena* Arena) : previous_(currentArena) { currentArena = Arena; }
+
+TBlockMemoryScope::~TBlockMemoryScope() { currentArena = previous_; }
 
 TBlockArena::TBlockArena() = default;
 
@@ -44,53 +96,79 @@ void TBlockArena::Release() {
         std::abort();
     }
 #endif
-    for (std::byte* chunk : chunks_) ::operator delete(chunk);
+    for (std::byte* chunk : chunks_) {
+        MarkChunk(reinterpret_cast<std::uintptr_t>(chunk), false);
+        ::operator delete(chunk, std::align_val_t(ChunkBytes));
+    }
     chunks_.clear();
     for (FreeBlock*& list : free_) list = nullptr;
     next_ = end_ = nullptr;
-    nextChunk_ = FirstChunk;
     used_ = 0;
 }
 
-void* TBlockArena::do_allocate(std::size_t Bytes, std::size_t Alignment) {
-    used_ += Bytes;
-#ifdef PAGIVOX_BLOCKS_ON_HEAP
-    ++alive_;
-    return std::pmr::new_delete_resource()->allocate(Bytes, Alignment);
-#else
-    if (Bytes > MaxPooled || Alignment > Step) return std::pmr::new_delete_resource()->allocate(Bytes, Alignment);
-    const std::size_t size = Bytes == 0 ? Step : (Bytes + Step - 1) / Step * Step;
+void* TBlockArena::AllocateObject(std::size_t Bytes) {
+    const std::size_t size = Rounded(Bytes, Step);
+    if (size > MaxPooled) return nullptr;
     FreeBlock*& list = free_[size / Step];
     if (list) {
         FreeBlock* block = list;
         list = block->next;
+        used_ += size;
         return block;
     }
     if (static_cast<std::size_t>(end_ - next_) < size) {
         // The rest of the chunk is too small: it goes unused, and a new chunk starts.
-        auto* chunk = static_cast<std::byte*>(::operator new(nextChunk_));
+        auto* chunk = static_cast<std::byte*>(::operator new(ChunkBytes, std::align_val_t(ChunkBytes)));
+        const auto address = reinterpret_cast<std::uintptr_t>(chunk);
+        if (!Mappable(address)) {
+            ::operator delete(chunk, std::align_val_t(ChunkBytes));
+            return nullptr;
+        }
         chunks_.push_back(chunk);
-        next_ = chunk;
-        end_ = chunk + nextChunk_;
-        nextChunk_ = std::min(2 * nextChunk_, LargestChunk);
+        MarkChunk(address, true);
+        *reinterpret_cast<TBlockArena**>(chunk) = this;
+        next_ = chunk + ChunkHeadBytes;
+        end_ = chunk + ChunkBytes;
     }
     void* p = next_;
     next_ += size;
+    used_ += size;
     return p;
+}
+
+TBlockArena* TBlockArena::Owner(const void* P) {
+    const auto address = reinterpret_cast<std::uintptr_t>(P);
+    if (!InChunk(address)) return nullptr;
+    return *reinterpret_cast<TBlockArena* const*>(address & ~(std::uintptr_t{ChunkBytes} - 1));
+}
+
+void* TBlockArena::do_allocate(std::size_t Bytes, std::size_t Alignment) {
+#ifdef PAGIVOX_BLOCKS_ON_HEAP
+    used_ += Bytes;
+    ++alive_;
+    return std::pmr::new_delete_resource()->allocate(Bytes, Alignment);
+#else
+    if (Alignment <= Step)
+        if (void* p = AllocateObject(Bytes)) return p;
+    used_ += Bytes;
+    return std::pmr::new_delete_resource()->allocate(Bytes, Alignment);
 #endif
 }
 
 void TBlockArena::do_deallocate(void* P, std::size_t Bytes, std::size_t Alignment) {
-    used_ -= Bytes;
 #ifdef PAGIVOX_BLOCKS_ON_HEAP
+    used_ -= Bytes;
     --alive_;
     std::pmr::new_delete_resource()->deallocate(P, Bytes, Alignment);
 #else
-    if (Bytes > MaxPooled || Alignment > Step) {
+    if (Owner(P) != this) {
+        used_ -= Bytes;
         std::pmr::new_delete_resource()->deallocate(P, Bytes, Alignment);
         return;
     }
-    const std::size_t size = Bytes == 0 ? Step : (Bytes + Step - 1) / Step * Step;
+    // Kept for the next allocation of its size.
+    const std::size_t size = Rounded(Bytes, Step);
+    used_ -= size;
     auto* block = static_cast<FreeBlock*>(P);
     block->next = free_[size / Step];
     free_[size / Step] = block;
@@ -98,17 +176,30 @@ void TBlockArena::do_deallocate(void* P, std::size_t Bytes, std::size_t Alignmen
 }
 
 void* TBlockAllocated::operator new(std::size_t Bytes) {
+#ifdef PAGIVOX_BLOCKS_ON_HEAP
     std::pmr::memory_resource* memory = BlockMemory();
-    auto* raw = static_cast<std::byte*>(memory->allocate(Bytes + HeaderBytes, ObjectAlignment));
+    auto* raw = static_cast<std::byte*>(memory->allocate(Bytes + HeaderBytes, alignof(std::max_align_t)));
     *reinterpret_cast<std::pmr::memory_resource**>(raw) = memory;
     return raw + HeaderBytes;
+#else
+    if (currentArena)
+        if (void* p = currentArena->AllocateObject(Bytes)) return p;
+    return ::operator new(Bytes);
+#endif
 }
 
 void TBlockAllocated::operator delete(void* P, std::size_t Bytes) noexcept {
     if (!P) return;
+#ifdef PAGIVOX_BLOCKS_ON_HEAP
     std::byte* raw = static_cast<std::byte*>(P) - HeaderBytes;
     std::pmr::memory_resource* memory = *reinterpret_cast<std::pmr::memory_resource**>(raw);
-    memory->deallocate(raw, Bytes + HeaderBytes, ObjectAlignment);
+    memory->deallocate(raw, Bytes + HeaderBytes, alignof(std::max_align_t));
+#else
+    if (TBlockArena* arena = TBlockArena::Owner(P))
+        arena->deallocate(P, Bytes, TBlockArena::Step);
+    else
+        ::operator delete(P);
+#endif
 }
 
 }  // namespace htmlengine

@@ -27,16 +27,18 @@ namespace htmlengine {
 // ordinary heap.
 std::pmr::memory_resource* BlockMemory();
 
-// Makes Memory the current block memory until the scope ends (then the previous one again).
+class TBlockArena;
+
+// Makes Arena the current block memory until the scope ends (then the previous one again).
 class TBlockMemoryScope {
 public:
-    explicit TBlockMemoryScope(std::pmr::memory_resource* Memory);
+    explicit TBlockMemoryScope(TBlockArena* Arena);
     ~TBlockMemoryScope();
     TBlockMemoryScope(const TBlockMemoryScope&) = delete;
     TBlockMemoryScope& operator=(const TBlockMemoryScope&) = delete;
 
 private:
-    std::pmr::memory_resource* previous_;
+    TBlockArena* previous_;
 };
 
 // A document's arena: small allocations are carved from large chunks, and one given back is kept
@@ -61,10 +63,18 @@ private:
     void do_deallocate(void* P, std::size_t Bytes, std::size_t Alignment) override;
     bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override { return this == &Other; }
 
+    friend class TBlockAllocated;
+    // An object of a TBlockAllocated class from a chunk (none when no chunk can be had), and
+    // the arena whose chunk holds P (none: P is not in an arena).
+    void* AllocateObject(std::size_t Bytes);
+    static TBlockArena* Owner(const void* P);
+
     static constexpr std::size_t Step = 8;  // sizes are rounded up to a multiple of Step
     static constexpr std::size_t MaxPooled = 1024;
-    static constexpr std::size_t FirstChunk = 16 * 1024;
-    static constexpr std::size_t LargestChunk = 64 * 1024;
+    // Chunks are of one size and aligned to it, so the chunk of any address inside one is found
+    // by masking; small enough to come from the heap's reused pages rather than fresh mappings.
+    static constexpr std::size_t ChunkBytes = 32 * 1024;
+    static constexpr std::size_t ChunkHeadBytes = 16;  // the owning arena, at the chunk's start
 
     struct FreeBlock {
         FreeBlock* next;
@@ -72,14 +82,14 @@ private:
     FreeBlock* free_[MaxPooled / Step + 1] = {};
     std::byte* next_ = nullptr;  // the unused rest of the newest chunk
     std::byte* end_ = nullptr;
-    std::size_t nextChunk_ = FirstChunk;
     std::pmr::vector<std::byte*> chunks_{std::pmr::new_delete_resource()};
     std::size_t used_ = 0;
     std::size_t alive_ = 0;  // allocations not yet given back (counted in sanitizer builds)
 };
 
 // A base for the classes of a document's blocks: `new` takes the object from the current block
-// memory and `delete` gives it back to the memory it came from.
+// memory and `delete` gives it back to the memory it came from, which it finds from the object's
+// address (a map of the arenas' chunks), so an object costs no more than its own size.
 class TBlockAllocated {
 public:
     static void* operator new(std::size_t Bytes);

@@ -141,8 +141,11 @@ int QtCanvas::PixelsPerInchX() const { return dpiX_; }
 int QtCanvas::PixelsPerInchY() const { return dpiY_; }
 
 void QtCanvas::SelectFont(const FontSpec& font) {
+    // Runs one after another mostly measure alike: the cache (a hash of the face) is asked only
+    // when the metrics change.
+    const bool sameMetrics = font.SameMetrics(state_.font);
     state_.font = font;
-    entry_ = &EntryFor(font);
+    if (!sameMetrics) entry_ = &EntryFor(font);
 }
 
 TextMetrics QtCanvas::GetTextMetrics() { return entry_->metrics; }
