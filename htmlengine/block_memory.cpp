@@ -26,7 +26,7 @@ thread_local TBlockArena* currentArena = nullptr;
 // because documents on other threads mark their own chunks.
 constexpr unsigned AddressBits = 48;
 constexpr unsigned ChunkShift = 15;
-static_assert((std::size_t{1} << ChunkShift) == 32 * 1024);
+static_assert((std::size_t{1} << ChunkShift) == std::size_t{32} * 1024);
 constexpr unsigned LeafShift = 18;  // chunks per leaf: 2^18
 constexpr std::size_t LeafWords = (std::size_t{1} << LeafShift) / 64;
 constexpr std::size_t RootEntries = std::size_t{1} << (AddressBits - ChunkShift - LeafShift);
@@ -139,7 +139,8 @@ void* TBlockArena::AllocateObject(std::size_t Bytes) {
 TBlockArena* TBlockArena::Owner(const void* P) {
     const auto address = reinterpret_cast<std::uintptr_t>(P);
     if (!InChunk(address)) return nullptr;
-    return *reinterpret_cast<TBlockArena* const*>(address & ~(std::uintptr_t{ChunkBytes} - 1));
+    const std::byte* chunk = static_cast<const std::byte*>(P) - (address & (std::uintptr_t{ChunkBytes} - 1));
+    return *reinterpret_cast<TBlockArena* const*>(chunk);
 }
 
 void* TBlockArena::do_allocate(std::size_t Bytes, std::size_t Alignment) {

@@ -73,7 +73,7 @@ private:
     static constexpr std::size_t MaxPooled = 1024;
     // Chunks are of one size and aligned to it, so the chunk of any address inside one is found
     // by masking; small enough to come from the heap's reused pages rather than fresh mappings.
-    static constexpr std::size_t ChunkBytes = 32 * 1024;
+    static constexpr std::size_t ChunkBytes = std::size_t{32} * 1024;
     static constexpr std::size_t ChunkHeadBytes = 16;  // the owning arena, at the chunk's start
 
     struct FreeBlock {
