@@ -674,7 +674,8 @@ void THtmlParser::ParseList(int Level, int Kind, bool CellStop) {
                 const TAttribute* value = tok_->Attributes().Find(ValueSy);
                 if (value != nullptr && HasNumber(*value) && value->Value >= 0) itemNumber = value->Value;
                 item = std::make_unique<TOListItem>(Level, itemNumber, TopFont(), linkUrl_, currentStyle_);
-                ++itemNumber;
+                // The largest number a START or VALUE can give is the last one counted.
+                if (itemNumber < INT32_MAX) ++itemNumber;
             } else {
                 item = std::make_unique<TUListItem>(Level, TopFont(), linkUrl_, currentStyle_);
             }

@@ -405,6 +405,8 @@ TEST(ParserLists, MarkerStylesAndItemValues) {
         {"LI VALUE that is no number or negative", "<OL><LI VALUE=x>a<LI VALUE=-4>b</OL>",
          R"(S0:"" | O1#1:"a" | O1#2:"b")"},
         {"VALUE in a bulleted list", "<UL><LI VALUE=5>a</UL>", R"(S0:"" | U1:"a")"},
+        {"numbers stop at the largest there is", "<OL><LI VALUE=2147483647>a<LI>b</OL>",
+         R"(S0:"" | O1#2147483647:"a" | O1#2147483647:"b")"},
         {"a nested list has its own style", "<UL TYPE=square><LI>a<UL><LI>b</UL><LI>c</UL>",
          R"(S0:"" | U1[square]:"a" | U2:"b" | U1[square]:"c")"},
     });
