@@ -184,4 +184,32 @@ TEST(FontTags, ShiftedAndStruckTextIsPaintedWhereTheLineSaysAndSizesGoBack) {
     EXPECT_EQ(s->SectionHeight, 26);
 }
 
+TEST(FontTags, ALongLineDrawsItsRaisedTextRaisedToo) {
+    // One word longer than TSection::LongLine is painted from marks of its x positions; the
+    // raised run keeps its shift there: baseline 2 + 20 − 4 = 18, raised to 13.
+    const std::string html = std::string(5000, 'a') + "<SUP>2</SUP>" + std::string(10, 'b');
+    TSectionList doc(nullptr);
+    doc.SetFonts("Times New Roman", 12, platform::clBtnText, platform::clBlue, platform::clBtnFace);
+    TNameList names;
+    std::string title, base;
+    ParseBuffer(doc, names, html.data(), html.size(), title, base);
+    platform::FixedMetricsCanvas canvas;
+    int maxWidth = 0;
+    doc.DoLayOut(canvas, 0, 600, maxWidth);
+    canvas.Clear();
+    // Only the band around the raised "2" at x 10 + 5000 × 8.
+    doc.Paint(canvas, platform::Rect{40000, 0, 40100, 1000}, 1000, 10, 0);
+    bool found = false;
+    for (const auto& r : canvas.RecordsOf(platform::DrawRecord::Kind::TextOut)) {
+        if (r.text == "2") {
+            found = true;
+            EXPECT_EQ(r.y, 13);
+            EXPECT_EQ(r.x, 10 + 5000 * 8);
+        } else {
+            EXPECT_EQ(r.y, 18) << r.text.substr(0, 8);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
 }  // namespace
