@@ -80,7 +80,7 @@ struct AttributeEntry {
     int code;
 };
 
-constexpr std::array<AttributeEntry, 22> AttributeTable{{
+constexpr std::array<AttributeEntry, 23> AttributeTable{{
     {"HREF", HrefSy},
     {"NAME", NameSy},
     {"SRC", SrcSy},
@@ -103,6 +103,7 @@ constexpr std::array<AttributeEntry, 22> AttributeTable{{
     {"CLEAR", ClearSy},
     {"COLOR", ColorSy},
     {"FACE", FaceSy},
+    {"NOWRAP", NoWrapSy},
 }};
 
 // A numeric reference has at most this many digits; one more and it stays as written.
@@ -233,8 +234,8 @@ TAttributeList& TAttributeList::operator=(const TAttributeList& other) {
     return *this;
 }
 
-void TAttributeList::Add(int which, std::int32_t value, std::string text) {
-    items_.push_back(std::make_unique<TAttribute>(which, value, std::move(text)));
+void TAttributeList::Add(int which, std::int32_t value, std::string text, bool percent) {
+    items_.push_back(std::make_unique<TAttribute>(which, value, std::move(text), percent));
 }
 
 TAttribute* TAttributeList::Find(int which) const {
@@ -466,6 +467,7 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
     value_.clear();
     std::string text;
     std::int32_t number = 0;
+    bool percent = false;
     if (uch_ == '=') {
         NextChar();
         SkipSpaces();
@@ -481,6 +483,7 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
             if (ch_ == quote) NextChar();
             text = platform::Utf16ToUtf8(value_);
             number = QuotedNumber(text);
+            percent = number != 0 && text.back() == '%';
         } else if (ch_ == '-' || IsDigit(ch_)) {
             // An unquoted value that starts like a number is only a number: "12.htm" gives 12 and
             // the rest is read as further attribute names.
@@ -494,7 +497,10 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
                 NextChar();
             }
             SkipSpaces();
-            if (ch_ == '%') NextChar();
+            if (ch_ == '%') {
+                percent = true;
+                NextChar();
+            }
             if (!ToInt32(digits, number)) number = 0;
         } else {
             while (ch_ != ' ' && ch_ != '\t' && ch_ != '\r' && ch_ != '>' && ch_ != EofChar) {
@@ -504,7 +510,7 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
             text = platform::Utf16ToUtf8(value_);
         }
     }
-    if (keep) attributes_.Add(which, number, std::move(text));
+    if (keep) attributes_.Add(which, number, std::move(text), percent);
     return true;
 }
 
