@@ -909,6 +909,27 @@ TEST(TablePaint, BackgroundsGoBehindTheirContent) {
     EXPECT_EQ(fills, band);
 }
 
+// A search hit's marker is a picture in the text: it is drawn over the cell's background.
+TEST(TablePaint, PicturesInACellAreDrawnOverItsBackground) {
+    Page p("<table><tr><td bgcolor=#FF0000><img src=wf_.bmp>hit</table>");
+    p.d.list.OnBitmapRequest = [](TDocumentOwner*, const std::string&, std::optional<platform::Bitmap>& bitmap) {
+        bitmap = SolidBitmap(6, 4);
+    };
+    p.LayOut(600);
+    p.d.PaintAll();
+    std::vector<DrawRecord::Kind> kinds;
+    for (const auto& r : p.d.canvas.records)
+        if (r.kind == DrawRecord::Kind::FillRect || r.kind == DrawRecord::Kind::Draw ||
+            r.kind == DrawRecord::Kind::StretchDraw || r.kind == DrawRecord::Kind::TextOut)
+            kinds.push_back(r.kind);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), DrawRecord::Kind::FillRect);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), DrawRecord::Kind::FillRect), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), DrawRecord::Kind::Draw) +
+                  std::count(kinds.begin(), kinds.end(), DrawRecord::Kind::StretchDraw),
+              1);
+}
+
 TEST(TablePaint, CellTextGoesInsideItsBox) {
     // Caption on top (4); cell "a" at X 10 + 3 + 2 = 15, baseline 4 + 5 + 16 = 25; the caption
     // text below the body (33): "cc" centred in 18: (18 − 16) div 2 = 1 → x 11, baseline
