@@ -107,6 +107,11 @@ long long ColorValue(platform::TColor c) { return static_cast<std::int32_t>(c); 
 
 void WriteBlocks(JsonWriter& w, const TCell& cell);
 
+// A colour that a tag may give, written only when it did.
+void OptColor(JsonWriter& w, const char* name, const std::optional<platform::TColor>& color) {
+    if (color) w.Int(name, ColorValue(*color));
+}
+
 const char* SectionKind(const TSection& s) {
     if (dynamic_cast<const TPreFormated*>(&s)) return "pre";
     if (dynamic_cast<const TOListItem*>(&s)) return "olitem";
@@ -232,12 +237,18 @@ void WriteTable(JsonWriter& w, const ThtmlTable& t) {
             w.Int("vAlign", c->VAlign);
             w.Int("widthPercent", c->WidthPercent);
             WriteCellContent(w, c->Cell.get());
+            if (c->WidthPx > 0) w.Int("widthPx", c->WidthPx);
+            if (c->NoWrap) w.Bool("noWrap", true);
+            OptColor(w, "bgColor", c->BgColor);
             w.Close('}');
         }
         w.Close(']');
+        OptColor(w, "bgColor", row->BgColor);
         w.Close('}');
     }
     w.Close(']');
+    if (t.WidthPx > 0) w.Int("widthPx", t.WidthPx);
+    OptColor(w, "bgColor", t.BgColor);
 }
 
 void WriteBlock(JsonWriter& w, const TSectionBase& b) {

@@ -894,6 +894,10 @@ void THtmlParser::ParseTable() {
                     }
                     rowAlign = tok_->AlignAttribute();
                     rowVAlign = tok_->VAlignAttribute(1);
+                    for (TAttribute& a : tok_->Attributes()) {
+                        platform::TColor color{};
+                        if (a.Which == BgColorSy && ParseColor(a, color)) row->BgColor = color;
+                    }
                     Next();
                     break;
                 case CaptionSym:
