@@ -1,5 +1,6 @@
 #include "htmlengine/block_memory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -96,14 +97,42 @@ void TBlockArena::Release() {
         std::abort();
     }
 #endif
-    for (std::byte* chunk : chunks_) {
-        MarkChunk(reinterpret_cast<std::uintptr_t>(chunk), false);
-        ::operator delete(chunk, std::align_val_t(ChunkBytes));
+    for (const Slab& slab : slabs_) {
+        for (std::size_t k = 0; k < slab.chunks; ++k)
+            MarkChunk(reinterpret_cast<std::uintptr_t>(slab.first + k * ChunkBytes), false);
+        ::operator delete(slab.raw);
     }
-    chunks_.clear();
+    slabs_.clear();
     for (FreeBlock*& list : free_) list = nullptr;
     next_ = end_ = nullptr;
+    nextChunk_ = slabEnd_ = nullptr;
+    nextSlab_ = 2;
     used_ = 0;
+}
+
+bool TBlockArena::StartChunk() {
+    if (nextChunk_ == slabEnd_) {
+        const std::size_t chunks = nextSlab_;
+        auto* raw = static_cast<std::byte*>(::operator new(chunks* ChunkBytes + ChunkBytes));
+        const auto address = reinterpret_cast<std::uintptr_t>(raw);
+        std::byte* first = raw + ((ChunkBytes - (address & (ChunkBytes - 1))) & (ChunkBytes - 1));
+        if (!Mappable(address + (chunks + 1) * ChunkBytes)) {
+            ::operator delete(raw);
+            return false;
+        }
+        slabs_.push_back(Slab{raw, first, chunks});
+        for (std::size_t k = 0; k < chunks; ++k)
+            MarkChunk(reinterpret_cast<std::uintptr_t>(first + k * ChunkBytes), true);
+        nextChunk_ = first;
+        slabEnd_ = first + chunks * ChunkBytes;
+        nextSlab_ = std::min(2 * nextSlab_, LargestSlab);
+    }
+    std::byte* chunk = nextChunk_;
+    nextChunk_ += ChunkBytes;
+    *reinterpret_cast<TBlockArena**>(chunk) = this;
+    next_ = chunk + ChunkHeadBytes;
+    end_ = chunk + ChunkBytes;
+    return true;
 }
 
 void* TBlockArena::AllocateObject(std::size_t Bytes) {
@@ -116,20 +145,8 @@ void* TBlockArena::AllocateObject(std::size_t Bytes) {
         used_ += size;
         return block;
     }
-    if (static_cast<std::size_t>(end_ - next_) < size) {
-        // The rest of the chunk is too small: it goes unused, and a new chunk starts.
-        auto* chunk = static_cast<std::byte*>(::operator new(ChunkBytes, std::align_val_t(ChunkBytes)));
-        const auto address = reinterpret_cast<std::uintptr_t>(chunk);
-        if (!Mappable(address)) {
-            ::operator delete(chunk, std::align_val_t(ChunkBytes));
-            return nullptr;
-        }
-        chunks_.push_back(chunk);
-        MarkChunk(address, true);
-        *reinterpret_cast<TBlockArena**>(chunk) = this;
-        next_ = chunk + ChunkHeadBytes;
-        end_ = chunk + ChunkBytes;
-    }
+    // When the rest of the chunk is too small it goes unused, and a new chunk starts.
+    if (static_cast<std::size_t>(end_ - next_) < size && !StartChunk()) return nullptr;
     void* p = next_;
     next_ += size;
     used_ += size;

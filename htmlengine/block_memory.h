@@ -82,7 +82,20 @@ private:
     FreeBlock* free_[MaxPooled / Step + 1] = {};
     std::byte* next_ = nullptr;  // the unused rest of the newest chunk
     std::byte* end_ = nullptr;
-    std::pmr::vector<std::byte*> chunks_{std::pmr::new_delete_resource()};
+    // Chunks are cut from slabs, one heap allocation of up to LargestSlab chunks (and the room
+    // to align them), so the heap is asked a few times per megabyte and nothing is lost to the
+    // alignment but a slab's untouched edges.
+    static constexpr std::size_t LargestSlab = 32;
+    struct Slab {
+        std::byte* raw;
+        std::byte* first;  // the first chunk
+        std::size_t chunks;
+    };
+    std::pmr::vector<Slab> slabs_{std::pmr::new_delete_resource()};
+    std::size_t nextSlab_ = 2;        // chunks in the next slab
+    std::byte* nextChunk_ = nullptr;  // the newest slab's chunks not yet started
+    std::byte* slabEnd_ = nullptr;
+    bool StartChunk();
     std::size_t used_ = 0;
     std::size_t alive_ = 0;  // allocations not yet given back (counted in sanitizer builds)
 };
