@@ -13,7 +13,8 @@ bool loaded = false;
 
 const PictureModule& Module() {
     static const auto* module = [] {
-        const auto* table = static_cast<const PictureModule*>(LoadPrivateModule(kPictureModuleFile, kPictureModuleEntry));
+        const auto* table =
+            static_cast<const PictureModule*>(LoadPrivateModule(kPictureModuleFile, kPictureModuleEntry));
         loaded = true;
         return table;
     }();
