@@ -321,10 +321,11 @@ PageFolder::PageFolder(const std::string& folder) {
     if (!resolved) return;
     folder_ = *resolved;
     if (folder_.empty() || folder_.back() != '/') folder_ += '/';
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        names_.emplace_back(platform::AsciiLowerCase(name), name);
+    std::vector<std::string> names = platform::files::FolderNames(folder_);
+    names_.reserve(names.size());
+    for (std::string& name : names) {
+        std::string lower = platform::AsciiLowerCase(name);
+        names_.emplace_back(std::move(lower), std::move(name));
     }
     // The name written exactly as the system builds it comes first among names that differ in
     // letter case only, as the single look-up prefers it.
@@ -574,29 +575,56 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
     return BuscarClick(input, folder, {});
 }
 
-SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
+namespace {
+
+// What BuscarClick and SearchInOrder do before the first page: the boxes, the word.
+struct Prepared {
     SearchOutcome out;
+    long first = 0, last = -1;
+    std::string typed;
+    bool search = false;  // false: `out` is the whole answer
+};
+
+Prepared Prepare(const SearchInput& input) {
+    Prepared p;
     if (input.p1.empty()) {
-        out.kind = SearchOutcome::Kind::FocusFirst;
-        return out;
+        p.out.kind = SearchOutcome::Kind::FocusFirst;
+        return p;
     }
     if (input.p2.empty()) {
-        out.kind = SearchOutcome::Kind::FocusSecond;
-        return out;
+        p.out.kind = SearchOutcome::Kind::FocusSecond;
+        return p;
     }
-    out.status = shell::LoadText(kTextFindText);
-    long first = BoxNumber(input.p1) - 1;
-    long last = BoxNumber(input.p2) - 1;
-    const std::string typed(platform::Utf8Prefix(TypedUtf8(input.word), kMaxWordBox));
+    p.out.status = shell::LoadText(kTextFindText);
+    p.first = BoxNumber(input.p1) - 1;
+    p.last = BoxNumber(input.p2) - 1;
+    p.typed = std::string(platform::Utf8Prefix(TypedUtf8(input.word), kMaxWordBox));
     const std::string word = SearchWordOf(input.word);
     if (word.size() < 2) {
-        out.kind = SearchOutcome::Kind::WordRefused;
-        return out;
+        p.out.kind = SearchOutcome::Kind::WordRefused;
+        return p;
     }
-    out.word = Word1252(typed) ? platform::ToUtf8(word) : UnicodeSourceForm(recortaEspacios(typed));
+    p.out.word = Word1252(p.typed) ? platform::ToUtf8(word) : UnicodeSourceForm(recortaEspacios(p.typed));
+    p.search = true;
+    return p;
+}
+
+void Finish(SearchOutcome& out) {
+    out.status =
+        out.count == 0 ? shell::LoadText(kTextNotFound) : shell::LoadText(kTextFounds) + std::to_string(out.count);
+}
+
+}  // namespace
+
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
+    Prepared prepared = Prepare(input);
+    SearchOutcome& out = prepared.out;
+    if (!prepared.search) return out;
+    long first = prepared.first;
+    const long last = prepared.last;
     std::optional<platform::Hourglass> hourglass;
     if (!report) hourglass.emplace();
-    WordMatchers matcher(typed, input.options);
+    WordMatchers matcher(prepared.typed, input.options);
     std::string buffer;
     PageFolder pages(folder);
     if (!report) {
@@ -618,8 +646,98 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, c
             break;
         }
     }
-    out.status = out.hits.empty() ? shell::LoadText(kTextNotFound)
-                                  : shell::LoadText(kTextFounds) + std::to_string(out.hits.size());
+    out.count = out.hits.size();
+    Finish(out);
+    return out;
+}
+
+SearchOutcome SearchInOrder(const SearchInput& input, const std::string& folder, const PageResultFn& format,
+                            const PageResultFn& take, unsigned threads) {
+    Prepared prepared = Prepare(input);
+    SearchOutcome& out = prepared.out;
+    if (!prepared.search) return out;
+    const long first = prepared.first;
+    const long count = prepared.last - first + 1;
+    const WordMatchers matcher(prepared.typed, input.options);
+    const PageFolder pages(folder);
+    auto searchPage = [&](long k, PageResult& r, std::string& buffer) {
+        r.page = static_cast<int>(first + k);
+        const auto path = pages.PathOf(r.page);
+        r.refused = !path || !buscaEnPagina(matcher, *path, r.page, r.hits, buffer);
+        r.count = r.hits.size();
+        if (format) format(r);
+    };
+    auto takePage = [&](PageResult& r) {
+        if (r.refused) out.refusedPages.push_back(r.page);
+        out.count += r.count;
+        if (take) take(r);
+        // What was taken is not kept (a string moved over would keep its room).
+        std::string().swap(r.text);
+        std::vector<Hit>().swap(r.hits);
+    };
+    if (count > 0) {
+        if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = static_cast<unsigned>(std::min<long>(threads, (count + 3) / 4));
+    }
+    if (count <= 0 || threads <= 1) {
+        std::string buffer;
+        PageResult r;
+        for (long k = 0; k < count; ++k) {
+            searchPage(k, r, buffer);
+            takePage(r);
+        }
+        Finish(out);
+        return out;
+    }
+    // The workers take the next few pages at a time and mark each page done; this thread hands
+    // the pages on in order, waiting for the next one when it is not done yet.
+    struct Slot {
+        PageResult result;
+        std::atomic<bool> done{false};
+    };
+    std::vector<Slot> slots(static_cast<std::size_t>(count));
+    std::atomic<long> next{0};
+    // The workers stay at most kAhead pages ahead of the pages handed on, so what waits to be
+    // handed on is bounded however long the book and however slow `take`.
+    std::atomic<long> handed{0};
+    constexpr long kPagesATurn = 4;
+    constexpr long kAhead = 512;
+    auto work = [&] {
+        std::string buffer;
+        for (;;) {
+            const long from = next.fetch_add(kPagesATurn);
+            if (from >= count) return;
+            for (long h = handed.load(std::memory_order_acquire); from >= h + kAhead;
+                 h = handed.load(std::memory_order_acquire))
+                handed.wait(h, std::memory_order_acquire);
+            for (long k = from; k < std::min(count, from + kPagesATurn); ++k) {
+                Slot& slot = slots[static_cast<std::size_t>(k)];
+                searchPage(k, slot.result, buffer);
+                slot.done.store(true, std::memory_order_release);
+                slot.done.notify_one();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t + 1 < threads; ++t) pool.emplace_back(work);
+    try {
+        for (long k = 0; k < count; ++k) {
+            Slot& slot = slots[static_cast<std::size_t>(k)];
+            slot.done.wait(false, std::memory_order_acquire);
+            takePage(slot.result);
+            handed.store(k + 1, std::memory_order_release);
+            if ((k + 1) % kPagesATurn == 0) handed.notify_all();
+        }
+    } catch (...) {
+        // The workers finish the pages they hold and take no more.
+        next.store(count);
+        handed.store(count);
+        handed.notify_all();
+        for (std::thread& t : pool) t.join();
+        throw;
+    }
+    for (std::thread& t : pool) t.join();
+    Finish(out);
     return out;
 }
 
