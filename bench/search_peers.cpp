@@ -36,8 +36,8 @@ const std::string& Book(int pages) {
     static std::map<int, std::string> books;
     auto& folder = books[pages];
     if (!folder.empty()) return folder;
-    const fs::path dir = fs::temp_directory_path() / ("bench-search-peers-" + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(pages));
+    const fs::path dir =
+        fs::temp_directory_path() / ("bench-search-peers-" + std::to_string(::getpid()) + "-" + std::to_string(pages));
     fs::create_directories(dir);
     std::ofstream pub(dir / "PUB1.PUB", std::ios::binary);
     pub << "Search book\r\n";
@@ -152,9 +152,8 @@ void BM_SearchAgainstPeers(benchmark::State& state, const char* word) {
 void Register() {
     for (const auto& [name, word] :
          {std::pair{"common_word", kCommonWord}, std::pair{"rare_word", kRareWord}, std::pair{"no_hits", kNoWord}})
-        benchmark::RegisterBenchmark(
-            (std::string("BM_SearchAgainstPeers/") + name).c_str(),
-            [word = word](benchmark::State& state) { BM_SearchAgainstPeers(state, word); })
+        benchmark::RegisterBenchmark((std::string("BM_SearchAgainstPeers/") + name).c_str(),
+                                     [word = word](benchmark::State& state) { BM_SearchAgainstPeers(state, word); })
             ->ArgName("pages")
             ->Arg(2000)
             ->Arg(5000)
@@ -171,8 +170,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (int pages : {2000, 5000}) {
         std::error_code ec;
-        const fs::path dir = fs::temp_directory_path() / ("bench-search-peers-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(pages));
+        const fs::path dir = fs::temp_directory_path() /
+                             ("bench-search-peers-" + std::to_string(::getpid()) + "-" + std::to_string(pages));
         fs::remove_all(dir, ec);
     }
     return 0;

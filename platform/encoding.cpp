@@ -174,6 +174,7 @@ bool IsValidUtf8(std::string_view bytes, bool* multiByte) {
             if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
             i += 32;
         }
+        if (i == bytes.size()) break;
         if (i + 8 <= bytes.size()) {
             std::uint64_t word;
             std::memcpy(&word, bytes.data() + i, 8);

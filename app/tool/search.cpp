@@ -31,7 +31,7 @@ bool IsNumber(const std::string& s) {
 // A page number as the range boxes take it: any run of digits, signed; CorrectRange brings it
 // into the book.
 std::string PageNumber(const cli::Arguments& args, const char* option) {
-    const std::string value = args.Value(option, "");
+    std::string value = args.Value(option, "");
     if (args.Has(option) && !IsNumber(value))
         throw cli::BadArguments(std::string(option) + " needs a page number, not '" + value + "'");
     return value;
