@@ -20,6 +20,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PAGIVOX_AVX2_PAIRS 1
+#endif
 
 using namespace pagivox::texts;
 
@@ -106,10 +110,49 @@ const char* FindByte2(const char* p, const char* end, unsigned char a, unsigned 
     return nullptr;
 }
 
+#if defined(PAGIVOX_AVX2_PAIRS)
+// FindPair 32 bytes at a time, on processors that have AVX2 (asked once, at run time); answers
+// where the rest, fewer than 32 bytes, begins when nothing was found before it.
+__attribute__((target("avx2"))) const char* FindPairWide(const char* p, const char* end, unsigned char a1,
+                                                         unsigned char a2, unsigned char b1, unsigned char b2,
+                                                         bool& found) {
+    const __m256i va1 = _mm256_set1_epi8(static_cast<char>(a1));
+    const __m256i va2 = _mm256_set1_epi8(static_cast<char>(a2));
+    const __m256i vb1 = _mm256_set1_epi8(static_cast<char>(b1));
+    const __m256i vb2 = _mm256_set1_epi8(static_cast<char>(b2));
+    while (end - p >= 32) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i hitFirst = _mm256_or_si256(_mm256_cmpeq_epi8(first, va1), _mm256_cmpeq_epi8(first, va2));
+        const __m256i hitSecond = _mm256_or_si256(_mm256_cmpeq_epi8(second, vb1), _mm256_cmpeq_epi8(second, vb2));
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitFirst, hitSecond)));
+        if (mask) {
+            found = true;
+            return p + __builtin_ctz(mask);
+        }
+        p += 32;
+    }
+    found = false;
+    return p;
+}
+
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
 // The first position in [p, end) whose byte is a1 or a2 and whose next byte is b1 or b2; the byte
 // after `end - 1` must be readable.
 const char* FindPair(const char* p, const char* end, unsigned char a1, unsigned char a2, unsigned char b1,
                      unsigned char b2) {
+#if defined(PAGIVOX_AVX2_PAIRS)
+    if (HasAvx2()) {
+        bool found = false;
+        p = FindPairWide(p, end, a1, a2, b1, b2, found);
+        if (found) return p;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i va1 = _mm_set1_epi8(static_cast<char>(a1));
     const __m128i va2 = _mm_set1_epi8(static_cast<char>(a2));
@@ -493,9 +536,11 @@ bool buscaEnPagina(const WordMatchers& matchers, const std::string& path, int j,
     const platform::EncodingInfo encoding = platform::DetectPageEncoding(buffer);
     if (encoding.encoding == platform::Encoding::Windows1252) {
         // Exactly as Windows-1252 books have always been searched.
-        if (matchers.ansi)
-            for (std::size_t offset : HitsInPage(buffer, *matchers.ansi))
-                hits.push_back({j, offset, matchers.ansi->WordLength()});
+        if (matchers.ansi) {
+            const std::vector<std::size_t> offsets = HitsInPage(buffer, *matchers.ansi);
+            hits.reserve(hits.size() + offsets.size());
+            for (std::size_t offset : offsets) hits.push_back({j, offset, matchers.ansi->WordLength()});
+        }
         return true;
     }
     for (const auto& o : matchers.unicode.HitsIn(buffer, encoding)) hits.push_back({j, o.offset, o.length});
@@ -775,7 +820,7 @@ PageRange CorrectRange(PageRange boxes, int lastPageNumber) {
 void AppendHitList(std::string& out, const std::vector<Hit>& hits, const std::vector<std::string>& titles) {
     const std::string pageNo = shell::LoadText(kTextPageNo);
     out.reserve(out.size() + hits.size() * 12);
-    char digits[24];
+    char line[32] = {' ', ' ', ' ', ' '};
     for (std::size_t i = 0; i < hits.size(); ++i) {
         if (i == 0 || hits[i].page != hits[i - 1].page) {
             const std::size_t titleIndex = static_cast<std::size_t>(hits[i].page) + 1;
@@ -785,10 +830,10 @@ void AppendHitList(std::string& out, const std::vector<Hit>& hits, const std::ve
             out += std::to_string(hits[i].page + 1);
             out += '\n';
         }
-        out += "    ";
-        const auto end = std::to_chars(digits, digits + sizeof digits, hits[i].offset).ptr;
-        out.append(digits, end);
-        out += '\n';
+        // "    " + the offset + "\n", appended at once.
+        auto* end = std::to_chars(line + 4, line + sizeof line - 1, hits[i].offset).ptr;
+        *end++ = '\n';
+        out.append(line, end);
     }
 }
 

@@ -133,6 +133,20 @@ TEST(BuscaEnTexto, FindsAcrossLongRuns) {
     EXPECT_EQ(HitsInPage(page, matcher), (Offsets{15, 31, 98}));
 }
 
+// The pair scan takes 16 or 32 bytes at a time: an occurrence is found wherever it stands, the
+// last bytes of the page included, and a first letter alone at a block's end is no occurrence.
+TEST(BuscaEnTexto, FindsAPairAtEveryPlace) {
+    const TextMatcher matcher("ab", kAny);
+    for (std::size_t size : {2u, 31u, 33u, 64u, 97u})
+        for (std::size_t at = 0; at + 2 <= size; ++at) {
+            std::string page(size, 'x');
+            page.replace(at, 2, at % 2 ? "aB" : "Ab");
+            EXPECT_EQ(HitsInPage(page, matcher), (Offsets{at})) << at << " of " << size;
+            page[at + 1] = 'x';
+            EXPECT_EQ(HitsInPage(page, matcher), Offsets{}) << at << " of " << size;
+        }
+}
+
 TEST(Delimiters, OnlyDigitsAsciiLettersAndEnyeAreWordCharacters) {
     for (int c = 0; c < 256; ++c) {
         bool word = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 209 || c == 241;
