@@ -141,14 +141,24 @@ public:
     TMyFont ListFont;  // the first run's font; draws the numbers of a numbered item
     int ListType = ltNone;
     int Justify = jLeft;
+    // TFloatSide: the section starts below the floating pictures on that side (BR CLEAR).
+    int ClearBefore = 0;
 
 protected:
     // For CreateCopy of the kinds derived from TSection.
     TSection(const TSection& T, TSectionList* AMasterList);
     void MeasureFonts(platform::Canvas& Canvas);
     void SizeImages(platform::Canvas& Canvas, int* MaxImageWidth);
-    void BreakLines(platform::Canvas& Canvas, int Width);
-    void FinishLine(platform::Canvas& Canvas, int P, int N, int Width);
+    // Gap: room above the first line (clearing floats). Floating pictures are placed in the
+    // document's float layout as their lines are made; lines beside floats are narrowed.
+    void BreakLines(platform::Canvas& Canvas, int Width, int Gap);
+    // Left and Right: the room floats take at the line's sides; Gap: room above the line.
+    void FinishLine(platform::Canvas& Canvas, int P, int N, int Width, int Left, int Right, int Gap);
+    // The width of the first word from P, floating pictures before it left out.
+    int FirstWordWidth(platform::Canvas& Canvas, int P);
+    // True when the text so far ends in a space, or starts, once floating pictures at its end are
+    // left out: a space added then is dropped.
+    bool EndsAtSpace() const;
     // Index of the line containing Y (relative to the section) with its top; -1 below the last.
     int FindLineAt(int Y, int& Top) const;
     void DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,

@@ -80,7 +80,7 @@ struct AttributeEntry {
     int code;
 };
 
-constexpr std::array<AttributeEntry, 22> AttributeTable{{
+constexpr std::array<AttributeEntry, 25> AttributeTable{{
     {"HREF", HrefSy},
     {"NAME", NameSy},
     {"SRC", SrcSy},
@@ -103,6 +103,9 @@ constexpr std::array<AttributeEntry, 22> AttributeTable{{
     {"CLEAR", ClearSy},
     {"COLOR", ColorSy},
     {"FACE", FaceSy},
+    {"HEIGHT", HeightSy},
+    {"HSPACE", HSpaceSy},
+    {"VSPACE", VSpaceSy},
 }};
 
 // A numeric reference has at most this many digits; one more and it stays as written.

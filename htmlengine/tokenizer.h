@@ -147,6 +147,9 @@ enum AttributeCode : int {
     ClearSy = 93,
     ColorSy = 94,
     FaceSy = 95,
+    HeightSy = 120,
+    HSpaceSy = 121,
+    VSpaceSy = 122,
 };
 
 // Character 26: what the reader gives at the end of input (and what a 26 in the input means).
