@@ -49,23 +49,23 @@ public:
     const std::vector<TFloatBox>& Floats() const { return floats_; }
 
 private:
-    // Calls f for every float that may still meet a line at or below the last Margins Y.
-    template <class F>
-    void ForLive(F f) const {
-        for (std::size_t i : active_) f(floats_[i]);
-        for (std::size_t i = next_; i < floats_.size(); ++i) f(floats_[i]);
-    }
-    void RoomAt(int Y, int H, int& Left, int& Right, int& NextEnd) const;
+    // Left and Right taken at the rows Y … Y + H − 1 by the floats listed, and the first bottom
+    // among those met (INT_MAX when none is).
+    void RoomAt(const std::vector<std::size_t>& Among, int Y, int H, int& Left, int& Right, int& NextEnd) const;
 
     int width_ = 0;
     int bottom_ = 0;
-    int lastTop_ = 0;  // the top of the float placed last
-    bool anyPlaced_ = false;
+    int sideBottom_[2] = {0, 0};  // the lowest bottom on the left and on the right
+    int lastTop_ = 0;             // the top of the float placed last
     std::vector<TFloatBox> floats_;
-    // Floats that began at or above the last line asked about and end below it.
-    std::vector<std::size_t> active_;
-    // The first float not yet met by a line (floats from here on start below the last line).
+    // Each float enters and leaves each list once, so the bookkeeping grows with the number of
+    // floats, not with floats times lines: lines see the floats that began at or above the
+    // last line asked about and end below it, and the first float not yet met by a line
+    // (floats from next_ on start below it); placing sees the floats that end below the top of
+    // the float placed last.
+    std::vector<std::size_t> lineActive_;
     std::size_t next_ = 0;
+    std::vector<std::size_t> placeActive_;
 };
 
 }  // namespace htmlengine
