@@ -203,16 +203,20 @@ int TSection::TextWidth(platform::Canvas& Canvas, int From, int N, bool StripTra
         while (N > 1 && Buff[static_cast<std::size_t>(From + N - 1)] == ' ') --N;
     int width = 0;
     int P = From;
+    // The pictures are met in order: the next one is followed along instead of looked up.
+    int next = Images->FirstFrom(P);
     while (N > 0) {
-        if (TImageObj* image = ImageAt(P)) {
-            width += image->InlineWidth();
+        const int toImage = next < Images->Count() ? (*Images)[next]->Pos - P : NoPicture;
+        if (toImage == 0) {
+            width += (*Images)[next]->InlineWidth();
+            ++next;
             ++P;
             --N;
             continue;
         }
         TFontObj* run = FontAt(P);
         Canvas.SelectFont(run->TheFont);
-        const int C = std::min({CharsToNextRun(P), CharsToNextImage(P), N});
+        const int C = std::min({CharsToNextRun(P), toImage, N});
         width += Canvas.TextExtent(Buff.data() + P, C) - run->Overhang;
         P += C;
         N -= C;
@@ -224,21 +228,24 @@ int TSection::FindCountThatFits(platform::Canvas& Canvas, int Width, int From, i
     int count = 0;
     int used = 0;
     int P = From;
+    int next = Images->FirstFrom(P);
     while (P < Len()) {
         TFontObj* run = FontAt(P);
         Canvas.SelectFont(run->TheFont);
         const int V = run->Overhang;
-        if (TImageObj* image = ImageAt(P)) {
-            used += image->InlineWidth();
+        const int toImage = next < Images->Count() ? (*Images)[next]->Pos - P : NoPicture;
+        if (toImage == 0) {
+            used += (*Images)[next]->InlineWidth();
             if (used > Width) return count;
             if (count + 1 >= Max) return Max;
             ++count;
             ++P;
+            ++next;
             continue;
         }
         // Measuring past what may be taken cannot change the answer, and keeps every search
         // local to the line.
-        const int T = std::min({CharsToNextRun(P), CharsToNextImage(P), Max - count});
+        const int T = std::min({CharsToNextRun(P), toImage, Max - count});
         const int room = Width - used;
         auto fits = [&](int n) { return Canvas.TextExtent(Buff.data() + P, n) - V <= room; };
         // The largest prefix that fits: probe lengths 1, 2, 4 … to bound it, then halve the
@@ -404,14 +411,15 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width, int
     if (Images->Count() > 0) {
         bool anyFloat = false;
         bool content = false;
+        int next = Images->FirstFrom(P);
         for (int i = P; i < P + N && !content; ++i) {
-            const char16_t c = Buff[static_cast<std::size_t>(i)];
-            if (c == ' ') continue;
-            const TImageObj* image = c == PictureChar ? ImageAt(i) : nullptr;
-            if (image != nullptr && image->Floats())
+            if (Buff[static_cast<std::size_t>(i)] == ' ') continue;
+            if (next < Images->Count() && (*Images)[next]->Pos == i && (*Images)[next]->Floats()) {
                 anyFloat = true;
-            else
+                ++next;
+            } else {
                 content = true;
+            }
         }
         onlyFloats = anyFloat && !content;
     }

@@ -152,7 +152,7 @@ TEST(PictureSize, ScaledPicturesAreStretchedIntoTheirBox) {
         const char* html;
         bool images;
         DrawRecord::Kind kind;
-        platform::Rect drawn;  // Draw: left, top and the bitmap's own size
+        platform::Rect drawn;    // Draw: left, top and the bitmap's own size
         platform::Rect outline;  // none when right is 0
     };
     const Row rows[] = {
@@ -169,12 +169,18 @@ TEST(PictureSize, ScaledPicturesAreStretchedIntoTheirBox) {
          {13, 5, 53, 27}},
         // Images off, 40 × 20 given: the bulb made 20 × 20 to fit (32 × 20 / 32), the box drawn;
         // room 40 × 22, top 1.
-        {"<IMG SRC=p40x20.bmp WIDTH=40 HEIGHT=20>", false, DrawRecord::Kind::StretchDraw, {10, 2, 30, 22},
+        {"<IMG SRC=p40x20.bmp WIDTH=40 HEIGHT=20>",
+         false,
+         DrawRecord::Kind::StretchDraw,
+         {10, 2, 30, 22},
          {10, 1, 50, 23}},
         // A float: drawn by its cell at its place, 2 in and 3 + 1 down.
         {"<IMG SRC=p40x20.bmp ALIGN=LEFT HSPACE=2 VSPACE=3>text", true, DrawRecord::Kind::Draw, {12, 4, 52, 24}, {}},
         // A linked float at the right: x 400 − 40, border around it.
-        {"<A HREF=a.htm><IMG SRC=p40x20.bmp ALIGN=RIGHT></A>x", true, DrawRecord::Kind::Draw, {370, 1, 410, 21},
+        {"<A HREF=a.htm><IMG SRC=p40x20.bmp ALIGN=RIGHT></A>x",
+         true,
+         DrawRecord::Kind::Draw,
+         {370, 1, 410, 21},
          {370, 0, 410, 22}},
     };
     for (const Row& r : rows) {
@@ -269,7 +275,11 @@ TEST(Floats, LinesFlowBesideThemUntilPassedOrCleared) {
          {{0, 0}},
          76},
         // A CLEAR value that names no side clears nothing.
-        {"clear none", "<IMG SRC=p50x40.bmp ALIGN=LEFT>a<BR CLEAR=NONE>b", {{0, 0, 50, 2}, {20, 0, 50, 1}}, {{0, 0}}, 42},
+        {"clear none",
+         "<IMG SRC=p50x40.bmp ALIGN=LEFT>a<BR CLEAR=NONE>b",
+         {{0, 0, 50, 2}, {20, 0, 50, 1}},
+         {{0, 0}},
+         42},
         // A list item beside a float keeps its indent from the float's edge: 50 + 35.
         {"list item", "<IMG SRC=p50x40.bmp ALIGN=LEFT><UL><LI>item</UL>", {{0, 0, 85, 4}}, {{0, 0}}, 42},
         // Preformatted lines move over too.
@@ -289,10 +299,14 @@ TEST(Floats, ASpaceAfterAFloatThatStartsTextIsDropped) {
         const char* text;
     };
     const Row rows[] = {
-        {"<IMG SRC=a ALIGN=LEFT> abc", "\xFF" "abc"},
-        {"ab <IMG SRC=a ALIGN=RIGHT> cd", "ab \xFF" "cd"},
+        {"<IMG SRC=a ALIGN=LEFT> abc",
+         "\xFF"
+         "abc"},
+        {"ab <IMG SRC=a ALIGN=RIGHT> cd",
+         "ab \xFF"
+         "cd"},
         {"ab<IMG SRC=a ALIGN=LEFT> cd", "ab\xFF cd"},  // the space is the only one between the words
-        {"<IMG SRC=a> abc", "\xFF abc"},                // an inline picture keeps it
+        {"<IMG SRC=a> abc", "\xFF abc"},               // an inline picture keeps it
     };
     for (const Row& r : rows) {
         Page p(r.html);
@@ -344,7 +358,7 @@ TEST(Floats, ALinkedFloatIsAHotSpotWithoutItsSpaces) {
         const char* url;  // nullptr: no link there
     };
     const Row rows[] = {
-        {4, 10, nullptr}, {5, 10, "go.htm"}, {44, 0, "go.htm"}, {44, 21, "go.htm"},
+        {4, 10, nullptr},  {5, 10, "go.htm"}, {44, 0, "go.htm"}, {44, 21, "go.htm"},
         {45, 10, nullptr}, {30, 22, nullptr}, {60, 10, nullptr}, {50 + 5 * 8 + 4, 10, "t.htm"},
     };
     for (const Row& r : rows) {
@@ -385,10 +399,10 @@ TEST(Floats, PageBreaksDoNotCutThem) {
         int top;
     };
     const Row rows[] = {
-        {10, true, 0},    // above the float: the line's top
-        {70, true, 20},   // the line at 60 lies beside the float: up to its top
-        {121, true, 20},  // the line at 120 still does
-        {130, true, 20},  // the line at 120 … 140 starts before the float ends at 122
+        {10, true, 0},     // above the float: the line's top
+        {70, true, 20},    // the line at 60 lies beside the float: up to its top
+        {121, true, 20},   // the line at 120 still does
+        {130, true, 20},   // the line at 120 … 140 starts before the float ends at 122
         {150, true, 140},  // below the float
     };
     for (const Row& r : rows) {
