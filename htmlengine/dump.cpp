@@ -262,7 +262,7 @@ void WriteBlock(JsonWriter& w, const TSectionBase& b) {
         w.Text("kind", "rule");
         w.Int("height", r->SectionHeight);
         w.Int("lineWidth", r->LineWidth);
-        if (r->HasAttributes()) {
+        if (r->HasAttributes() || r->BesideFloats) {
             w.Int("size", r->Size);
             w.Bool("noShade", r->NoShade);
             w.Int("ruleLeft", r->RuleLeft);

@@ -256,14 +256,15 @@ public:
     // True when the tag gave any of the attributes below (the plain rule is drawn as before).
     bool HasAttributes() const { return Size > 0 || WidthPx > 0 || WidthPercent > 0 || Align != 0 || NoShade; }
 
-    int LineWidth = 0;     // the width of the last layout
-    int Size = 0;          // thickness in pixels; 0: the plain rule's
-    int WidthPx = 0;       // length in pixels; 0: none given
-    int WidthPercent = 0;  // length in percent of the room between the margins; 0: none given
-    int Align = 0;         // 1 left, 2 centre, 3 right; 0: none given (centre)
-    bool NoShade = false;  // a solid bar in the text colour
-    int RuleLeft = 0;      // from the last layout: x of the rule's left end from the block's left
-    int RuleLength = 0;    // and its length
+    int LineWidth = 0;          // the width of the last layout
+    int Size = 0;               // thickness in pixels; 0: the plain rule's
+    int WidthPx = 0;            // length in pixels; 0: none given
+    int WidthPercent = 0;       // length in percent of the room between the margins; 0: none given
+    int Align = 0;              // 1 left, 2 centre, 3 right; 0: none given (centre)
+    bool NoShade = false;       // a solid bar in the text colour
+    int RuleLeft = 0;           // from the last layout: x of the rule's left end from the block's left
+    int RuleLength = 0;         // and its length
+    bool BesideFloats = false;  // the last layout shortened it beside floating pictures
 };
 
 // Rounded scaling a × b / c: to the nearest integer, halves away from zero (0 when c is 0).

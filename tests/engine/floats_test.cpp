@@ -340,6 +340,34 @@ TEST(Floats, StayInTheirTableCell) {
     EXPECT_GE(mx, 20 + 24);
 }
 
+TEST(Floats, RulesAndTablesTakeTheRoomBesideThem) {
+    // A rule beside a 100-pixel float: 400 − 100 − 2 × 10 = 280 long, from 100 + 10.
+    Page rule("<IMG SRC=p100x50.bmp ALIGN=LEFT><HR><HR SIZE=4 WIDTH=\"50%\" ALIGN=RIGHT><HR><HR>");
+    std::vector<THorzLine*> rules;
+    for (int i = 0; i < rule.doc.Count(); ++i)
+        if (auto* r = dynamic_cast<THorzLine*>(rule.doc[i])) rules.push_back(r);
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(rules[0]->RuleLeft, 110);
+    EXPECT_EQ(rules[0]->RuleLength, 280);
+    // 50 % of 280, at the right: 110 + 280 − 140.
+    EXPECT_EQ(rules[1]->RuleLength, 140);
+    EXPECT_EQ(rules[1]->RuleLeft, 250);
+    // The rules are 20, 22 and 20 high: the third (42 … 62) still meets the float (… 52); the
+    // fourth, at 62, has the whole width again.
+    EXPECT_EQ(rules[2]->RuleLeft, 110);
+    EXPECT_EQ(rules[3]->RuleLeft, 10);
+    EXPECT_EQ(rules[3]->RuleLength, 380);
+    EXPECT_FALSE(rules[3]->BesideFloats);
+
+    // A table starts at the float's edge and is laid out in the room left (300).
+    Page table("<IMG SRC=p100x50.bmp ALIGN=LEFT><TABLE WIDTH=\"100%\"><TR><TD>x</TABLE>");
+    ThtmlTable* t = table.FirstTable();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Indent, 100);
+    EXPECT_GE(t->BodyX, 100);
+    EXPECT_LE(t->TableWidth, 300);
+}
+
 TEST(Floats, CountInTheWidthsOfTheirSection) {
     // The widest word or float, and the text with every float beside it.
     Page p("<IMG SRC=p100x30.bmp ALIGN=LEFT>abc def");
