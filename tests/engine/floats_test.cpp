@@ -282,6 +282,12 @@ TEST(Floats, LinesFlowBesideThemUntilPassedOrCleared) {
          42},
         // A list item beside a float keeps its indent from the float's edge: 50 + 35.
         {"list item", "<IMG SRC=p50x40.bmp ALIGN=LEFT><UL><LI>item</UL>", {{0, 0, 85, 4}}, {{0, 0}}, 42},
+        // An item that holds only an anchor keeps its marker's line beside the float too.
+        {"empty list item",
+         "<IMG SRC=p50x40.bmp ALIGN=LEFT><OL><LI><A NAME=x></A><LI>b</OL>",
+         {{0, 0, 85, 0}, {20, 0, 85, 1}},
+         {{0, 0}},
+         42},
         // Preformatted lines move over too.
         {"pre", "<IMG SRC=p50x40.bmp ALIGN=LEFT><PRE>a\nb</PRE>", {{0, 0, 50, 1}, {16, 0, 50, 1}}, {{0, 0}}, 42},
     };
