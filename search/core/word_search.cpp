@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <cstring>
 #include <filesystem>
@@ -522,36 +523,63 @@ std::string SearchWordOf(const std::string& typedWord) {
     return recortaEspacios(shell::convierteCarExtendidos(platform::FromUtf8(typed)));
 }
 
-void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
-                       const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage, unsigned threads) {
-    if (first > last) return;
+bool SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
+                       const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage, unsigned threads,
+                       const PageJoined& joined) {
+    if (first > last) return true;
     const long count = last - first + 1;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<long>(threads, (count + 3) / 4));
     if (threads <= 1) {
         std::string buffer;
-        for (long j = first; j <= last; ++j)
-            if (!searchPage(static_cast<int>(j), hits, buffer)) refused.push_back(static_cast<int>(j));
-        return;
+        for (long j = first; j <= last; ++j) {
+            const std::size_t before = hits.size();
+            const bool ok = searchPage(static_cast<int>(j), hits, buffer);
+            if (!ok) refused.push_back(static_cast<int>(j));
+            if (joined && !joined(static_cast<int>(j), before, !ok)) return false;
+        }
+        return true;
     }
-    // Each thread takes the next few pages and keeps their hits apart; they are joined in page
-    // order at the end, so the result is that of one thread.
+    // Each thread takes the next few pages and keeps their hits apart; a page joins the result as
+    // soon as every page before it has, so the result, and what `joined` is told, is that of one
+    // thread.
     struct Done {
         std::vector<Hit> hits;
         bool refused = false;
+        bool ready = false;  // searched, and not yet joined
     };
     std::vector<Done> done(static_cast<std::size_t>(count));
     std::atomic<long> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex order;  // guards `ready`, the join and `joined`'s calls
+    long joinedPages = 0;
+    auto join = [&] {
+        while (!stop.load(std::memory_order_relaxed) && joinedPages < count &&
+               done[static_cast<std::size_t>(joinedPages)].ready) {
+            Done& d = done[static_cast<std::size_t>(joinedPages)];
+            const std::size_t before = hits.size();
+            hits.insert(hits.end(), d.hits.begin(), d.hits.end());
+            std::vector<Hit>().swap(d.hits);
+            const int page = static_cast<int>(first + joinedPages);
+            if (d.refused) refused.push_back(page);
+            ++joinedPages;
+            if (joined && !joined(page, before, d.refused)) stop = true;
+        }
+    };
     constexpr long kPagesATurn = 4;
     auto work = [&] {
         std::string buffer;
-        for (;;) {
+        while (!stop.load(std::memory_order_relaxed)) {
             const long from = next.fetch_add(kPagesATurn);
             if (from >= count) return;
-            for (long k = from; k < std::min(count, from + kPagesATurn); ++k) {
+            for (long k = from; k < std::min(count, from + kPagesATurn) && !stop.load(std::memory_order_relaxed); ++k) {
                 Done& d = done[static_cast<std::size_t>(k)];
-                d.refused = !searchPage(static_cast<int>(first + k), d.hits, buffer);
-                d.hits.shrink_to_fit();  // kept until the join: no room to spare
+                const bool ok = searchPage(static_cast<int>(first + k), d.hits, buffer);
+                d.hits.shrink_to_fit();  // kept until its turn to join: no room to spare
+                const std::lock_guard<std::mutex> hold(order);
+                d.refused = !ok;
+                d.ready = true;
+                join();
             }
         }
     };
@@ -559,15 +587,7 @@ void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vecto
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
-    std::size_t total = hits.size();
-    for (const Done& d : done) total += d.hits.size();
-    hits.reserve(total);
-    for (long k = 0; k < count; ++k) {
-        Done& d = done[static_cast<std::size_t>(k)];
-        hits.insert(hits.end(), d.hits.begin(), d.hits.end());
-        std::vector<Hit>().swap(d.hits);
-        if (d.refused) refused.push_back(static_cast<int>(first + k));
-    }
+    return !stop.load();
 }
 
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
@@ -575,6 +595,10 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
 }
 
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
+    return BuscarClick(input, PageFolder(folder), report);
+}
+
+SearchOutcome BuscarClick(const SearchInput& input, const PageFolder& pages, const PageReport& report) {
     SearchOutcome out;
     if (input.p1.empty()) {
         out.kind = SearchOutcome::Kind::FocusFirst;
@@ -585,8 +609,8 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, c
         return out;
     }
     out.status = shell::LoadText(kTextFindText);
-    long first = BoxNumber(input.p1) - 1;
-    long last = BoxNumber(input.p2) - 1;
+    const long first = BoxNumber(input.p1) - 1;
+    const long last = BoxNumber(input.p2) - 1;
     const std::string typed(platform::Utf8Prefix(TypedUtf8(input.word), kMaxWordBox));
     const std::string word = SearchWordOf(input.word);
     if (word.size() < 2) {
@@ -597,27 +621,20 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, c
     std::optional<platform::Hourglass> hourglass;
     if (!report) hourglass.emplace();
     WordMatchers matcher(typed, input.options);
-    std::string buffer;
-    PageFolder pages(folder);
-    if (!report) {
-        // Without a report the pages are searched on every core; the hits come out in page order.
-        SearchPagesAtOnce(first, last, out.hits, out.refusedPages,
-                          [&](int j, std::vector<Hit>& hits, std::string& pageBuffer) {
-                              auto path = pages.PathOf(j);
-                              return path && buscaEnPagina(matcher, *path, j, hits, pageBuffer);
-                          });
-        first = last + 1;
-    }
-    for (long j = first; j <= last; ++j) {
-        const std::size_t before = out.hits.size();
-        auto path = pages.PathOf(static_cast<int>(j));
-        const bool refused = !path || !buscaEnPagina(matcher, *path, static_cast<int>(j), out.hits, buffer);
-        if (refused) out.refusedPages.push_back(static_cast<int>(j));
-        if (report && !report({static_cast<int>(j), j - first + 1, last - first + 1, &out.hits, before, refused})) {
-            out.cancelled = true;
-            break;
-        }
-    }
+    // The pages are searched on every core; the hits join in page order, and a report hears of
+    // each page once it has joined.
+    PageJoined joined;
+    if (report)
+        joined = [&](int page, std::size_t firstNew, bool refused) {
+            return report({page, page - first + 1, last - first + 1, &out.hits, firstNew, refused});
+        };
+    out.cancelled = !SearchPagesAtOnce(
+        first, last, out.hits, out.refusedPages,
+        [&](int j, std::vector<Hit>& hits, std::string& pageBuffer) {
+            auto path = pages.PathOf(j);
+            return path && buscaEnPagina(matcher, *path, j, hits, pageBuffer);
+        },
+        0, joined);
     out.status = out.hits.empty() ? shell::LoadText(kTextNotFound)
                                   : shell::LoadText(kTextFounds) + std::to_string(out.hits.size());
     return out;

@@ -188,14 +188,24 @@ using PageReport = std::function<bool(const PageSearched&)>;
 // each refused page, shows text 262 for a refused word and then shows the first hit.
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder);
 // The same search with a report after each page, and no hourglass: what a search run away from
-// the interface thread calls.
+// the interface thread calls. The pages are searched on every core as without a report; the
+// reports come in page order, one at a time, each from whichever of the search's threads joined
+// that page's hits.
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report);
+// The same over the page files of a folder listed already.
+SearchOutcome BuscarClick(const SearchInput& input, const PageFolder& pages, const PageReport& report);
+// What SearchPagesAtOnce tells of each page as it joins the hits (in page order): its file number,
+// where its hits begin in the hits so far, and whether it was refused. Answers false to stop: the
+// pages after it are not joined.
+using PageJoined = std::function<bool(int page, std::size_t firstNew, bool refused)>;
 // Pages first..last searched with `searchPage` (which appends a page's hits and answers false
 // for a page that beeps) on `threads` threads at once (0: one for each core). Hits and refused
-// pages come out in page order, exactly as one thread gives them.
-void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
+// pages come out in page order, exactly as one thread gives them; each page joins them as soon as
+// the pages before it have, and `joined` (when given) hears of it on the thread that joins it,
+// one call at a time. False when `joined` stopped the search.
+bool SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
                        const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage,
-                       unsigned threads = 0);
+                       unsigned threads = 0, const PageJoined& joined = {});
 // The search word BuscarClick looks for: the typed word cut at the word box's length, converted
 // and trimmed; a word shorter than 2 characters is refused.
 std::string SearchWordOf(const std::string& typed);

@@ -354,3 +354,97 @@ TEST(SearchPagesAtOnce, SameOrderAsOneThread) {
     pagivox::search::SearchPagesAtOnce(9, 8, none, refusedNone, page, 8);  // an empty range
     EXPECT_TRUE(none.empty() && refusedNone.empty());
 }
+
+// Each page is told once, in page order, as soon as its hits have joined (from `firstNew` on they
+// are its own), also when later pages finished first; an answer of false stops there, and the
+// hits are those of one thread up to that page.
+TEST(SearchPagesAtOnce, TellsEachPageInOrderAndStopsWhereTold) {
+    auto page = [](int j, std::vector<Hit>& hits, std::string&) {
+        if (j % 97 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // finishes late
+        if (j % 7 == 3) return false;
+        for (int k = 0; k < j % 4; ++k) hits.push_back({j, static_cast<std::size_t>(k * 10)});
+        return true;
+    };
+    std::vector<Hit> all;
+    std::vector<int> allRefused;
+    pagivox::search::SearchPagesAtOnce(5, 1004, all, allRefused, page, 1);
+    for (unsigned threads : {1u, 8u}) {
+        for (int stopAt : {-1, 5, 300, 1004}) {
+            const std::string name = std::to_string(threads) + " threads, stop at " + std::to_string(stopAt);
+            std::vector<Hit> hits;
+            std::vector<int> refused, told;
+            const bool whole = pagivox::search::SearchPagesAtOnce(
+                5, 1004, hits, refused, page, threads, [&](int j, std::size_t firstNew, bool refusedPage) {
+                    told.push_back(j);
+                    EXPECT_EQ(refusedPage, j % 7 == 3) << name << ", page " << j;
+                    EXPECT_EQ(hits.size() - firstNew, refusedPage ? 0u : static_cast<std::size_t>(j % 4)) << name;
+                    for (std::size_t k = firstNew; k < hits.size(); ++k) EXPECT_EQ(hits[k].page, j) << name;
+                    return j != stopAt;
+                });
+            const int last = stopAt < 0 ? 1004 : stopAt;
+            EXPECT_EQ(whole, stopAt < 0) << name;
+            ASSERT_EQ(told.size(), static_cast<std::size_t>(last - 5 + 1)) << name;
+            for (std::size_t k = 0; k < told.size(); ++k) ASSERT_EQ(told[k], 5 + static_cast<int>(k)) << name;
+            std::vector<Hit> expected;
+            for (const Hit& h : all)
+                if (h.page <= last) expected.push_back(h);
+            EXPECT_EQ(hits, expected) << name;
+            std::vector<int> expectedRefused;
+            for (int j : allRefused)
+                if (j <= last) expectedRefused.push_back(j);
+            EXPECT_EQ(refused, expectedRefused) << name;
+        }
+    }
+}
+
+// The search with a report (the search window's) finds what the search without one finds, on
+// every core too, and reports each page of the range in order; Cancel ends it after the page
+// reported.
+TEST(BookSearch, WithAReportFindsTheSameAndReportsEveryPageInOrder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pagivox_report_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    constexpr int kPages = 300;
+    std::ofstream(dir / "PUB1.PUB") << "Report\n";
+    for (int j = 0; j < kPages; ++j) {
+        if (j == 17) continue;  // missing: refused
+        std::ofstream(dir / ("P" + std::to_string(j) + ".HTM"))
+            << "<p>" << std::string(static_cast<std::size_t>(j % 13) * 200, 'x') << " casa" << (j % 3 ? " casa" : "")
+            << "</p>";
+    }
+    SearchInput input;
+    input.word = "casa";
+    input.p1 = "1";
+    input.p2 = std::to_string(kPages);
+    const std::string folder = dir.string() + "/";
+    const SearchOutcome plain = pagivox::search::BuscarClick(input, folder);
+    ASSERT_EQ(plain.hits.size(), static_cast<std::size_t>(kPages - 1 + (kPages - 1) * 2 / 3));
+    EXPECT_EQ(plain.refusedPages, std::vector<int>{17});
+
+    for (const int cancelAfter : {-1, 40}) {
+        std::vector<int> pages;
+        std::vector<long> done;
+        const SearchOutcome reported =
+            pagivox::search::BuscarClick(input, folder, [&](const pagivox::search::PageSearched& p) {
+                pages.push_back(p.page);
+                done.push_back(p.done);
+                EXPECT_EQ(p.total, kPages);
+                EXPECT_EQ(p.refused, p.page == 17);
+                for (std::size_t k = p.firstNew; k < p.hits->size(); ++k) EXPECT_EQ((*p.hits)[k].page, p.page);
+                return p.page != cancelAfter;
+            });
+        const int last = cancelAfter < 0 ? kPages - 1 : cancelAfter;
+        ASSERT_EQ(pages.size(), static_cast<std::size_t>(last + 1)) << cancelAfter;
+        for (int j = 0; j <= last; ++j) {
+            EXPECT_EQ(pages[static_cast<std::size_t>(j)], j);
+            EXPECT_EQ(done[static_cast<std::size_t>(j)], j + 1);
+        }
+        std::vector<Hit> expected;
+        for (const Hit& h : plain.hits)
+            if (h.page <= last) expected.push_back(h);
+        EXPECT_EQ(reported.hits, expected) << cancelAfter;
+        EXPECT_EQ(reported.cancelled, cancelAfter >= 0);
+        EXPECT_EQ(reported.refusedPages, std::vector<int>{17});
+    }
+    fs::remove_all(dir);
+}
