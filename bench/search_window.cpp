@@ -55,8 +55,9 @@ public:
         for (int j = 0; j < kPages; ++j) {
             std::string page = "<html><head><title>Chapter " + std::to_string(j + 1) + "</title></head><body>\n";
             for (int p = 0; p < 10; ++p) {
-                page += "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
-                        "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong";
+                page +=
+                    "<p>The keepers of the coastal lights wrote down every night in a <b>log book</b>: the "
+                    "weather, the oil burnt, the <i>ships seen</i> and anything that went wrong";
                 page += p % 2 == 0 ? ", and who came to the casa by the shore.</p>\n" : ".</p>\n";
                 page += "<ul><li>trim the wicks<li>polish the lens<li>wind the clockwork</ul>\n";
             }

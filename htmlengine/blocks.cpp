@@ -51,7 +51,7 @@ THorzLine::THorzLine(const TAttributeList& Attributes) {
             case WidthSy:
                 // "50%" is a percentage (of at most 100), "300" pixels.
                 if (a.Value > 0) {
-                    if (!a.Text.empty() && a.Text.back() == '%')
+                    if (a.Percent)
                         WidthPercent = std::min(100, a.Value);
                     else
                         WidthPx = a.Value;

@@ -107,6 +107,11 @@ long long ColorValue(platform::TColor c) { return static_cast<std::int32_t>(c); 
 
 void WriteBlocks(JsonWriter& w, const TCell& cell);
 
+// A colour that a tag may give, written only when it did.
+void OptColor(JsonWriter& w, const char* name, const std::optional<platform::TColor>& color) {
+    if (color) w.Int(name, ColorValue(*color));
+}
+
 const char* SectionKind(const TSection& s) {
     if (dynamic_cast<const TPreFormated*>(&s)) return "pre";
     if (dynamic_cast<const TOListItem*>(&s)) return "olitem";
@@ -125,6 +130,7 @@ void WriteSection(JsonWriter& w, const TSection& s) {
     w.Int("indent", s.Indent);
     w.Int("justify", s.Justify);
     if (std::string(kind) == "olitem") w.Int("listNumber", s.ListNumber);
+    if (s.ListStyle != lsDefault) w.Text("marker", ListStyleName(s.ListStyle));
     w.Key("runs");
     w.Open('[');
     for (const auto& run : s.Fonts->Items) {
@@ -142,6 +148,9 @@ void WriteSection(JsonWriter& w, const TSection& s) {
         w.OptText("url", run->UrlTarget);
         w.Int("fontHeight", run->FontHeight);
         w.Int("descent", run->Descent);
+        if (f.strikeOut) w.Bool("strike", true);
+        if (f.Shift == TMyFont::Lowered) w.Bool("sub", true);
+        if (f.Shift == TMyFont::Raised) w.Bool("sup", true);
         w.Close('}');
     }
     w.Close(']');
@@ -228,12 +237,18 @@ void WriteTable(JsonWriter& w, const ThtmlTable& t) {
             w.Int("vAlign", c->VAlign);
             w.Int("widthPercent", c->WidthPercent);
             WriteCellContent(w, c->Cell.get());
+            if (c->WidthPx > 0) w.Int("widthPx", c->WidthPx);
+            if (c->NoWrap) w.Bool("noWrap", true);
+            OptColor(w, "bgColor", c->BgColor);
             w.Close('}');
         }
         w.Close(']');
+        OptColor(w, "bgColor", row->BgColor);
         w.Close('}');
     }
     w.Close(']');
+    if (t.WidthPx > 0) w.Int("widthPx", t.WidthPx);
+    OptColor(w, "bgColor", t.BgColor);
 }
 
 void WriteBlock(JsonWriter& w, const TSectionBase& b) {

@@ -25,7 +25,7 @@ struct TagEntry {
     bool keep;
 };
 
-constexpr std::array<TagEntry, 47> TagTable{{
+constexpr std::array<TagEntry, 52> TagTable{{
     {"HTML", HtmlSym, HtmlEndSym, false},
     {"TITLE", TitleSym, TitleEndSym, false},
     {"BODY", BodySym, BodyEndSym, true},
@@ -43,7 +43,7 @@ constexpr std::array<TagEntry, 47> TagTable{{
     {"KBD", KbdSym, KbdEndSym, false},
     {"SAMP", SampSym, SampEndSym, false},
     {"OL", OLSym, OLEndSym, true},
-    {"UL", ULSym, ULEndSym, false},
+    {"UL", ULSym, ULEndSym, true},
     {"DIR", DirSym, DirEndSym, false},
     {"MENU", MenuSym, MenuEndSym, false},
     {"DL", DLSym, DLEndSym, false},
@@ -56,7 +56,7 @@ constexpr std::array<TagEntry, 47> TagTable{{
     {"TD", TDSym, TDEndSym, true},
     {"TH", THSym, THEndSym, true},
     {"CAPTION", CaptionSym, CaptionEndSym, true},
-    {"LI", LISym, NoEndTag, false},
+    {"LI", LISym, NoEndTag, true},
     {"P", PSym, NoEndTag, true},
     {"BR", BRSym, NoEndTag, true},
     {"HR", HRSym, NoEndTag, true},
@@ -73,6 +73,11 @@ constexpr std::array<TagEntry, 47> TagTable{{
     {"INS", InsSym, InsEndSym, false},
     {"DFN", DfnSym, DfnEndSym, false},
     {"Q", QSym, QEndSym, false},
+    {"SUB", SubSym, SubEndSym, false},
+    {"SUP", SupSym, SupEndSym, false},
+    {"S", SSym, SEndSym, false},
+    {"STRIKE", StrikeSym, StrikeEndSym, false},
+    {"DEL", DelSym, DelEndSym, false},
 }};
 
 struct AttributeEntry {
@@ -80,7 +85,7 @@ struct AttributeEntry {
     int code;
 };
 
-constexpr std::array<AttributeEntry, 22> AttributeTable{{
+constexpr std::array<AttributeEntry, 25> AttributeTable{{
     {"HREF", HrefSy},
     {"NAME", NameSy},
     {"SRC", SrcSy},
@@ -103,6 +108,9 @@ constexpr std::array<AttributeEntry, 22> AttributeTable{{
     {"CLEAR", ClearSy},
     {"COLOR", ColorSy},
     {"FACE", FaceSy},
+    {"TYPE", TypeSy},
+    {"VALUE", ValueSy},
+    {"NOWRAP", NoWrapSy},
 }};
 
 // A numeric reference has at most this many digits; one more and it stays as written.
@@ -233,8 +241,8 @@ TAttributeList& TAttributeList::operator=(const TAttributeList& other) {
     return *this;
 }
 
-void TAttributeList::Add(int which, std::int32_t value, std::string text) {
-    items_.push_back(std::make_unique<TAttribute>(which, value, std::move(text)));
+void TAttributeList::Add(int which, std::int32_t value, std::string text, bool percent) {
+    items_.push_back(std::make_unique<TAttribute>(which, value, std::move(text), percent));
 }
 
 TAttribute* TAttributeList::Find(int which) const {
@@ -466,6 +474,7 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
     value_.clear();
     std::string text;
     std::int32_t number = 0;
+    bool percent = false;
     if (uch_ == '=') {
         NextChar();
         SkipSpaces();
@@ -481,6 +490,7 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
             if (ch_ == quote) NextChar();
             text = platform::Utf16ToUtf8(value_);
             number = QuotedNumber(text);
+            percent = number != 0 && text.back() == '%';
         } else if (ch_ == '-' || IsDigit(ch_)) {
             // An unquoted value that starts like a number is only a number: "12.htm" gives 12 and
             // the rest is read as further attribute names.
@@ -494,7 +504,10 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
                 NextChar();
             }
             SkipSpaces();
-            if (ch_ == '%') NextChar();
+            if (ch_ == '%') {
+                percent = true;
+                NextChar();
+            }
             if (!ToInt32(digits, number)) number = 0;
         } else {
             while (ch_ != ' ' && ch_ != '\t' && ch_ != '\r' && ch_ != '>' && ch_ != EofChar) {
@@ -504,7 +517,7 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
             text = platform::Utf16ToUtf8(value_);
         }
     }
-    if (keep) attributes_.Add(which, number, std::move(text));
+    if (keep) attributes_.Add(which, number, std::move(text), percent);
     return true;
 }
 

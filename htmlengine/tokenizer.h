@@ -120,6 +120,17 @@ enum HtmlSymbol : int {
     DfnEndSym = 103,
     QSym = 104,
     QEndSym = 105,
+    SubSym = 106,
+    SubEndSym = 107,
+    SupSym = 108,
+    SupEndSym = 109,
+    SSym = 110,
+    SEndSym = 111,
+    StrikeSym = 112,
+    StrikeEndSym = 113,
+    DelSym = 114,
+    DelEndSym = 115,
+    LastTagSym = DelEndSym,
 };
 
 // Attribute codes (TAttribute::Which). Shared with the table and picture classes.
@@ -147,6 +158,9 @@ enum AttributeCode : int {
     ClearSy = 93,
     ColorSy = 94,
     FaceSy = 95,
+    TypeSy = 120,
+    ValueSy = 121,
+    NoWrapSy = 96,
 };
 
 // Character 26: what the reader gives at the end of input (and what a 26 in the input means).
@@ -155,14 +169,17 @@ constexpr char16_t CrChar = 13;
 
 // One attribute of a tag. Value is the number when the value was written as a number (also a
 // quoted number such as "50%"), else 0; Text is the value as written (UTF-8) when it was not an
-// unquoted number, else empty.
+// unquoted number, else empty. Percent: the number was followed by "%" (WIDTH=50%, "50%"), which
+// an unquoted value does not keep in its Text.
 struct TAttribute {
     int Which = UnknownSy;
     std::int32_t Value = 0;
     std::string Text;
+    bool Percent = false;
 
     TAttribute() = default;
-    TAttribute(int which, std::int32_t value, std::string text) : Which(which), Value(value), Text(std::move(text)) {}
+    TAttribute(int which, std::int32_t value, std::string text, bool percent = false)
+        : Which(which), Value(value), Text(std::move(text)), Percent(percent) {}
 };
 
 // The attributes of one tag, in tag order. Owns its attributes; copying copies them.
@@ -176,7 +193,7 @@ public:
 
     // Destroys every attribute and empties the list.
     void Clear() { items_.clear(); }
-    void Add(int which, std::int32_t value, std::string text);
+    void Add(int which, std::int32_t value, std::string text, bool percent = false);
     // The first attribute with that code, in tag order; nullptr when there is none.
     TAttribute* Find(int which) const;
     bool Find(int which, TAttribute*& attribute) const {
@@ -210,8 +227,9 @@ private:
     std::vector<std::unique_ptr<TAttribute>> items_;
 };
 
-// True for the start-tag symbols whose attributes are kept in Attributes() (BODY, OL, A, TABLE,
-// TD, TH, CAPTION, IMG, BASE, TR, and the blocks that take an ALIGN or a size: P, H, HR, BR, DIV; FONT, BASEFONT).
+// True for the start-tag symbols whose attributes are kept in Attributes() (BODY, OL, UL, LI, A,
+// TABLE, TD, TH, CAPTION, IMG, BASE, TR, and the blocks that take an ALIGN or a size: P, H, HR,
+// BR, DIV; FONT, BASEFONT).
 bool KeepsAttributes(int symbol);
 
 // The colour an attribute's text names as a hexadecimal RRGGBB ("#FFFFCC", "FFFFCC"), turned

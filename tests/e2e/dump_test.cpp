@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,7 +65,7 @@ TEST(DumpTool, RulesWithAttributesShowTheirPlace) {
     std::vector<QJsonObject> rules;
     for (const auto& b : d["blocks"].toArray())
         if (b.toObject()["kind"] == "rule") rules.push_back(b.toObject());
-    ASSERT_EQ(rules.size(), 4u);
+    ASSERT_EQ(rules.size(), 5u);
     EXPECT_EQ(rules[0]["height"].toInt(), 24);       // 20 + SIZE 6 − 2
     EXPECT_EQ(rules[0]["ruleLength"].toInt(), 190);  // 50 % of 380
     EXPECT_EQ(rules[1]["ruleLeft"].toInt(), 290);    // right: 10 + 380 − 100
@@ -72,6 +73,165 @@ TEST(DumpTool, RulesWithAttributesShowTheirPlace) {
     EXPECT_TRUE(
         raw.contains("{\"kind\":\"rule\",\"height\":24,\"lineWidth\":400,\"size\":6,\"noShade\":true,\"ruleLeft\":10,"
                      "\"ruleLength\":190}"));
+}
+
+// blocks.htm at width 400, block by block. Lines 20 high, 8 pixels a character; a paragraph
+// gap 14; an H2 is 18 points bold (pixel size 24: height 30, advance 13) with gaps of 12 above
+// and below. A right-aligned line starts at 400 − its width, a centred one at half the room left
+// (a line's trailing space does not count). A rule block is 20 high plus what SIZE adds beyond
+// 2; its room is 400 − 2 × 10 = 380 from x 10.
+TEST(DumpTool, BlocksPageNumbersWorkedOutByHand) {
+    QByteArray raw;
+    const QJsonObject d = Dump("blocks.htm", {"--width", "400"}, &raw);
+    struct Row {
+        const char* kind;
+        int height;
+        int y;  // sections only
+        const char* text;
+        int justify;
+        int lineIndent;  // the first line's; −1: no line
+    };
+    const Row rows[] = {
+        {"section", 0, 0, "", 1, -1},
+        {"paragraphSpace", 14, 0, nullptr, 0, 0},
+        {"section", 20, 14, "right", 3, 400 - 5 * 8},   // P ALIGN=RIGHT
+        {"section", 20, 34, "still ", 3, 400 - 5 * 8},  // after its BR, still right
+        {"paragraphSpace", 14, 0, nullptr, 0, 0},
+        {"section", 20, 68, "left ", 1, 0},                  // 34 + 20 + 14
+        {"section", 20, 88, "mid", 2, (400 - 3 * 8) / 2},    // a DIV breaks without a gap
+        {"section", 20, 108, "in", 3, 400 - 2 * 8},          // the inner DIV
+        {"section", 20, 128, "back", 2, (400 - 4 * 8) / 2},  // the outer one again
+        {"section", 20, 148, "after ", 1, 0},                // the page's alignment
+        {"headingSpace", 12, 0, nullptr, 0, 0},
+        {"section", 30, 180, "Head", 2, (400 - 4 * 13) / 2},  // 148 + 20 + 12
+        {"headingSpace", 12, 0, nullptr, 0, 0},
+        {"section", 20, 222, "plain ", 1, 0},    // 180 + 30 + 12
+        {"rule", 20 + 6 - 2, 0, nullptr, 0, 0},  // SIZE=6
+        {"section", 0, 222 + 20 + 24, "", 1, -1},
+        {"rule", 20, 0, nullptr, 0, 0},
+        {"section", 0, 286, "", 1, -1},
+        {"rule", 20, 0, nullptr, 0, 0},
+        {"section", 0, 306, "", 1, -1},
+        {"rule", 20, 0, nullptr, 0, 0},
+        {"section", 20, 326, "div", 1, 0},
+        {"section", 20, 346, "span", 1, 0},  // the DIV without ALIGN breaks the line only
+        {"section", 0, 366, "", 1, -1},      // after </DIV>; the BR CLEAR=ALL in it adds no line
+        {"section", 20, 366, "end ", 1, 0},
+        {"rule", 20 + 4 - 2, 0, nullptr, 0, 0},  // SIZE=4, 25 %
+        {"section", 0, 366 + 20 + 22, "", 1, -1},
+        {"paragraphSpace", 14, 0, nullptr, 0, 0},
+        {"section", 20, 422, "c", 2, (400 - 8) / 2},   // P ALIGN=CENTER
+        {"section", 20, 442, "d", 2, (400 - 8) / 2},   // BR CLEAR=LEFT breaks as BR
+        {"section", 20, 462, "e ", 2, (400 - 8) / 2},  // BR CLEAR=RIGHT too
+    };
+    const QJsonArray blocks = d["blocks"].toArray();
+    ASSERT_EQ(blocks.size(), static_cast<int>(std::size(rows)));
+    for (int i = 0; i < blocks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Row& r = rows[i];
+        const QJsonObject b = blocks[i].toObject();
+        EXPECT_EQ(b["kind"].toString().toStdString(), r.kind);
+        EXPECT_EQ(b["height"].toInt(), r.height);
+        if (std::string(r.kind) != "section") continue;
+        EXPECT_EQ(b["y"].toInt(), r.y);
+        EXPECT_EQ(b["text"].toString().toStdString(), r.text);
+        EXPECT_EQ(b["justify"].toInt(), r.justify);
+        const QJsonArray lines = b["lines"].toArray();
+        if (r.lineIndent < 0) {
+            EXPECT_TRUE(lines.isEmpty());
+        } else {
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_EQ(lines[0].toObject()["indent"].toInt(), r.lineIndent);
+        }
+    }
+    EXPECT_EQ(d["height"].toInt(), 462 + 20);
+    // The rules' look, in the order of their keys: 50 % at the left; 100 pixels at the right
+    // (10 + 380 − 100); 1000 pixels cut to the room; 25 % (written without quotes) centred:
+    // 380 × 25 / 100 = 95 from 10 + (380 − 95) div 2 = 152. The plain rule has no such keys.
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":24,"lineWidth":400,"size":6,"noShade":true,"ruleLeft":10,)"
+                             R"("ruleLength":190})"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":20,"lineWidth":400,"size":0,"noShade":false,"ruleLeft":290,)"
+                             R"("ruleLength":100})"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":20,"lineWidth":400,"size":0,"noShade":false,"ruleLeft":10,)"
+                             R"("ruleLength":380})"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":22,"lineWidth":400,"size":4,"noShade":false,"ruleLeft":152,)"
+                             R"("ruleLength":95})"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":20,"lineWidth":400},)"));
+}
+
+// tables.htm at width 400. Padding 2 and spacing 3 give each cell Pad = 2 × 2 + 3 = 7; an
+// empty caption is a gap of 4; a row of one line is 20 + 7 = 27.
+//   Table 1, WIDTH=300 (pixels): Avail 297. Minimums = maxima: TH "head" 4 × 9 + 7 = 43; "b"
+//   with WIDTH=50 is 50 + 3 = 53 (a pixel column); NOWRAP "one two " (its line end a space)
+//   8 × 8 + 7 = 71 over "z" at 25 % in column 2. Need1 = 71 × 100 / 25 = 284,
+//   Need2 = (43 + 53) × 100 / 75 = 128, so Need 284 ≤ 297 and the table takes 297: column 2 gets
+//   297 × 25 / 100 = 74; the share 297 × 75 / 100 = 222 leaves the pixel column 53 and column 0
+//   169; the pixel rounding lost goes to column 0: [170, 53, 74], 3 + 297 = 300 wide; height
+//   4 + 3 + 2 × 27 + 3 = 64. Backgrounds: the table's #FFFFCC (00BBGGRR 0xCCFFFF), the first
+//   row's #C0C0C0, the cell's #800000 (0x000080), the TH's "#008000"; "red" gives none.
+//   Table 2, WIDTH=50%, CELLSPACING=0 (spacing 1, Pad 5): Avail 400 × 50 % − 1 = 199; "left"
+//   with WIDTH=100 is 101, "right" 45: the pixel column keeps 101, the other gets 98; body
+//   1 + 199 = 200; height 4 + 1 + 25 + 1 = 31, at y 64.
+//   Table 3, WIDTH="60": Avail 57 is below the minimums, NOWRAP "no wrap here" 12 × 8 + 7 = 103
+//   and "a b" 8 + 7 = 15, which it takes: 3 + 118 = 121 wide. "a b" wraps into two lines (row
+//   40 + 7 = 47); the NOWRAP cell keeps one, centred: (47 − 20 − 7) div 2 = 10 down. Height
+//   4 + 3 + 47 + 3 = 57, at y 95.
+TEST(DumpTool, TablesPageNumbersWorkedOutByHand) {
+    QByteArray raw;
+    const QJsonObject d = Dump("tables.htm", {"--width", "400"}, &raw);
+    EXPECT_EQ(d["height"].toInt(), 95 + 57);
+    std::vector<QJsonObject> tables;
+    for (const auto& b : d["blocks"].toArray())
+        if (b.toObject()["kind"] == "table") tables.push_back(b.toObject());
+    ASSERT_EQ(tables.size(), 3u);
+    auto widths = [](const QJsonObject& t) {
+        return QJsonDocument(t["colWidths"].toArray()).toJson(QJsonDocument::Compact).toStdString();
+    };
+    auto cell = [](const QJsonObject& t, int row, int col) {
+        return t["rows"].toArray()[row].toObject()["cells"].toArray()[col].toObject();
+    };
+
+    const QJsonObject& t1 = tables[0];
+    EXPECT_EQ(t1["y"].toInt(), 0);
+    EXPECT_EQ(widths(t1), "[170,53,74]");
+    EXPECT_EQ(t1["totalWidth"].toInt(), 300);
+    EXPECT_EQ(t1["height"].toInt(), 64);
+    EXPECT_EQ(t1["widthPercent"].toInt(), 0);
+    EXPECT_EQ(t1["widthPx"].toInt(), 300);
+    EXPECT_EQ(t1["bgColor"].toInteger(), 0xCCFFFF);
+    EXPECT_EQ(t1["rows"].toArray()[0].toObject()["bgColor"].toInteger(), 0xC0C0C0);
+    EXPECT_FALSE(t1["rows"].toArray()[1].toObject().contains("bgColor"));
+    EXPECT_EQ(cell(t1, 0, 1)["bgColor"].toInteger(), 0x000080);
+    EXPECT_EQ(cell(t1, 0, 1)["widthPx"].toInt(), 50);
+    EXPECT_TRUE(cell(t1, 0, 2)["noWrap"].toBool());
+    EXPECT_EQ(cell(t1, 1, 0)["bgColor"].toInteger(), 0x008000);
+    EXPECT_FALSE(cell(t1, 1, 1).contains("bgColor"));  // BGCOLOR=red
+    EXPECT_EQ(cell(t1, 1, 2)["widthPercent"].toInt(), 25);
+    EXPECT_FALSE(cell(t1, 1, 2).contains("widthPx"));
+    // The keys a tag adds come after the keys every cell, row and table has, in this order.
+    EXPECT_TRUE(raw.contains(R"("widthPercent":0,"blocks":[{"kind":"section","height":20,"y":9,"text":"b",)"));
+    EXPECT_TRUE(raw.contains(R"("indent":0}]}],"widthPx":50,"bgColor":128},)"));
+    EXPECT_TRUE(raw.contains(R"("noWrap":true}],"bgColor":12632256},{"rowHeight":27,"cells":[)"));
+    EXPECT_TRUE(raw.contains(R"("indent":0}]}]}]}],"widthPx":300,"bgColor":13434879},)"));
+
+    const QJsonObject& t2 = tables[1];
+    EXPECT_EQ(t2["y"].toInt(), 64);
+    EXPECT_EQ(widths(t2), "[101,98]");
+    EXPECT_EQ(t2["totalWidth"].toInt(), 200);
+    EXPECT_EQ(t2["height"].toInt(), 31);
+    EXPECT_EQ(t2["widthPercent"].toInt(), 50);
+    EXPECT_FALSE(t2.contains("widthPx"));
+    EXPECT_FALSE(t2.contains("bgColor"));
+
+    const QJsonObject& t3 = tables[2];
+    EXPECT_EQ(t3["y"].toInt(), 95);
+    EXPECT_EQ(widths(t3), "[103,15]");
+    EXPECT_EQ(t3["totalWidth"].toInt(), 121);
+    EXPECT_EQ(t3["height"].toInt(), 57);
+    EXPECT_EQ(t3["widthPx"].toInt(), 60);
+    EXPECT_EQ(cell(t3, 0, 0)["yIndent"].toInt(), 10);
+    EXPECT_EQ(cell(t3, 0, 0)["blocks"].toArray()[0].toObject()["lines"].toArray().size(), 1);
+    EXPECT_EQ(cell(t3, 0, 1)["blocks"].toArray()[0].toObject()["lines"].toArray().size(), 2);
 }
 
 // dump.htm at width 200:
@@ -174,6 +334,152 @@ TEST(DumpTool, FixturePageNumbersWorkedOutByHand) {
     EXPECT_EQ(rule["height"].toInt(), 20);
     EXPECT_EQ(rule["lineWidth"].toInt(), 200);
     EXPECT_EQ(blocks[7].toObject()["y"].toInt(), 131);
+}
+
+// The sections of a dump with text, in order (the empty ones between blocks left out).
+std::vector<QJsonObject> TextBlocks(const QJsonObject& d) {
+    std::vector<QJsonObject> out;
+    for (const auto& b : d["blocks"].toArray())
+        if (!b.toObject()["text"].toString().isEmpty()) out.push_back(b.toObject());
+    return out;
+}
+
+// textstyles.htm at width 600. Fixed metrics: 12 points is 16 pixels (height 20, descent 4, ascent
+// 16); one step smaller, 10 points, 13 pixels (height 16, descent 3, ascent 13); 8 points 11
+// pixels (height 13, descent 2); FONT SIZE=5, 18 points, 24 pixels (height 30, descent 6, ascent 24).
+// Lowered and raised text moves by a third of the line's ascent.
+//   section 1, y 14 (after the paragraph gap of 14): ascent 16, shift 5; the raised 2 reaches
+//     5 + 13 = 18, 2 above 16; the lowered 2 reaches 5 + 3 = 8, 4 below the descent 4: height
+//     2 + 20 + 4 = 26
+//   section 2, y 14 + 26 + 14 = 54: S, STRIKE and DEL struck out, INS underlined; height 20
+//   section 3, y 54 + 20 + 14 = 88: the 18-point run sets the line (30, descent 6); the raised 8
+//     points reach 24 div 3 + 11 = 19, inside the ascent 24: no room added; height 30
+//   section 4, y 88 + 30 + 14 = 132, height 20; the page 152
+TEST(DumpTool, TextStylesPageNumbersWorkedOutByHand) {
+    QByteArray raw;
+    const QJsonObject d = Dump("textstyles.htm", {}, &raw);
+    EXPECT_EQ(d["height"].toInt(), 152);
+    const std::vector<QJsonObject> s = TextBlocks(d);
+    ASSERT_EQ(s.size(), 4u);
+    const int ys[] = {14, 54, 88, 132};
+    const int heights[] = {26, 20, 30, 20};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(s[i]["y"].toInt(), ys[i]) << i;
+        EXPECT_EQ(s[i]["height"].toInt(), heights[i]) << i;
+    }
+    EXPECT_EQ(s[0]["text"].toString(), "H2O and E = mc2; xi2 ");
+    EXPECT_TRUE(raw.contains(
+        R"("lines":[{"start":0,"len":21,"lineHt":20,"spaceBefore":2,"spaceAfter":4,"descent":4,"indent":0}]})"));
+    // The new keys come last, only where they are set: the lowered "2" at 1, the raised one at 14.
+    EXPECT_TRUE(raw.contains(R"({"pos":1,"face":"Times New Roman","size":10,"twelfths":10,"bold":false,)"
+                             R"("italic":false,"underline":false,"fixed":false,"color":-2147483630,"url":null,)"
+                             R"("fontHeight":16,"descent":3,"sub":true})"));
+    EXPECT_TRUE(raw.contains(R"("fontHeight":16,"descent":3,"sup":true},{"pos":15,)"));
+
+    // "gone old cut new ": struck out from 0, 5 and 9, each up to the space after it.
+    struct Run {
+        int pos;
+        bool strike;
+        bool underline;
+    };
+    const Run runs[] = {{0, true, false}, {4, false, false},  {5, true, false},  {8, false, false},
+                        {9, true, false}, {12, false, false}, {13, false, true}, {16, false, false}};
+    const QJsonArray second = s[1]["runs"].toArray();
+    ASSERT_EQ(second.size(), static_cast<qsizetype>(std::size(runs)));
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        const QJsonObject run = second[static_cast<qsizetype>(i)].toObject();
+        EXPECT_EQ(run["pos"].toInt(), runs[i].pos);
+        EXPECT_EQ(run["strike"].toBool(), runs[i].strike) << runs[i].pos;
+        EXPECT_EQ(run.contains("strike"), runs[i].strike) << "only when set";
+        EXPECT_EQ(run["underline"].toBool(), runs[i].underline) << runs[i].pos;
+    }
+    EXPECT_TRUE(raw.contains(R"("url":null,"fontHeight":20,"descent":4,"strike":true},{"pos":4,)"));
+
+    const QJsonArray third = s[2]["runs"].toArray();
+    ASSERT_GE(third.size(), 6);
+    EXPECT_EQ(third[0].toObject()["size"].toInt(), 18);
+    EXPECT_EQ(third[0].toObject()["color"].toInteger(), 0x008000);
+    EXPECT_EQ(third[2].toObject()["size"].toInt(), 10);  // SMALL
+    const QJsonObject raised = third[5].toObject();      // SUP inside FONT SIZE=2: one more step down
+    EXPECT_EQ(raised["pos"].toInt(), 11);
+    EXPECT_EQ(raised["size"].toInt(), 8);
+    EXPECT_EQ(raised["fontHeight"].toInt(), 13);
+    EXPECT_TRUE(raised["sup"].toBool());
+    const QJsonObject line = s[2]["lines"].toArray()[0].toObject();
+    EXPECT_EQ(line["lineHt"].toInt(), 30);
+    EXPECT_EQ(line["spaceBefore"].toInt(), 0);
+    EXPECT_EQ(line["spaceAfter"].toInt(), 0);
+
+    EXPECT_EQ(s[3]["text"].toString(), QString::fromUtf8("term \u201Cquote\u201D face "));
+}
+
+// lists.htm at width 600: every item one line of 20 at indent 35 × level; the empty sections
+// after each list are 0 high.
+//   y 0 … 60   square, circle, circle too (LI TYPE holds on), disc (level 2, its own TYPE)
+//   y 80 … 120 C. Z. AA.: START=3 in capitals, VALUE=26, then 27
+//   y 140 … 200 i. II. c. 4.: each LI TYPE from there on, the numbers counting on
+//   y 220       "1." on a line of its own for the item that holds only an anchor
+//   y 240       2. two
+//   y 260       the third item's anchor, 0 high; the H4 gap 8 × 12 / 12 = 8; y 268 "3." on the
+//               heading's line, then its gap 8 and "text" at y 296; the page 316
+TEST(DumpTool, ListsPageNumbersWorkedOutByHand) {
+    QByteArray raw;
+    const QJsonObject d = Dump("lists.htm", {}, &raw);
+    EXPECT_EQ(d["height"].toInt(), 316);
+    EXPECT_EQ(QJsonDocument(d["anchors"].toArray()).toJson(QJsonDocument::Compact),
+              R"([{"name":"FIRST","y":220},{"name":"THIRD","y":260}])");
+    struct Item {
+        const char* kind;
+        int y;
+        const char* text;
+        int number;          // 0: no listNumber
+        const char* marker;  // "": no marker key
+        int level;
+    };
+    const Item items[] = {
+        {"ulitem", 0, "square", 0, "square", 1},
+        {"ulitem", 20, "circle", 0, "circle", 1},
+        {"ulitem", 40, "circle too", 0, "circle", 1},
+        {"ulitem", 60, "disc", 0, "disc", 2},
+        {"olitem", 80, "C", 3, "A", 1},
+        {"olitem", 100, "Z", 26, "A", 1},
+        {"olitem", 120, "AA", 27, "A", 1},
+        {"olitem", 140, "i", 1, "i", 1},
+        {"olitem", 160, "II", 2, "I", 1},
+        {"olitem", 180, "c", 3, "a", 1},
+        {"olitem", 200, "4", 4, "1", 1},
+        {"olitem", 220, "", 1, "", 1},
+        {"olitem", 240, "two", 2, "", 1},
+        {"olitem", 260, "", 3, "", 1},
+        {"olitem", 268, "three", 3, "", 1},
+    };
+    std::vector<QJsonObject> found;
+    for (const auto& b : d["blocks"].toArray())
+        if (b.toObject()["kind"].toString().endsWith("item")) found.push_back(b.toObject());
+    ASSERT_EQ(found.size(), std::size(items));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Item& want = items[i];
+        const QJsonObject& got = found[i];
+        SCOPED_TRACE(want.y);
+        EXPECT_EQ(got["kind"].toString(), want.kind);
+        EXPECT_EQ(got["y"].toInt(), want.y);
+        EXPECT_EQ(got["text"].toString(), want.text);
+        EXPECT_EQ(got["level"].toInt(), want.level);
+        EXPECT_EQ(got["listNumber"].toInt(), want.number);
+        EXPECT_EQ(got.contains("listNumber"), want.number != 0);
+        EXPECT_EQ(got["marker"].toString(), want.marker);
+        EXPECT_EQ(got.contains("marker"), *want.marker != '\0');
+    }
+    // The anchor-only item keeps an empty line for its number; the one before the heading none.
+    EXPECT_EQ(found[11]["height"].toInt(), 20);
+    EXPECT_TRUE(raw.contains(R"("lines":[{"start":0,"len":0,"lineHt":20,"spaceBefore":0,"spaceAfter":0,"descent":4,)"
+                             R"("indent":35}]})"));
+    EXPECT_EQ(found[13]["height"].toInt(), 0);
+    EXPECT_TRUE(raw.contains(R"({"kind":"olitem","height":20,"y":80,"text":"C","level":1,"indent":35,"justify":1,)"
+                             R"("listNumber":3,"marker":"A","runs":[)"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"ulitem","height":20,"y":0,"text":"square","level":1,"indent":35,)"
+                             R"("justify":1,"marker":"square","runs":[)"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"section","height":20,"y":296,"text":"text",)"));
 }
 
 TEST(DumpTool, ErrorsAndPlaceholders) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "support/text16.h"
 #include <sys/stat.h>
 
@@ -118,12 +120,18 @@ const SymbolCase kSymbolCases[] = {
     {"EveryTableRow",
      "<HTML><TITLE><BODY><HEAD><B><I><EM><STRONG><U><CITE><VAR><TT><CODE><KBD><SAMP><OL><UL><DIR><MENU>"
      "<DL><A><ADDRESS><BLOCKQUOTE><PRE><CENTER><TABLE><TD><TH><CAPTION><LI><P><BR><HR><DD><DT><IMG><BASE><TR><DIV>",
-     "0 1 2{} 3 5 7 16 18 20 23 24 28 29 30 31 36{} 39 41 43 45 59{} 49 51 53 56 74{} 76{} 79{} 88{} 38 4{} 13{} 22{} 47 "
+     "0 1 2{} 3 5 7 16 18 20 23 24 28 29 30 31 36{} 39{} 41 43 45 59{} 49 51 53 56 74{} 76{} 79{} 88{} 38{} 4{} 13{} 22{} 47 "
      "48 55{} 27{} 78{} 91{} 70"},
     {"EveryEndCode",
      "</HTML></TITLE></BODY></HEAD></B></I></EM></STRONG></U></CITE></VAR></TT></CODE></KBD></SAMP></OL></UL>"
      "</DIR></MENU></DL></A></ADDRESS></BLOCKQUOTE></PRE></CENTER></TABLE></TD></TH></CAPTION></DIV>",
      "9 10 11 12 6 8 17 19 21 25 26 32 33 34 35 37 40 42 44 46 60 50 52 54 57 75 77 80 89 92 70"},
+    // Lowered, raised and struck-out text; S is a tag of its own, not the start of STRIKE.
+    {"ShiftAndStrikeTags", "<SUB></SUB><SUP></SUP><S></S><STRIKE></STRIKE><DEL></DEL>",
+     "106 107 108 109 110 111 112 113 114 115 70"},
+    // Lists keep TYPE (as written: "a" and "A" differ) and items their VALUE.
+    {"ListTypeAndValue", "<UL TYPE=Square><OL TYPE=1 START=3><LI TYPE=A VALUE=\"7\">",
+     "39{120=0:Square} 36{120=1:,90=3:} 38{120=0:A,121=7:7} 70"},
     {"LtAfterLineEnd", "a\r<B>b", "\"a \" 5 \"b\" 70"},
     {"LtAtEnd", "a<", "\"a\" 68 70"},
     {"TagOpenAtEnd", "<A HREF=\"x", "59{61=0:x} 70"},
@@ -143,7 +151,7 @@ const SymbolCase kSymbolCases[] = {
     {"Percentages", "<TD WIDTH=50%><TD WIDTH = 30 %><TD WIDTH=\"50%\">", "76{87=50:} 76{87=30:} 76{87=50:50%} 70"},
     {"QuotedNumbers", "<TD COLSPAN=\"2\" ROWSPAN='-3' WIDTH=\"5x\">", "76{81=2:2,82=-3:-3,87=0:5x} 70"},
     {"NegativeAndBadNumbers", "<TABLE BORDER=-2 CELLPADDING=- CELLSPACING=99999999999>", "74{83=-2:,84=0:,85=0:} 70"},
-    {"AttributeWithoutValue", "<TD NOWRAP VALIGN=top>", "76{58=0:,86=0:top} 70"},
+    {"AttributeWithoutValue", "<TD NOWRAP VALIGN=top>", "76{96=0:,86=0:top} 70"},
     {"UnknownAttributeKept", "<IMG FOO=bar SRC=a.bmp BORDER=0>", "55{58=0:bar,63=0:a.bmp,83=0:} 70"},
     {"EveryAttributeName",
      "<TD HREF NAME SRC ALT ALIGN TEXT BGCOLOR LINK BACKGROUND COLSPAN ROWSPAN BORDER CELLPADDING CELLSPACING "
@@ -234,10 +242,10 @@ TEST(Tokenizer, ParseErrorRepeatsOnEveryLaterRead) {
 }
 
 TEST(Tokenizer, AttributesBelongToTheLastTagThatKeepsThem) {
-    std::string html = "<A HREF=a.htm><B ALIGN=left></A><I ALIGN=right><LI NAME=x><TABLE BORDER=1>";
+    std::string html = "<A HREF=a.htm><B ALIGN=left></A><I ALIGN=right><DD NAME=x><TABLE BORDER=1>";
     THtmlTokenizer tok(html.data(), static_cast<std::uint32_t>(html.size()));
     tok.NextChar();
-    const int expected[] = {ASym, BSym, AEndSym, ISym, LISym};
+    const int expected[] = {ASym, BSym, AEndSym, ISym, DDSym};
     for (int symbol : expected) {
         tok.NextSymbol();
         ASSERT_EQ(tok.Symbol(), symbol);
@@ -250,6 +258,37 @@ TEST(Tokenizer, AttributesBelongToTheLastTagThatKeepsThem) {
     TAttribute* border = nullptr;
     ASSERT_TRUE(tok.Attributes().Find(BorderSy, border));
     EXPECT_EQ(border->Value, 1);
+}
+
+// A number followed by "%" is marked as a percentage: an unquoted value does not keep the "%"
+// in its text, so the mark is what tells WIDTH=50% from WIDTH=50.
+TEST(Tokenizer, APercentSignAfterANumberMarksAPercentage) {
+    struct Case {
+        const char* tag;
+        std::int32_t value;
+        bool percent;
+    };
+    const Case cases[] = {
+        {"<TD WIDTH=50%>", 50, true},     {"<TD WIDTH = 30 %>", 30, true}, {"<TD WIDTH=\"50%\">", 50, true},
+        {"<TD WIDTH='-5%'>", -5, true},   {"<TD WIDTH=50>", 50, false},    {"<TD WIDTH=\"50\">", 50, false},
+        {"<TD WIDTH=\"5x%\">", 0, false}, {"<TD WIDTH=%>", 0, false},      {"<TD WIDTH=\"50 %\">", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        THtmlTokenizer tok(c.tag, static_cast<std::uint32_t>(std::strlen(c.tag)));
+        tok.NextChar();
+        tok.NextSymbol();
+        const TAttribute* width = tok.Attributes().Find(WidthSy);
+        ASSERT_NE(width, nullptr);
+        EXPECT_EQ(width->Value, c.value);
+        EXPECT_EQ(width->Percent, c.percent);
+    }
+    // Copies keep the mark.
+    THtmlTokenizer tok("<TD WIDTH=5%>", 13);
+    tok.NextChar();
+    tok.NextSymbol();
+    const TAttributeList copy = tok.Attributes();
+    EXPECT_TRUE(copy.Find(WidthSy)->Percent);
 }
 
 TEST(TAttributeList, FindGivesTheFirstInTagOrderAndCopiesAreDeep) {
