@@ -662,41 +662,48 @@ void Finish(SearchOutcome& out) {
 }  // namespace
 
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
+    if (report) return BuscarClick(input, PageFolder(folder), report);
     Prepared prepared = Prepare(input);
     SearchOutcome& out = prepared.out;
     if (!prepared.search) return out;
-    long first = prepared.first;
-    const long last = prepared.last;
-    std::optional<platform::Hourglass> hourglass;
-    if (!report) hourglass.emplace();
-    WordMatchers matcher(prepared.typed, input.options);
-    std::string buffer;
-    PageFolder pages(folder);
-    if (!report) {
-        // Without a report the pages are searched on every core; the hits come out in page order.
-        SearchPagesAtOnce(first, last, out.hits, out.refusedPages,
-                          [&](int j, std::vector<Hit>& hits, std::string& pageBuffer) {
-                              auto path = pages.PathOf(j);
-                              return path && buscaEnPagina(matcher, *path, j, hits, pageBuffer);
-                          });
-        first = last + 1;
-    }
-    for (long j = first; j <= last; ++j) {
-        const std::size_t before = out.hits.size();
-        auto path = pages.PathOf(static_cast<int>(j));
-        const bool refused = !path || !buscaEnPagina(matcher, *path, static_cast<int>(j), out.hits, buffer);
-        if (refused) out.refusedPages.push_back(static_cast<int>(j));
-        if (report && !report({static_cast<int>(j), j - first + 1, last - first + 1, &out.hits, before, refused})) {
-            out.cancelled = true;
-            break;
-        }
-    }
+    const platform::Hourglass hourglass;
+    const WordMatchers matcher(prepared.typed, input.options);
+    const PageFolder pages(folder);
+    // The pages are searched on every core; the hits come out in page order.
+    SearchPagesAtOnce(prepared.first, prepared.last, out.hits, out.refusedPages,
+                      [&](int j, std::vector<Hit>& hits, std::string& pageBuffer) {
+                          auto path = pages.PathOf(j);
+                          return path && buscaEnPagina(matcher, *path, j, hits, pageBuffer);
+                      });
     out.count = out.hits.size();
     Finish(out);
     return out;
 }
 
+SearchOutcome BuscarClick(const SearchInput& input, const PageFolder& pages, const PageReport& report) {
+    std::vector<Hit> hits;
+    long first = 0, total = 0;
+    {
+        const Prepared prepared = Prepare(input);
+        first = prepared.first;
+        total = prepared.last - prepared.first + 1;
+    }
+    // The pages on every core, as the tool searches them, each handed on here in page order.
+    SearchOutcome out = SearchInOrder(input, pages, {}, [&](PageResult& page) {
+        const std::size_t before = hits.size();
+        hits.insert(hits.end(), page.hits.begin(), page.hits.end());
+        if (report && !report({page.page, page.page - first + 1, total, &hits, before, page.refused})) page.stop = true;
+    });
+    out.hits = std::move(hits);
+    return out;
+}
+
 SearchOutcome SearchInOrder(const SearchInput& input, const std::string& folder, const PageResultFn& format,
+                            const PageResultFn& take, unsigned threads) {
+    return SearchInOrder(input, PageFolder(folder), format, take, threads);
+}
+
+SearchOutcome SearchInOrder(const SearchInput& input, const PageFolder& pages, const PageResultFn& format,
                             const PageResultFn& take, unsigned threads) {
     Prepared prepared = Prepare(input);
     SearchOutcome& out = prepared.out;
@@ -704,7 +711,6 @@ SearchOutcome SearchInOrder(const SearchInput& input, const std::string& folder,
     const long first = prepared.first;
     const long count = prepared.last - first + 1;
     const WordMatchers matcher(prepared.typed, input.options);
-    const PageFolder pages(folder);
     auto searchPage = [&](long k, PageResult& r, std::string& buffer) {
         r.page = static_cast<int>(first + k);
         const auto path = pages.PathOf(r.page);
@@ -712,13 +718,16 @@ SearchOutcome SearchInOrder(const SearchInput& input, const std::string& folder,
         r.count = r.hits.size();
         if (format) format(r);
     };
+    // True when `take` stopped the search at this page.
     auto takePage = [&](PageResult& r) {
         if (r.refused) out.refusedPages.push_back(r.page);
         out.count += r.count;
+        r.stop = false;
         if (take) take(r);
         // What was taken is not kept (a string moved over would keep its room).
         std::string().swap(r.text);
         std::vector<Hit>().swap(r.hits);
+        return r.stop;
     };
     if (count > 0) {
         if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
@@ -729,7 +738,10 @@ SearchOutcome SearchInOrder(const SearchInput& input, const std::string& folder,
         PageResult r;
         for (long k = 0; k < count; ++k) {
             searchPage(k, r, buffer);
-            takePage(r);
+            if (takePage(r)) {
+                out.cancelled = k + 1 < count;
+                break;
+            }
         }
         Finish(out);
         return out;
@@ -765,19 +777,26 @@ SearchOutcome SearchInOrder(const SearchInput& input, const std::string& folder,
     };
     std::vector<std::thread> pool;
     for (unsigned t = 0; t + 1 < threads; ++t) pool.emplace_back(work);
+    // The workers finish the pages they hold and take no more.
+    auto stopWorkers = [&] {
+        next.store(count);
+        handed.store(count);
+        handed.notify_all();
+    };
     try {
         for (long k = 0; k < count; ++k) {
             Slot& slot = slots[static_cast<std::size_t>(k)];
             slot.done.wait(false, std::memory_order_acquire);
-            takePage(slot.result);
+            if (takePage(slot.result)) {
+                out.cancelled = k + 1 < count;
+                stopWorkers();
+                break;
+            }
             handed.store(k + 1, std::memory_order_release);
             if ((k + 1) % kPagesATurn == 0) handed.notify_all();
         }
     } catch (...) {
-        // The workers finish the pages they hold and take no more.
-        next.store(count);
-        handed.store(count);
-        handed.notify_all();
+        stopWorkers();
         for (std::thread& t : pool) t.join();
         throw;
     }

@@ -189,8 +189,11 @@ using PageReport = std::function<bool(const PageSearched&)>;
 // each refused page, shows text 262 for a refused word and then shows the first hit.
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder);
 // The same search with a report after each page, and no hourglass: what a search run away from
-// the interface thread calls.
+// the interface thread calls. The pages are searched on every core (SearchInOrder); the reports
+// come in page order on the calling thread.
 SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report);
+// The same over the page files of a folder listed already.
+SearchOutcome BuscarClick(const SearchInput& input, const PageFolder& pages, const PageReport& report);
 // Pages first..last searched with `searchPage` (which appends a page's hits and answers false
 // for a page that beeps) on `threads` threads at once (0: one for each core). Hits and refused
 // pages come out in page order, exactly as one thread gives them.
@@ -204,6 +207,7 @@ struct PageResult {
     std::size_t count = 0;  // how many hits, also once `format` has let them go
     bool refused = false;   // the page beeped
     std::string text;       // what the page's `format` made of its hits
+    bool stop = false;      // set by `take`: no page after this one is handed on
 };
 using PageResultFn = std::function<void(PageResult&)>;
 // The search of BuscarClick for a program that hands the hits on as they come (the tool writing
@@ -213,6 +217,10 @@ using PageResultFn = std::function<void(PageResult&)>;
 // done. The outcome holds no hits, only their `count`; refused pages and the status line are
 // those of BuscarClick. `threads` as for SearchPagesAtOnce.
 SearchOutcome SearchInOrder(const SearchInput& input, const std::string& folder, const PageResultFn& format,
+                            const PageResultFn& take, unsigned threads = 0);
+// The same over the page files of a folder listed already. A `take` that sets `stop` ends the
+// search there: the outcome is `cancelled` unless that page was the last.
+SearchOutcome SearchInOrder(const SearchInput& input, const PageFolder& pages, const PageResultFn& format,
                             const PageResultFn& take, unsigned threads = 0);
 // The search word BuscarClick looks for: the typed word cut at the word box's length, converted
 // and trimmed; a word shorter than 2 characters is refused.

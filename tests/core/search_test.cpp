@@ -328,6 +328,25 @@ TEST(BookSearch, PageByPageOverALongBook) {
     };
     EXPECT_THROW(pagivox::search::SearchInOrder(input, folder, {}, failing, 8), std::runtime_error);
     EXPECT_EQ(taken, 700);
+
+    // A `take` that stops the search: no page after that one is handed on, and the search was
+    // cancelled unless that page was the last.
+    for (unsigned threads : {1u, 8u})
+        for (int stopAt : {0, 699, pages - 1}) {
+            const std::string name = std::to_string(threads) + " threads, stop at " + std::to_string(stopAt);
+            std::vector<int> handed;
+            const SearchOutcome stopped = pagivox::search::SearchInOrder(
+                input, folder, {},
+                [&](pagivox::search::PageResult& page) {
+                    handed.push_back(page.page);
+                    page.stop = page.page == stopAt;
+                },
+                threads);
+            ASSERT_EQ(handed.size(), static_cast<std::size_t>(stopAt + 1)) << name;
+            EXPECT_EQ(handed.back(), stopAt) << name;
+            EXPECT_EQ(stopped.count, static_cast<std::size_t>(stopAt + 1)) << name;
+            EXPECT_EQ(stopped.cancelled, stopAt < pages - 1) << name;
+        }
     fs::remove_all(dir);
 }
 
@@ -480,4 +499,56 @@ TEST(SearchPagesAtOnce, SameOrderAsOneThread) {
     std::vector<int> refusedNone;
     pagivox::search::SearchPagesAtOnce(9, 8, none, refusedNone, page, 8);  // an empty range
     EXPECT_TRUE(none.empty() && refusedNone.empty());
+}
+
+// The search with a report (the search window's) finds what the search without one finds, on
+// every core too, and reports each page of the range in order; Cancel ends it after the page
+// reported.
+TEST(BookSearch, WithAReportFindsTheSameAndReportsEveryPageInOrder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pagivox_report_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    constexpr int kPages = 300;
+    std::ofstream(dir / "PUB1.PUB") << "Report\n";
+    for (int j = 0; j < kPages; ++j) {
+        if (j == 17) continue;  // missing: refused
+        std::ofstream(dir / ("P" + std::to_string(j) + ".HTM"))
+            << "<p>" << std::string(static_cast<std::size_t>(j % 13) * 200, 'x') << " casa" << (j % 3 ? " casa" : "")
+            << "</p>";
+    }
+    SearchInput input;
+    input.word = "casa";
+    input.p1 = "1";
+    input.p2 = std::to_string(kPages);
+    const std::string folder = dir.string() + "/";
+    const SearchOutcome plain = pagivox::search::BuscarClick(input, folder);
+    ASSERT_EQ(plain.hits.size(), static_cast<std::size_t>(kPages - 1 + (kPages - 1) * 2 / 3));
+    EXPECT_EQ(plain.refusedPages, std::vector<int>{17});
+
+    for (const int cancelAfter : {-1, 40}) {
+        std::vector<int> pages;
+        std::vector<long> done;
+        const SearchOutcome reported =
+            pagivox::search::BuscarClick(input, folder, [&](const pagivox::search::PageSearched& p) {
+                pages.push_back(p.page);
+                done.push_back(p.done);
+                EXPECT_EQ(p.total, kPages);
+                EXPECT_EQ(p.refused, p.page == 17);
+                for (std::size_t k = p.firstNew; k < p.hits->size(); ++k) EXPECT_EQ((*p.hits)[k].page, p.page);
+                return p.page != cancelAfter;
+            });
+        const int last = cancelAfter < 0 ? kPages - 1 : cancelAfter;
+        ASSERT_EQ(pages.size(), static_cast<std::size_t>(last + 1)) << cancelAfter;
+        for (int j = 0; j <= last; ++j) {
+            EXPECT_EQ(pages[static_cast<std::size_t>(j)], j);
+            EXPECT_EQ(done[static_cast<std::size_t>(j)], j + 1);
+        }
+        std::vector<Hit> expected;
+        for (const Hit& h : plain.hits)
+            if (h.page <= last) expected.push_back(h);
+        EXPECT_EQ(reported.hits, expected) << cancelAfter;
+        EXPECT_EQ(reported.cancelled, cancelAfter >= 0);
+        EXPECT_EQ(reported.refusedPages, std::vector<int>{17});
+    }
+    fs::remove_all(dir);
 }
