@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "htmlengine/htmlparser.h"
+#include "htmlengine/floats.h"
 #include "htmlengine/imagefiles.h"
 #include "htmlengine/json.h"
 #include "htmlengine/links.h"
@@ -165,6 +166,17 @@ void WriteSection(JsonWriter& w, const TSection& s) {
         w.Bool("noBorder", image->NoBorder);
         w.Int("width", image->ImageWidth);
         w.Int("height", image->ImageHeight);
+        if (image->HasPlacement()) {
+            w.Int("drawWidth", image->DrawWidth);
+            w.Int("drawHeight", image->DrawHeight);
+            w.Int("hspace", image->HSpace);
+            w.Int("vspace", image->VSpace);
+            w.Text("float", image->Float == fsLeft ? "left" : image->Float == fsRight ? "right" : "none");
+            if (image->Floats()) {
+                w.Int("floatX", image->FloatX);
+                w.Int("floatY", image->FloatY);
+            }
+        }
         w.Close('}');
     }
     w.Close(']');
@@ -265,7 +277,7 @@ void WriteBlock(JsonWriter& w, const TSectionBase& b) {
         w.Text("kind", "rule");
         w.Int("height", r->SectionHeight);
         w.Int("lineWidth", r->LineWidth);
-        if (r->HasAttributes()) {
+        if (r->HasAttributes() || r->BesideFloats) {
             w.Int("size", r->Size);
             w.Bool("noShade", r->NoShade);
             w.Int("ruleLeft", r->RuleLeft);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "htmlengine/floats.h"
 #include "htmlengine/tokenizer.h"
 #include "platform/errors.h"
 #include "platform/text1252.h"
@@ -765,6 +766,14 @@ std::vector<int> ThtmlTable::RowHeights(platform::Canvas& Canvas) {
 int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
     MeasureScope scope;
     DrawY = Y;
+    // Beside floating pictures the table takes the room between them at its top.
+    int floatLeft = 0;
+    int floatRight = 0;
+    if (TFloatLayout* floats = ParentSectionList ? ParentSectionList->LayoutFloats : nullptr;
+        floats != nullptr && !floats->Empty()) {
+        floats->Margins(Y, 1, floatLeft, floatRight);
+        Width = std::max(0, Width - floatLeft - floatRight);
+    }
     int avail = Width;
     if (WidthPx > 0)
         avail = WidthPx;
@@ -814,12 +823,12 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
         SectionHeight += CaptionHeight;
     }
 
-    Indent = 0;
+    Indent = floatLeft;
     if (TableWidth < Width) {
         if (Justify == jCenter)
-            Indent = (Width - TableWidth) / 2;
+            Indent += (Width - TableWidth) / 2;
         else if (Justify == jRight)
-            Indent = Width - TableWidth;
+            Indent += Width - TableWidth;
     }
     BodyX = (TableWidth - TotalWidth) / 2 + Indent;
     RefreshRowBands();

@@ -85,7 +85,7 @@ struct AttributeEntry {
     int code;
 };
 
-constexpr std::array<AttributeEntry, 25> AttributeTable{{
+constexpr std::array<AttributeEntry, 28> AttributeTable{{
     {"HREF", HrefSy},
     {"NAME", NameSy},
     {"SRC", SrcSy},
@@ -111,6 +111,9 @@ constexpr std::array<AttributeEntry, 25> AttributeTable{{
     {"TYPE", TypeSy},
     {"VALUE", ValueSy},
     {"NOWRAP", NoWrapSy},
+    {"HEIGHT", HeightSy},
+    {"HSPACE", HSpaceSy},
+    {"VSPACE", VSpaceSy},
 }};
 
 // A numeric reference has at most this many digits; one more and it stays as written.

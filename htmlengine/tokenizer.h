@@ -161,6 +161,9 @@ enum AttributeCode : int {
     TypeSy = 120,
     ValueSy = 121,
     NoWrapSy = 96,
+    HeightSy = 130,
+    HSpaceSy = 131,
+    VSpaceSy = 132,
 };
 
 // Character 26: what the reader gives at the end of input (and what a 26 in the input means).

@@ -14,6 +14,8 @@ namespace pagivox::search {
 namespace {
 // Pages whose shown text is kept: enough for the rows of a screen, which span few pages.
 constexpr std::size_t kShownPagesKept = 8;
+// Snippets kept: many screens of rows, a small part of a list of 100,000 hits.
+constexpr std::size_t kSnippetsKept = 4096;
 // Page rows have internal id 0; a hit row has its page's group index + 1.
 constexpr quintptr kPageRow = 0;
 }  // namespace
@@ -22,46 +24,57 @@ HitListModel::HitListModel(QObject* parent) : QAbstractItemModel(parent) {}
 HitListModel::~HitListModel() = default;
 
 void HitListModel::Reset(const std::string& folder, std::size_t wordLength, std::vector<std::string> titles) {
+    Reset(std::make_shared<const PageFolder>(folder), wordLength, std::move(titles));
+}
+
+void HitListModel::Reset(std::shared_ptr<const PageFolder> pages, std::size_t wordLength,
+                         std::vector<std::string> titles) {
     beginResetModel();
     hits_.clear();
     groups_.clear();
     groupOfHit_.clear();
     snippets_.clear();
     shown_.clear();
-    folder_ = folder;
     wordLength_ = wordLength;
     titles_ = std::move(titles);
-    pages_ = std::make_unique<PageFolder>(folder);
+    pages_ = std::move(pages);
     endResetModel();
 }
 
-void HitListModel::Append(const std::vector<Hit>& hits) {
+void HitListModel::Append(std::span<const Hit> hits) {
     std::size_t i = 0;
-    while (i < hits.size()) {
-        // The hits of one page at a time: into the last group, or a new one.
-        std::size_t end = i;
-        while (end < hits.size() && hits[end].page == hits[i].page) ++end;
-        const int n = static_cast<int>(end - i);
-        if (!groups_.empty() && groups_.back().page == hits[i].page) {
+    // The last page's further hits, as rows of its group.
+    if (!groups_.empty()) {
+        while (i < hits.size() && hits[i].page == groups_.back().page) ++i;
+        if (i > 0) {
             const int g = static_cast<int>(groups_.size()) - 1;
             Group& group = groups_.back();
-            beginInsertRows(createIndex(g, 0, kPageRow), group.count, group.count + n - 1);
-            hits_.insert(hits_.end(), hits.begin() + static_cast<long>(i), hits.begin() + static_cast<long>(end));
-            groupOfHit_.insert(groupOfHit_.end(), static_cast<std::size_t>(n), g);
-            group.count += n;
-            endInsertRows();
             const QModelIndex row = createIndex(g, 0, kPageRow);
-            emit dataChanged(row, row);
-        } else {
-            const int g = static_cast<int>(groups_.size());
-            beginInsertRows({}, g, g);
-            groups_.push_back({hits[i].page, static_cast<int>(hits_.size()), n});
-            hits_.insert(hits_.end(), hits.begin() + static_cast<long>(i), hits.begin() + static_cast<long>(end));
-            groupOfHit_.insert(groupOfHit_.end(), static_cast<std::size_t>(n), g);
+            beginInsertRows(row, group.count, group.count + static_cast<int>(i) - 1);
+            hits_.insert(hits_.end(), hits.begin(), hits.begin() + static_cast<long>(i));
+            groupOfHit_.insert(groupOfHit_.end(), i, g);
+            group.count += static_cast<int>(i);
             endInsertRows();
+            emit dataChanged(row, row);
         }
-        i = end;
     }
+    if (i == hits.size()) return;
+    // Every new page at once.
+    int newGroups = 0;
+    for (std::size_t k = i; k < hits.size(); ++k)
+        if (k == i || hits[k].page != hits[k - 1].page) ++newGroups;
+    const int firstGroup = static_cast<int>(groups_.size());
+    beginInsertRows({}, firstGroup, firstGroup + newGroups - 1);
+    hits_.reserve(hits_.size() + hits.size() - i);
+    groupOfHit_.reserve(groupOfHit_.size() + hits.size() - i);
+    for (std::size_t k = i; k < hits.size(); ++k) {
+        if (k == i || hits[k].page != hits[k - 1].page)
+            groups_.push_back({hits[k].page, static_cast<int>(hits_.size()), 0});
+        hits_.push_back(hits[k]);
+        groupOfHit_.push_back(static_cast<int>(groups_.size()) - 1);
+        ++groups_.back().count;
+    }
+    endInsertRows();
 }
 
 QModelIndex HitListModel::IndexOfHit(int index) const {
@@ -121,6 +134,7 @@ const Snippet& HitListModel::SnippetOf(int index) const {
     auto found = snippets_.find(index);
     if (found != snippets_.end()) return found->second;
     const Hit& hit = hits_[static_cast<std::size_t>(index)];
+    if (snippets_.size() >= kSnippetsKept) snippets_.clear();
     Snippet snippet;
     if (const ShownText* shown = ShownOf(hit.page))
         snippet = MakeSnippet(*shown, hit.offset, hit.length ? hit.length : wordLength_);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,8 +34,14 @@ public:
     // A new, empty list for the pages in `folder` found with a word of `wordLength` bytes (the
     // length of a hit that records none). `titles` are the book's titles (item k: page number k).
     void Reset(const std::string& folder, std::size_t wordLength, std::vector<std::string> titles);
-    // Appends hits, in page order after those already held.
-    void Append(const std::vector<Hit>& hits);
+    // The same with the folder's pages listed already (by the search, away from the interface
+    // thread; none yet: the snippets wait for SetPages).
+    void Reset(std::shared_ptr<const PageFolder> pages, std::size_t wordLength, std::vector<std::string> titles);
+    void SetPages(std::shared_ptr<const PageFolder> pages) { pages_ = std::move(pages); }
+    const std::shared_ptr<const PageFolder>& Pages() const { return pages_; }
+    // Appends hits, in page order after those already held: the rows of the last page's further
+    // hits, then the rows of all the new pages, each as one insertion however many hits it has.
+    void Append(std::span<const Hit> hits);
 
     int HitCount() const { return static_cast<int>(hits_.size()); }
     const Hit& HitAt(int index) const { return hits_[static_cast<std::size_t>(index)]; }
@@ -42,7 +49,8 @@ public:
     QModelIndex IndexOfHit(int index) const;
     // The hit a row stands for (a page row: its first hit); -1 for none.
     int HitOfIndex(const QModelIndex& index) const;
-    // The snippet of hit `index` (read and made now if it is not yet).
+    // The snippet of hit `index` (read and made now if it is not yet); the reference holds until
+    // the next call.
     const Snippet& SnippetOf(int index) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -62,10 +70,11 @@ private:
     std::vector<Hit> hits_;
     std::vector<Group> groups_;
     std::vector<int> groupOfHit_;
-    std::string folder_;
     std::size_t wordLength_ = 0;
     std::vector<std::string> titles_;
-    std::unique_ptr<PageFolder> pages_;
+    std::shared_ptr<const PageFolder> pages_;
+    // The snippets made last; when there are too many the cache starts again (they are made anew
+    // from the shown text when a row is asked for again).
     mutable std::unordered_map<int, Snippet> snippets_;
     // The shown text of the pages read last, most recent at the back.
     mutable std::deque<std::pair<int, std::shared_ptr<ShownText>>> shown_;

@@ -16,12 +16,15 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <span>
 
 #include "viewer/pageviewer.h"
 #include "pagewin/tform1.h"
@@ -57,6 +60,8 @@ constexpr int kResultsTop = 144;
 constexpr int kResultsHeight = 220;
 constexpr int kResultsRowTop = kResultsTop + kResultsHeight + 6;
 constexpr int kResultsBodyHeight = kResultsRowTop + 24 + 8;
+// How often a running search's hits are taken into the results list.
+constexpr int kTakeIntervalMs = 50;
 
 // Walks up from a widget to the page window it is part of.
 pagewin::TForm1* PageWindowOf(QObject* o) {
@@ -144,9 +149,10 @@ struct Thallazgos::Job {
     std::vector<Hit> hits;     // found and not yet taken
     std::vector<int> refused;  // pages that beeped, not yet taken
     long done = 0, total = 0;
-    bool posted = false;  // a hand-over is on its way to the window
+    std::shared_ptr<const PageFolder> pages;  // the folder listed, not yet taken
     std::atomic<bool> cancel{false};
     SearchOutcome outcome;  // when the thread has ended
+    bool replaced = false;  // a new search took its place
 };
 
 Thallazgos::~Thallazgos() {
@@ -278,6 +284,11 @@ void Thallazgos::FormCreate() {
     PrevBtn->setGeometry(132, 108, 72, 26);
     PrevBtn->setEnabled(false);
     connect(PrevBtn, &QPushButton::clicked, this, [this] { Guarded([&] { PrevHitClick(); }); });
+
+    // While a search runs the window takes what its thread has found at every turn of this timer.
+    takeTimer_ = new QTimer(this);
+    takeTimer_->setInterval(kTakeIntervalMs);
+    connect(takeTimer_, &QTimer::timeout, this, [this] { TakeFound(); });
 
     ResultsModel = new HitListModel(this);
     Results = new QTreeView(Panel2);
@@ -533,18 +544,23 @@ void Thallazgos::BuscarClick() {
     }
     // A search still running gives way to the new one.
     if (Searching()) {
+        job_->replaced = true;
         CancelClick();
         WaitForSearch();
     }
 
-    // The pages are read on a thread of their own; the window keeps answering, the results list
-    // fills page by page, and the counter tells how many pages have been searched.
+    // The pages are read on a thread of their own (on every core); the window keeps answering,
+    // the results list fills page by page, and the counter tells how many pages have been
+    // searched.
     auto job = std::make_shared<Job>();
     job_ = job;
     found_.clear();
+    pending_.clear();
+    pendingAt_ = 0;
+    threadEnded_ = false;
     stepper_ = HitStepper();
     LFounds->clear();
-    ResultsModel->Reset(platform::files::ProgramDir(), SearchWordOf(input.word).size(), shell::Titles());
+    ResultsModel->Reset(std::shared_ptr<const PageFolder>(), SearchWordOf(input.word).size(), shell::Titles());
     searched_ = true;
     FindAgainBtn->setEnabled(false);
     PrevBtn->setEnabled(false);
@@ -553,24 +569,26 @@ void Thallazgos::BuscarClick() {
     hourglass_.emplace();
     LayOut();
     const std::string folder = platform::files::ProgramDir();
-    worker_ = QThread::create([this, job, input, folder] {
-        job->outcome = search::BuscarClick(input, folder, [this, job](const PageSearched& page) {
-            std::lock_guard<std::mutex> hold(job->lock);
+    worker_ = QThread::create([job, input, folder] {
+        // The folder is listed here, away from the interface; the list reads its snippets from it.
+        auto pages = std::make_shared<const PageFolder>(folder);
+        {
+            const std::lock_guard<std::mutex> hold(job->lock);
+            job->pages = pages;
+        }
+        job->outcome = search::BuscarClick(input, *pages, [job](const PageSearched& page) {
+            const std::lock_guard<std::mutex> hold(job->lock);
             job->hits.insert(job->hits.end(), page.hits->begin() + static_cast<long>(page.firstNew), page.hits->end());
             if (page.refused) job->refused.push_back(page.page);
             job->done = page.done;
             job->total = page.total;
-            if (!job->posted) {
-                job->posted = true;
-                QMetaObject::invokeMethod(
-                    this, [this] { TakeFound(); }, Qt::QueuedConnection);
-            }
             return !job->cancel.load();
         });
     });
     connect(
         worker_, &QThread::finished, this, [this] { SearchEnded(); }, Qt::QueuedConnection);
     worker_->start();
+    takeTimer_->start();
 }
 
 void Thallazgos::TakeFound() {
@@ -579,18 +597,54 @@ void Thallazgos::TakeFound() {
     std::vector<int> refused;
     long done = 0, total = 0;
     {
-        std::lock_guard<std::mutex> hold(job_->lock);
+        const std::lock_guard<std::mutex> hold(job_->lock);
         hits.swap(job_->hits);
         refused.swap(job_->refused);
         done = job_->done;
         total = job_->total;
-        job_->posted = false;
+        if (job_->pages) ResultsModel->SetPages(std::move(job_->pages));
     }
     for (std::size_t i = 0; i < refused.size(); ++i) platform::services().Beep();
-    found_.insert(found_.end(), hits.begin(), hits.end());
-    ResultsModel->Append(hits);
-    Counter->setText(Q(shell::LoadText(kTextPagesSearched) + std::to_string(done) + shell::LoadText(kTextOf) +
-                       std::to_string(total)));
+    if (pendingAt_ == pending_.size()) {
+        pending_.swap(hits);
+        pendingAt_ = 0;
+    } else {
+        pending_.insert(pending_.end(), hits.begin(), hits.end());
+    }
+    if (total > 0)
+        Counter->setText(Q(shell::LoadText(kTextPagesSearched) + std::to_string(done) + shell::LoadText(kTextOf) +
+                           std::to_string(total)));
+    HandOver();
+}
+
+void Thallazgos::HandOver() {
+    // The thread may find hits far faster than the list takes them: they enter it a few thousand
+    // at a time, whole pages, for a few milliseconds a turn of the hand-over timer, and the input,
+    // the painting and the other timers have their turn in between.
+    constexpr std::size_t kHitsASlice = 2000;
+    constexpr qint64 kTurnMs = 8;
+    QElapsedTimer turn;
+    turn.start();
+    while (pendingAt_ < pending_.size() && turn.elapsed() < kTurnMs) {
+        std::size_t end = std::min(pending_.size(), pendingAt_ + kHitsASlice);
+        while (end < pending_.size() && pending_[end].page == pending_[end - 1].page) ++end;
+        const std::span<const Hit> slice(pending_.data() + pendingAt_, end - pendingAt_);
+        found_.insert(found_.end(), slice.begin(), slice.end());
+        ResultsModel->Append(slice);
+        {
+            // The hidden list's lines of these pages, inserted at once.
+            std::string text;
+            AppendHitList(text, std::vector<Hit>(slice.begin(), slice.end()), shell::Titles());
+            QStringList lines = Q(text).split(QLatin1Char('\n'));
+            lines.removeLast();
+            LFounds->addItems(lines);
+        }
+        pendingAt_ = end;
+    }
+    if (pendingAt_ < pending_.size()) return;
+    pending_.clear();
+    pendingAt_ = 0;
+    if (threadEnded_) EndSearch();
 }
 
 void Thallazgos::CancelClick() {
@@ -609,22 +663,21 @@ void Thallazgos::SearchEnded() {
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
+    threadEnded_ = true;
+    // The last hits are taken; the search ends once the list holds them all.
     TakeFound();
+}
+
+void Thallazgos::EndSearch() {
+    takeTimer_->stop();
     const SearchOutcome outcome = std::move(job_->outcome);
+    const bool replaced = job_->replaced;
     job_.reset();
     hourglass_.reset();
     LayOut();
 
     searchWord_ = outcome.word;
-    stepper_ = HitStepper(found_, searchWord_.size());
-    {
-        // One insertion of all the lines: adding them one by one costs three times as much.
-        const std::vector<std::string> lines = HitListLines(found_, shell::Titles());
-        QStringList all;
-        all.reserve(static_cast<qsizetype>(lines.size()));
-        for (const std::string& line : lines) all.push_back(Q(line));
-        LFounds->addItems(all);
-    }
+    stepper_ = HitStepper(found_, searchWord_.size(), ResultsModel->Pages());
     Counter->clear();
     SetStatus(outcome.status);
     if (!found_.empty()) {
@@ -632,6 +685,8 @@ void Thallazgos::SearchEnded() {
         FindAgainBtn->setEnabled(true);
         PrevBtn->setEnabled(true);
         placePending_ = true;
+        // A search that gave way to a new one shows nothing.
+        if (replaced) return;
         // The first hit comes with the hourglass, since it reads and lays out a page.
         platform::Hourglass hourglass;
         ButNextPagClick();

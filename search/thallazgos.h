@@ -31,6 +31,7 @@ class QListWidget;
 class QPushButton;
 class QModelIndex;
 class QThread;
+class QTimer;
 class QToolButton;
 class QTreeView;
 
@@ -168,14 +169,25 @@ private:
 
     // The running search: what its thread has found and not yet handed over.
     struct Job;
+    // At each turn of takeTimer_: takes what the thread has found into pending_ and hands part of
+    // it over.
     void TakeFound();
+    // Moves pending hits into the list for a few milliseconds (the rest waits for the next turn);
+    // ends the search once the thread has ended and every hit is in the list.
+    void HandOver();
+    // The thread has ended.
     void SearchEnded();
+    void EndSearch();
 
     PageWindowSource activePageWindow_;
     std::shared_ptr<Job> job_;
     QThread* worker_ = nullptr;
+    QTimer* takeTimer_ = nullptr;
     std::optional<platform::Hourglass> hourglass_;
-    std::vector<Hit> found_;  // the hits of the running search handed over so far
+    std::vector<Hit> found_;    // the hits of the running search in the list so far
+    std::vector<Hit> pending_;  // taken from the thread, from pendingAt_ on not yet in the list
+    std::size_t pendingAt_ = 0;
+    bool threadEnded_ = false;
     Place before_;
     bool placePending_ = false;  // the next hit shown is a search's first
     std::string shownPage_;      // LoadedFile of the page the last hit was shown in

@@ -79,8 +79,15 @@ std::string numPag(int pageNumber, int hitInPage) {
 
 std::optional<std::string> BuildMarkedPage(const std::string& folder, int j, const std::vector<Hit>& hits,
                                            std::size_t wordLength, platform::Encoding* encoding) {
+    return BuildMarkedPage(nullptr, folder, j, hits, wordLength, encoding);
+}
+
+std::optional<std::string> BuildMarkedPage(const PageFolder* pages, const std::string& folder, int j,
+                                           const std::vector<Hit>& hits, std::size_t wordLength,
+                                           platform::Encoding* encoding) {
     std::string page;
-    if (!ReadPageFile(folder, j, page)) return std::nullopt;
+    const auto listed = pages ? pages->PathOf(j) : std::nullopt;
+    if (!(listed && ReadWholeFile(*listed, page)) && !ReadPageFile(folder, j, page)) return std::nullopt;
     std::vector<std::size_t> offsets, lengths;
     for (const Hit& hit : hits) {
         if (hit.page != j) continue;
@@ -92,8 +99,8 @@ std::optional<std::string> BuildMarkedPage(const std::string& folder, int j, con
     return marcaHallazgos(page, offsets, lengths, used);
 }
 
-HitStepper::HitStepper(std::vector<Hit> hits, std::size_t wordLength)
-    : hits_(std::move(hits)), wordLength_(wordLength) {
+HitStepper::HitStepper(std::vector<Hit> hits, std::size_t wordLength, std::shared_ptr<const PageFolder> pages)
+    : hits_(std::move(hits)), wordLength_(wordLength), pages_(std::move(pages)) {
     for (std::size_t i = 0; i < hits_.size(); ++i) {
         if (i == 0 || hits_[i].page != hits_[i - 1].page) lines_.push_back({-1, hits_[i].page});
         lineOfHit_.push_back(static_cast<int>(lines_.size()));
@@ -159,7 +166,7 @@ std::optional<HitStepper::Show> HitStepper::LFoundsClick(const std::string& fold
         std::vector<Hit> pageHits;
         for (int line = first; line <= last; ++line)
             pageHits.push_back(hits_[static_cast<std::size_t>(lines_[static_cast<std::size_t>(line)].hit)]);
-        show.markedCopy = BuildMarkedPage(folder, j, pageHits, wordLength_, &show.encoding);
+        show.markedCopy = BuildMarkedPage(pages_.get(), folder, j, pageHits, wordLength_, &show.encoding);
         if (show.markedCopy) {
             loadedFile = show.pagePath;
         } else {

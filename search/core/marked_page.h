@@ -2,6 +2,7 @@
 // The marked copy of a page that shows the hits of a search, and the stepping from hit to hit
 // that the search window applies to its (hidden) hit list.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,11 @@ std::string numPag(int pageNumber, int hitInPage);
 class HitStepper {
 public:
     HitStepper() = default;
-    // The hits of a search and the search word's length; the selection is line 0.
-    HitStepper(std::vector<Hit> hits, std::size_t wordLength);
+    // The hits of a search and the search word's length; the selection is line 0. With `pages`
+    // (the folder as the search listed it), a page file is found in that listing instead of the
+    // folder being read again, which takes long in a folder of many thousand pages; a page the
+    // listing does not find is looked for in the folder.
+    HitStepper(std::vector<Hit> hits, std::size_t wordLength, std::shared_ptr<const PageFolder> pages = nullptr);
 
     // What showing the selected hit asks the page window to do.
     struct Show {
@@ -83,6 +87,7 @@ private:
     std::vector<Line> lines_;
     std::vector<int> lineOfHit_;
     std::size_t wordLength_ = 0;
+    std::shared_ptr<const PageFolder> pages_;
     int selected_ = 0;
 };
 
@@ -91,5 +96,9 @@ private:
 // receives when given; none when the page cannot be read.
 std::optional<std::string> BuildMarkedPage(const std::string& folder, int j, const std::vector<Hit>& hits,
                                            std::size_t wordLength, platform::Encoding* encoding = nullptr);
+// The same with the page file found in `pages` first.
+std::optional<std::string> BuildMarkedPage(const PageFolder* pages, const std::string& folder, int j,
+                                           const std::vector<Hit>& hits, std::size_t wordLength,
+                                           platform::Encoding* encoding = nullptr);
 
 }  // namespace pagivox::search

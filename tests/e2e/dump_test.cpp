@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -531,6 +532,97 @@ TEST(DumpTool, PicturesRelativeToThePage) {
     EXPECT_TRUE(off.contains(R"("width":76,"height":34})"));
     EXPECT_TRUE(off.contains(R"("width":68,"height":34})"));
     EXPECT_TRUE(off.contains(R"("noBorder":true,"width":32,"height":34})"));
+}
+
+// floats.htm at width 400 (50 characters a line; "abcdefg " is 8 characters, 64 pixels;
+// bits24.bmp is 5 × 3, its room is its size + 2 high + 2 × VSPACE and + 2 × HSPACE wide):
+//   y 0    two pictures: WIDTH=50 → 50 × 30 (3 × 50 / 5), room 50 × 32; HEIGHT=12 HSPACE=4
+//          VSPACE=2 → 20 × 12 (5 × 12 / 3), room 28 × 18; 32 − 16 = 16 above the text: 36 high
+//   y 50   (after the paragraph's 14) a left float WIDTH=100 HEIGHT=60 HSPACE=5 VSPACE=5, room
+//          110 × 72 at (0, 50): lines from 50 to 110 start at 110 and hold 290 / 8 = 36
+//          characters, 4 words (the first line the float's character too: 33); the line at 130
+//          is past 50 + 72 = 122 and takes the whole width: 100 high
+//   y 164  a linked right float WIDTH=40 HEIGHT=20 met inside the first line (16 characters,
+//          the float's, 4 words: 49) goes below it, at (360, 184); the lines at 184 and 204
+//          (< 206) hold 360 / 8 = 45 characters, 5 words; the last 2 words at 224: 80 high
+//   y 258  a left float 30 × 42 beside "short" (indent 30); BR CLEAR=LEFT: "below" starts at
+//          258 + 42 = 300, 22 below the section's top 278: 42 high
+//   y 334  a missing picture WIDTH=60 HEIGHT=20 with ALT: room 60 × 22 (6 above the text); an
+//          ALIGN=TOP picture WIDTH=10 → 10 × 6
+//   y 360  a table whose cell holds a float 20 × 22 at the cell's edge, its text at 20
+//   y 399  "end" beside a right float 20 × 82 at 380: the page is 399 + 82 = 481 high.
+TEST(DumpTool, PicturesSizedAndFloating) {
+    QByteArray raw;
+    const QJsonObject d = Dump("floats.htm", {"--width", "400"}, &raw);
+    EXPECT_EQ(d["height"].toInt(), 481);
+    struct Expect {
+        int y, height;
+        std::vector<std::array<int, 3>> lines;   // indent, len, spaceBefore
+        std::vector<std::array<int, 6>> floats;  // width, height, drawWidth, drawHeight, floatX, floatY
+    };
+    std::vector<QJsonObject> sections;
+    for (const auto& b : d["blocks"].toArray())
+        if (b.toObject()["kind"] == "section") sections.push_back(b.toObject());
+    const Expect expected[] = {
+        {0, 36, {{0, 3, 16}}, {}},
+        {50, 100, {{110, 33, 0}, {110, 32, 0}, {110, 32, 0}, {110, 32, 0}, {0, 32, 0}}, {{110, 72, 100, 60, 0, 50}}},
+        {164, 80, {{0, 49, 0}, {0, 40, 0}, {0, 40, 0}, {0, 16, 0}}, {{40, 22, 40, 20, 360, 184}}},
+        {258, 20, {{30, 6, 0}}, {{30, 42, 30, 40, 0, 258}}},
+        {278, 42, {{0, 6, 22}}, {}},
+        {334, 26, {{0, 4, 6}}, {}},
+        {399, 20, {{0, 5, 0}}, {{20, 82, 20, 80, 380, 399}}},
+    };
+    ASSERT_EQ(sections.size(), std::size(expected));
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const QJsonObject& s = sections[i];
+        const Expect& e = expected[i];
+        EXPECT_EQ(s["y"].toInt(), e.y) << i;
+        EXPECT_EQ(s["height"].toInt(), e.height) << i;
+        const QJsonArray lines = s["lines"].toArray();
+        ASSERT_EQ(lines.size(), static_cast<qsizetype>(e.lines.size())) << i;
+        for (std::size_t l = 0; l < e.lines.size(); ++l) {
+            const QJsonObject line = lines[static_cast<qsizetype>(l)].toObject();
+            EXPECT_EQ(line["indent"].toInt(), e.lines[l][0]) << i << " line " << l;
+            EXPECT_EQ(line["len"].toInt(), e.lines[l][1]) << i << " line " << l;
+            EXPECT_EQ(line["spaceBefore"].toInt(), e.lines[l][2]) << i << " line " << l;
+        }
+        std::vector<QJsonObject> floats;
+        for (const auto& im : s["images"].toArray())
+            if (im.toObject()["float"].toString() != "none" && im.toObject().contains("float"))
+                floats.push_back(im.toObject());
+        ASSERT_EQ(floats.size(), e.floats.size()) << i;
+        for (std::size_t f = 0; f < floats.size(); ++f) {
+            const char* keys[] = {"width", "height", "drawWidth", "drawHeight", "floatX", "floatY"};
+            for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(floats[f][keys[k]].toInt(), e.floats[f][k]) << i << keys[k];
+        }
+    }
+    // The scaled inline pictures and the missing one: their sizes, no float keys.
+    const QJsonArray first = sections[0]["images"].toArray();
+    EXPECT_EQ(first[0].toObject()["drawHeight"].toInt(), 30);
+    EXPECT_EQ(first[1].toObject()["drawWidth"].toInt(), 20);
+    EXPECT_EQ(first[1].toObject()["width"].toInt(), 28);
+    EXPECT_EQ(first[1].toObject()["height"].toInt(), 18);
+    const QJsonArray missing = sections[5]["images"].toArray();
+    EXPECT_EQ(missing[0].toObject()["width"].toInt(), 60);
+    EXPECT_EQ(missing[0].toObject()["height"].toInt(), 22);
+    EXPECT_EQ(missing[1].toObject()["drawHeight"].toInt(), 6);  // 3 × 10 / 5
+    EXPECT_FALSE(missing[1].toObject().contains("floatX"));
+    // The added keys come after a picture's own, in this order.
+    EXPECT_TRUE(raw.contains(R"("noBorder":false,"width":110,"height":72,"drawWidth":100,"drawHeight":60,)"
+                             R"("hspace":5,"vspace":5,"float":"left","floatX":0,"floatY":50})"))
+        << raw.toStdString();
+    // The table's cell holds its float, its text beside it.
+    const QJsonArray cellBlocks = d["blocks"]
+                                      .toArray()[d["blocks"].toArray().size() - 2]
+                                      .toObject()["rows"]
+                                      .toArray()[0]
+                                      .toObject()["cells"]
+                                      .toArray()[0]
+                                      .toObject()["blocks"]
+                                      .toArray();
+    const QJsonObject cellSection = cellBlocks[0].toObject();
+    EXPECT_EQ(cellSection["images"].toArray()[0].toObject()["floatX"].toInt(), 0);
+    EXPECT_EQ(cellSection["lines"].toArray()[0].toObject()["indent"].toInt(), 20);
 }
 
 TEST(DumpTool, OptionsAndArguments) {

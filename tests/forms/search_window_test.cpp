@@ -808,6 +808,77 @@ TEST_F(SearchWindowTest, ResultsListGroupsHitsUnderPagesAndShowsTheRowChosen) {
     EXPECT_FALSE(view->selectionModel()->isSelected(page4));
 }
 
+// What the windows show of a hit: the page window's page, place and label, the counter, and the
+// row chosen in the list.
+struct HitOnShow {
+    std::string label, loadedFile, counter;
+    int page = 0, scrolled = 0;
+    QModelIndex row;
+    bool operator==(const HitOnShow&) const = default;
+};
+
+// A click, a double click and Enter on a hit's row each show it exactly as stepping to it does,
+// from whichever hit was on show before.
+TEST_F(SearchWindowTest, ARowClickedDoubleClickedOrEnteredShowsItsHitAsSteppingDoes) {
+    Open();
+    Search("casa");
+    QTreeView* view = win->Results;
+    const QAbstractItemModel& model = *win->ResultsModel;
+    auto now = [&] {
+        return HitOnShow{Label(),
+                         form->LoadedFile,
+                         S(win->Counter->text()),
+                         form->CurrentPage,
+                         form->Viewer->VertPosition(),
+                         view->currentIndex()};
+    };
+    // Stepping: hit k after k presses of F3 from the first.
+    std::vector<HitOnShow> stepped;
+    for (int k = 0; k < 3; ++k) {
+        stepped.push_back(now());
+        QTest::keyClick(form->Viewer, Qt::Key_F3);
+    }
+    ASSERT_EQ(stepped[1].label, Pag(2, 2));
+    ASSERT_GT(stepped[1].scrolled, 0);
+
+    enum class Way { Click, DoubleClick, Enter };
+    for (Way way : {Way::Click, Way::DoubleClick, Way::Enter}) {
+        for (int k = 0; k < 3; ++k) {
+            // Another hit on show first: the one after k.
+            win->ResultsActivated(win->ResultsModel->IndexOfHit((k + 1) % 3));
+            const QModelIndex row = win->ResultsModel->IndexOfHit(k);
+            view->scrollTo(row);
+            const QPoint at = view->visualRect(row).center();
+            switch (way) {
+                case Way::Click: QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at); break;
+                case Way::DoubleClick:
+                    // As a hand makes it: a click, then the second press, which arrives as the
+                    // double click, and its release.
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+                    break;
+                case Way::Enter:
+                    view->setCurrentIndex(row);
+                    QTest::keyClick(view, Qt::Key_Return);
+                    break;
+            }
+            EXPECT_EQ(now(), stepped[static_cast<std::size_t>(k)]) << "way " << static_cast<int>(way) << ", hit " << k;
+            EXPECT_EQ(win->Hits().SelectedHit(), k);
+            EXPECT_EQ(model.data(view->currentIndex(), pagivox::search::HitListModel::HitIndexRole).toInt(), k);
+        }
+    }
+    // A double click on a page's row shows its first hit, and the page's rows stay open.
+    const QModelIndex page4 = model.index(1, 0);
+    const QPoint at = view->visualRect(page4).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(Label(), stepped[2].label);
+    EXPECT_EQ(form->LoadedFile, stepped[2].loadedFile);
+    EXPECT_TRUE(view->isExpanded(page4));
+}
+
 TEST_F(SearchWindowTest, F3AndShiftF3StepAcrossPagesFromThePageWindowAndWrap) {
     Open();
     Search("casa");
@@ -947,6 +1018,24 @@ TEST_F(SearchWindowTest, LongSearchRunsInTheBackgroundAndCancelKeepsWhatWasFound
     EXPECT_EQ(win->Hits().AllHits(), expected.hits);
     EXPECT_EQ(win->ResultsModel->HitCount(), static_cast<int>(expected.hits.size()));
     EXPECT_EQ(win->ResultsModel->rowCount(), kPages);
+    // The hidden list, filled a part at a time, holds the core's lines: each page's header once.
+    EXPECT_EQ(ListLines(), pagivox::search::HitListLines(expected.hits, pagivox::shell::Titles()));
     EXPECT_EQ(S(win->VER->text()), expected.status);
     EXPECT_EQ(Label(), Pag(1, 1));
+}
+
+// A search that gives way to a new one shows nothing of its own: the page window reads one page,
+// the new search's first hit.
+TEST_F(SearchWindowTest, ASearchThatGivesWayToANewOneShowsNoneOfItsHits) {
+    Open();
+    win->Efind->setText("casa");
+    QTest::mouseClick(win->FindBtn, Qt::LeftButton);
+    ASSERT_TRUE(win->Searching());
+    const int shown = documentsShown;
+    win->Efind->setText("chica");
+    QTest::mouseClick(win->FindBtn, Qt::LeftButton);
+    win->WaitForSearch();
+    EXPECT_EQ(documentsShown - shown, 1);
+    EXPECT_EQ(Label(), Pag(4, 1));
+    EXPECT_EQ(win->Hits().HitCount(), 1);
 }
