@@ -1,6 +1,5 @@
 #include "htmlengine/block_memory.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -97,35 +96,30 @@ void TBlockArena::Release() {
         std::abort();
     }
 #endif
-    for (const Slab& slab : slabs_) {
-        for (std::size_t k = 0; k < slab.chunks; ++k)
-            MarkChunk(reinterpret_cast<std::uintptr_t>(slab.first + k * ChunkBytes), false);
-        ::operator delete(slab.raw);
+    for (std::byte* slab : slabs_) {
+        for (std::size_t k = 0; k < SlabChunks; ++k)
+            MarkChunk(reinterpret_cast<std::uintptr_t>(slab + k * ChunkBytes), false);
+        ::operator delete(slab, std::align_val_t(ChunkBytes));
     }
     slabs_.clear();
     for (FreeBlock*& list : free_) list = nullptr;
     next_ = end_ = nullptr;
     nextChunk_ = slabEnd_ = nullptr;
-    nextSlab_ = 2;
     used_ = 0;
 }
 
 bool TBlockArena::StartChunk() {
     if (nextChunk_ == slabEnd_) {
-        const std::size_t chunks = nextSlab_;
-        auto* raw = static_cast<std::byte*>(::operator new(chunks* ChunkBytes + ChunkBytes));
-        const auto address = reinterpret_cast<std::uintptr_t>(raw);
-        std::byte* first = raw + ((ChunkBytes - (address & (ChunkBytes - 1))) & (ChunkBytes - 1));
-        if (!Mappable(address + (chunks + 1) * ChunkBytes)) {
-            ::operator delete(raw);
+        auto* slab = static_cast<std::byte*>(::operator new(SlabChunks* ChunkBytes, std::align_val_t(ChunkBytes)));
+        if (!Mappable(reinterpret_cast<std::uintptr_t>(slab) + SlabChunks * ChunkBytes)) {
+            ::operator delete(slab, std::align_val_t(ChunkBytes));
             return false;
         }
-        slabs_.push_back(Slab{raw, first, chunks});
-        for (std::size_t k = 0; k < chunks; ++k)
-            MarkChunk(reinterpret_cast<std::uintptr_t>(first + k * ChunkBytes), true);
-        nextChunk_ = first;
-        slabEnd_ = first + chunks * ChunkBytes;
-        nextSlab_ = std::min(2 * nextSlab_, LargestSlab);
+        slabs_.push_back(slab);
+        for (std::size_t k = 0; k < SlabChunks; ++k)
+            MarkChunk(reinterpret_cast<std::uintptr_t>(slab + k * ChunkBytes), true);
+        nextChunk_ = slab;
+        slabEnd_ = slab + SlabChunks * ChunkBytes;
     }
     std::byte* chunk = nextChunk_;
     nextChunk_ += ChunkBytes;

@@ -82,17 +82,11 @@ private:
     FreeBlock* free_[MaxPooled / Step + 1] = {};
     std::byte* next_ = nullptr;  // the unused rest of the newest chunk
     std::byte* end_ = nullptr;
-    // Chunks are cut from slabs, one heap allocation of up to LargestSlab chunks (and the room
-    // to align them), so the heap is asked a few times per megabyte and nothing is lost to the
-    // alignment but a slab's untouched edges.
-    static constexpr std::size_t LargestSlab = 32;
-    struct Slab {
-        std::byte* raw;
-        std::byte* first;  // the first chunk
-        std::size_t chunks;
-    };
-    std::pmr::vector<Slab> slabs_{std::pmr::new_delete_resource()};
-    std::size_t nextSlab_ = 2;        // chunks in the next slab
+    // Chunks are cut from slabs of SlabChunks chunks, each one aligned heap allocation (the heap
+    // keeps what aligning leaves over), so the heap is asked a few times per megabyte and a
+    // document leaves at most a slab's last chunks unused.
+    static constexpr std::size_t SlabChunks = 8;
+    std::pmr::vector<std::byte*> slabs_{std::pmr::new_delete_resource()};
     std::byte* nextChunk_ = nullptr;  // the newest slab's chunks not yet started
     std::byte* slabEnd_ = nullptr;
     bool StartChunk();
