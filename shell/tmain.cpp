@@ -22,8 +22,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "viewer/pageviewer.h"
 #include "installer/run_installer.h"
@@ -125,7 +127,8 @@ TMain::TMain(Options options) : options_(std::move(options)) {
     setBack->setAutoFillBackground(true);
     PRESpANEL = new QLabel(setBack);
     PRESpANEL->setObjectName("PRESpANEL");
-    PRESpANEL->setPixmap(EmbeddedPicture("splash.png"));
+    // A splash of no time is never seen: its picture is not decoded.
+    if (options_.splashMs > 0) PRESpANEL->setPixmap(EmbeddedPicture("splash.png"));
     PRESpANEL->resize(PRESpANEL->pixmap().isNull() ? QSize(320, 240) : PRESpANEL->pixmap().size());
     auto* infoCopy = new QLabel(setBack);
     infoCopy->setObjectName("infoCopy");
@@ -182,9 +185,6 @@ void TMain::inicializa() {
 
 void TMain::Start(std::optional<int> page) {
     if (!bookOpened_) return;
-    // The search window is a window of its own on top of the frame, working on whichever page
-    // window is active; it is made once, hidden.
-    hallazgos = new search::Thallazgos(this, [this] { return ActivePageWindow(); });
     // A page named on the command line is shown the way a duplicate window shows its page; so is
     // the page last read when the book was closed.
     const bool remembered = !page && RememberedPage();
@@ -210,6 +210,18 @@ void TMain::Start(std::optional<int> page) {
 }
 
 void TMain::StartFromEventLoop(std::optional<int> page) {
+    // A first page that lays out in a few milliseconds is read at once, so the frame's first
+    // paint shows it; should the frame take another size meanwhile, laying it out again costs as
+    // little. A large one waits until the frame and the splash have been painted.
+    const std::optional<int> first = page ? page : RememberedPage();
+    const std::string file = platform::files::ProgramDir() + (first ? PageFileName(*first) : std::string("p0.htm"));
+    const std::optional<std::string> found = platform::files::Resolve(file);
+    std::error_code ec;
+    const std::uintmax_t bytes = found ? std::filesystem::file_size(*found, ec) : 0;
+    if (!bookOpened_ || (found && !ec && bytes <= kStartAtOnceBytes)) {
+        Start(page);
+        return;
+    }
     QTimer::singleShot(0, this, [this, page] { QTimer::singleShot(0, this, [this, page] { Start(page); }); });
 }
 
@@ -622,7 +634,10 @@ void TMain::CloseSearchWindow() {
 // Page boxes enabled, from := fromPage, to := toPage, "all pages" unticked, caption "Find Text",
 // full layout, shown.
 void TMain::OpenSearchWindow(pagewin::TForm1*, const std::string& fromPage, int toPage) {
-    if (hallazgos) hallazgos->OpenFor(fromPage, toPage);
+    // The search window is a window of its own on top of the frame, working on whichever page
+    // window is active; it is made when it is first asked for, and kept.
+    if (!hallazgos) hallazgos = new search::Thallazgos(this, [this] { return ActivePageWindow(); });
+    hallazgos->OpenFor(fromPage, toPage);
 }
 
 }  // namespace pagivox::shell

@@ -233,7 +233,8 @@ int main(int argc, char** argv) {
                 const std::string m = argv[++i];
                 const std::size_t eq = m.find('=');
                 if (eq == std::string::npos) return Usage();
-                marks.push_back({m.substr(0, eq), static_cast<std::uint32_t>(std::stoul(m.substr(eq + 1), nullptr, 16))});
+                marks.push_back(
+                    {m.substr(0, eq), static_cast<std::uint32_t>(std::stoul(m.substr(eq + 1), nullptr, 16))});
             } else if (a == "--timeout-ms" && i + 1 < argc) {
                 timeoutMs = std::atoi(argv[++i]);
             } else {
@@ -252,13 +253,20 @@ int main(int argc, char** argv) {
         bool control = true;
         for (int i = 2; i < argc; ++i) {
             const std::string a = argv[i];
-            if (a == "--count" && i + 1 < argc) count = std::atoi(argv[++i]);
-            else if (a == "--settle-ms" && i + 1 < argc) settle = std::atoi(argv[++i]);
-            else if (a == "--x" && i + 1 < argc) x = std::atoi(argv[++i]);
-            else if (a == "--y" && i + 1 < argc) y = std::atoi(argv[++i]);
-            else if (a == "--key" && i + 1 < argc) key = argv[++i];
-            else if (a == "--no-control") control = false;
-            else return Usage();
+            if (a == "--count" && i + 1 < argc)
+                count = std::atoi(argv[++i]);
+            else if (a == "--settle-ms" && i + 1 < argc)
+                settle = std::atoi(argv[++i]);
+            else if (a == "--x" && i + 1 < argc)
+                x = std::atoi(argv[++i]);
+            else if (a == "--y" && i + 1 < argc)
+                y = std::atoi(argv[++i]);
+            else if (a == "--key" && i + 1 < argc)
+                key = argv[++i];
+            else if (a == "--no-control")
+                control = false;
+            else
+                return Usage();
         }
         return Turns(display, count, settle, x, y, key, control);
     }
