@@ -222,7 +222,17 @@ void TMain::StartFromEventLoop(std::optional<int> page) {
         Start(page);
         return;
     }
-    QTimer::singleShot(0, this, [this, page] { QTimer::singleShot(0, this, [this, page] { Start(page); }); });
+    // The frame's first paint (eventFilter) starts it, from the event loop once that paint is on
+    // the screen; a frame that is never painted (minimised, say) starts after kFirstPaintWaitMs.
+    pendingStart_ = true;
+    pendingPage_ = page;
+    QTimer::singleShot(kFirstPaintWaitMs, this, [this] { StartPending(); });
+}
+
+void TMain::StartPending() {
+    if (!pendingStart_) return;
+    pendingStart_ = false;
+    Start(pendingPage_);
 }
 
 const std::vector<std::string>& TMain::Titles() const { return shell::Titles(); }
@@ -288,6 +298,12 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
                 static_cast<QWidget*>(watched)->isMinimized() && QApplication::activeModalWidget())
                 QTimer::singleShot(0, this, [this] { KeepModalDialogInSight(); });
+            break;
+        case QEvent::Paint:
+            // A window manager may show the frame well after the first rounds of the event loop:
+            // the large first page waits for the frame's first paint.
+            if (pendingStart_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+                QTimer::singleShot(0, this, [this] { StartPending(); });
             break;
         case QEvent::Resize:
             if (watched == centralWidget()) {

@@ -44,6 +44,8 @@ public:
     static constexpr std::uintmax_t kStartAtOnceBytes = 256 * 1024;
     // How long after the start the book enters the recent list (a write of the settings file).
     static constexpr int kRememberBookMs = 1000;
+    // How long a large first page waits for the frame's first paint at most.
+    static constexpr int kFirstPaintWaitMs = 1000;
 
     struct Options {
         // How long the splash covers the client area.
@@ -71,8 +73,8 @@ public:
     void Start(std::optional<int> page = std::nullopt);
     // Start, for a frame just shown. A first page of at most kStartAtOnceBytes is read at once,
     // before the frame's first paint. A larger one is read from the event loop: the frame and the
-    // splash are painted first, and a round later the frame has taken its maximised size, so the
-    // page is laid out once, for the size its window keeps.
+    // splash are painted first (by then the frame has its maximised size), so the page is laid out
+    // once, for the size its window keeps.
     void StartFromEventLoop(std::optional<int> page = std::nullopt);
 
     // --- program-wide state ---
@@ -107,7 +109,8 @@ public:
     // The frame's own events.
     void FormPaint();
     void FormResize();
-    void Timer1Timer();  // the splash timer ran out: hide the splash, show the pages
+    void StartPending();  // the waiting Start, once
+    void Timer1Timer();   // the splash timer ran out: hide the splash, show the pages
     // The close question; true when the frame may close.
     bool FormCloseQuery();
 
@@ -203,6 +206,9 @@ private:
 
     Options options_;
     bool loadFirstPage_ = false;
+    // A Start waiting for the frame's first paint (StartFromEventLoop), and its page.
+    bool pendingStart_ = false;
+    std::optional<int> pendingPage_;
     bool bookOpened_ = false;
     bool creatingPageWindow_ = false;
     bool markerWarned_ = false;
