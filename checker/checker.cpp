@@ -41,6 +41,33 @@ using htmlengine::TAttribute;
 namespace {
 
 constexpr std::size_t kMaxLinkText = 255;
+
+// Tags the reader does not know, that authors write for what it never does: the name, and whether
+// the text inside the element is shown as the page's text.
+struct IgnoredTag {
+    std::string_view name;
+    bool contentShown;
+};
+constexpr IgnoredTag kIgnoredTags[] = {
+    {"SCRIPT", true},  {"STYLE", true},   {"FORM", false},   {"FRAME", false},
+    {"IFRAME", false}, {"OBJECT", false}, {"APPLET", false},
+};
+
+// The ignored tag a start tag of the page names (letter case ignored, as the tokenizer reads
+// names: letters up to the first character that is not one); nullptr for any other tag.
+const IgnoredTag* IgnoredTagAt(std::string_view bytes, std::size_t begin, std::size_t end) {
+    std::size_t i = begin + 1;
+    std::string name;
+    while (i < end && name.size() <= 6) {
+        const char c = bytes[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) break;
+        name += static_cast<char>(c >= 'a' ? c - 32 : c);
+        ++i;
+    }
+    for (const IgnoredTag& tag : kIgnoredTags)
+        if (tag.name == name) return &tag;
+    return nullptr;
+}
 constexpr int kLayoutWidth = 600;
 constexpr const char* kMarkerPicture = "wf_.bmp";
 
@@ -615,8 +642,17 @@ void Checker::Analyse(FileInfo& info, bool report) {
     CollectContent(document, content);
     int titleLine = 0;
     bool backgroundChecked = false;
+    std::set<std::string_view> ignoredSeen;  // one finding per ignored tag name
     for (const SourceTag& tag : scan.tags) {
         switch (tag.symbol) {
+            case htmlengine::UnknownTagSym:
+                if (const IgnoredTag* ignored = IgnoredTagAt(page, tag.begin, tag.end);
+                    ignored && ignoredSeen.insert(ignored->name).second)
+                    Add(info.display, tag.line, FindingLevel::Warning, "ignored-tag",
+                        std::string(ignored->name) +
+                            (ignored->contentShown ? ": the reader ignores this tag and shows its contents as text"
+                                                   : ": the reader ignores this tag"));
+                break;
             case htmlengine::TitleSym:
                 if (!titleLine) titleLine = tag.line;
                 break;

@@ -125,6 +125,7 @@ void WriteSection(JsonWriter& w, const TSection& s) {
     w.Int("indent", s.Indent);
     w.Int("justify", s.Justify);
     if (std::string(kind) == "olitem") w.Int("listNumber", s.ListNumber);
+    if (s.ListStyle != lsDefault) w.Text("marker", ListStyleName(s.ListStyle));
     w.Key("runs");
     w.Open('[');
     for (const auto& run : s.Fonts->Items) {
@@ -142,6 +143,9 @@ void WriteSection(JsonWriter& w, const TSection& s) {
         w.OptText("url", run->UrlTarget);
         w.Int("fontHeight", run->FontHeight);
         w.Int("descent", run->Descent);
+        if (f.strikeOut) w.Bool("strike", true);
+        if (f.Shift == TMyFont::Lowered) w.Bool("sub", true);
+        if (f.Shift == TMyFont::Raised) w.Bool("sup", true);
         w.Close('}');
     }
     w.Close(']');

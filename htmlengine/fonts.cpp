@@ -7,7 +7,8 @@
 namespace htmlengine {
 
 TFontStyles TMyFont::Style() const {
-    return (bold ? fsBold : 0u) | (italic ? fsItalic : 0u) | (underline ? fsUnderline : 0u);
+    return (bold ? fsBold : 0u) | (italic ? fsItalic : 0u) | (underline ? fsUnderline : 0u) |
+           (strikeOut ? fsStrikeOut : 0u);
 }
 
 void TMyFont::AddStyle(TFontStyles styles) { SetStyle(Style() | styles); }
@@ -16,6 +17,7 @@ void TMyFont::SetStyle(TFontStyles styles) {
     bold = (styles & fsBold) != 0;
     italic = (styles & fsItalic) != 0;
     underline = (styles & fsUnderline) != 0;
+    strikeOut = (styles & fsStrikeOut) != 0;
 }
 
 void TMyFont::SetNormalSize(const TSectionList& List, int Twelfths) {

@@ -16,8 +16,9 @@ class TSectionList;
 // of larger sizes would overflow the layout's 32-bit arithmetic.
 constexpr int MaxFontSize = 1000;
 
-// The style set that every new font run receives on top of its font (bold, italic, underline).
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+// The style set that every new font run receives on top of its font (bold, italic, underline,
+// struck out).
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
 
 // A platform font plus its size in twelfths of the document's base size. Assigning one TMyFont
@@ -31,6 +32,9 @@ public:
     bool FixedFace = false;  // UpdateFont keeps the face (monospaced text)
     bool OwnFace = false;    // UpdateFont keeps the face a FONT tag gave
     bool OwnColor = false;   // UpdateFont keeps the colour a FONT tag gave
+    // SUB and SUP: the text is drawn lowered or raised by a third of its line's ascent.
+    enum TShift : int { NoShift = 0, Lowered = 1, Raised = 2 };
+    int Shift = NoShift;
 
     const platform::FontSpec& Spec() const { return *this; }
     TFontStyles Style() const;

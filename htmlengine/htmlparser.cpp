@@ -42,25 +42,28 @@ enum SymbolClass : unsigned char {
     Style = 16,     // changes the style set
 };
 
-constexpr int SymbolCount = QEndSym + 1;
+constexpr int SymbolCount = LastTagSym + 1;
 
 constexpr std::array<unsigned char, SymbolCount> MakeSymbolClasses() {
     std::array<unsigned char, SymbolCount> t{};
-    for (int s : {PSym,        BSym,       BEndSym,    ISym,          IEndSym,     BRSym,     HeadingSym, HeadingEndSym,
-                  EmSym,       EmEndSym,   StrongSym,  StrongEndSym,  USym,        UEndSym,   CiteSym,    VarSym,
-                  CiteEndSym,  VarEndSym,  TTSym,      CodeSym,       KbdSym,      SampSym,   TTEndSym,   CodeEndSym,
-                  KbdEndSym,   SampEndSym, AddressSym, AddressEndSym, PreSym,      ImgSym,    CenterSym,  CenterEndSym,
-                  ASym,        AEndSym,    TextSym,    TableSym,      DivSym,      DivEndSym, FontSym,    FontEndSym,
-                  BaseFontSym, BigSym,     BigEndSym,  SmallSym,      SmallEndSym, InsSym,    InsEndSym,  DfnSym,
-                  DfnEndSym,   QSym,       QEndSym})
+    for (int s :
+         {PSym,        BSym,       BEndSym,      ISym,          IEndSym,     BRSym,     HeadingSym, HeadingEndSym,
+          EmSym,       EmEndSym,   StrongSym,    StrongEndSym,  USym,        UEndSym,   CiteSym,    VarSym,
+          CiteEndSym,  VarEndSym,  TTSym,        CodeSym,       KbdSym,      SampSym,   TTEndSym,   CodeEndSym,
+          KbdEndSym,   SampEndSym, AddressSym,   AddressEndSym, PreSym,      ImgSym,    CenterSym,  CenterEndSym,
+          ASym,        AEndSym,    TextSym,      TableSym,      DivSym,      DivEndSym, FontSym,    FontEndSym,
+          BaseFontSym, BigSym,     BigEndSym,    SmallSym,      SmallEndSym, InsSym,    InsEndSym,  DfnSym,
+          DfnEndSym,   QSym,       QEndSym,      SubSym,        SubEndSym,   SupSym,    SupEndSym,  SSym,
+          SEndSym,     StrikeSym,  StrikeEndSym, DelSym,        DelEndSym})
         t[static_cast<std::size_t>(s)] |= Common;
     for (int s : {OLSym, ULSym, DirSym, MenuSym, DLSym}) t[static_cast<std::size_t>(s)] |= ListStart;
     for (int s : {OLEndSym, ULEndSym, DirEndSym, MenuEndSym, DLEndSym, BlockQuoteEndSym, EofSym})
         t[static_cast<std::size_t>(s)] |= ListEnd;
     for (int s : {TableEndSym, TDSym, TDEndSym, TRSym, THSym, THEndSym, CaptionSym, CaptionEndSym})
         t[static_cast<std::size_t>(s)] |= CellStop;
-    for (int s : {BSym, BEndSym, StrongSym, StrongEndSym, ISym, IEndSym, EmSym, EmEndSym, CiteSym, CiteEndSym, VarSym,
-                  VarEndSym, USym, UEndSym, InsSym, InsEndSym, DfnSym, DfnEndSym})
+    for (int s : {BSym,    BEndSym,    StrongSym, StrongEndSym, ISym,      IEndSym,      EmSym,  EmEndSym,
+                  CiteSym, CiteEndSym, VarSym,    VarEndSym,    USym,      UEndSym,      InsSym, InsEndSym,
+                  DfnSym,  DfnEndSym,  SSym,      SEndSym,      StrikeSym, StrikeEndSym, DelSym, DelEndSym})
         t[static_cast<std::size_t>(s)] |= Style;
     return t;
 }
@@ -88,6 +91,28 @@ bool HasNumber(const TAttribute& a) {
     }
     if (i < a.Text.size() && a.Text[i] == '%') ++i;
     return digits > 0 && i == a.Text.size();
+}
+
+// The marker style a TYPE attribute names for a list of the kind given (UL: disc, circle,
+// square, letter case ignored; OL: 1, a, A, i, I as written); lsDefault when it names none.
+int ListStyleAttribute(const TAttributeList& Attributes, int Kind) {
+    const TAttribute* type = Attributes.Find(TypeSy);
+    if (type == nullptr) return lsDefault;
+    if (Kind == ULSym) {
+        const std::string name = platform::AsciiLowerCase(type->Text);
+        if (name == "disc") return lsDisc;
+        if (name == "circle") return lsCircle;
+        if (name == "square") return lsSquare;
+        return lsDefault;
+    }
+    if (Kind != OLSym) return lsDefault;
+    if (type->Text.empty()) return type->Value == 1 ? lsDecimal : lsDefault;  // TYPE=1, unquoted
+    if (type->Text == "1") return lsDecimal;
+    if (type->Text == "a") return lsLowerAlpha;
+    if (type->Text == "A") return lsUpperAlpha;
+    if (type->Text == "i") return lsLowerRoman;
+    if (type->Text == "I") return lsUpperRoman;
+    return lsDefault;
 }
 
 }  // namespace
@@ -128,6 +153,7 @@ void THtmlParser::Run(THtmlTokenizer& Tokenizer) {
     baseFontSize_ = DefaultBaseFont;
     currentStyle_ = 0;
     nesting_ = 0;
+    marker_.reset();
     pending_.reset();
     section_ = nullptr;
     ReplaceSection(std::make_unique<TSection>(0, TopFont(), std::string(), jLeft, currentStyle_));
@@ -180,13 +206,45 @@ void THtmlParser::ReplaceSection(std::unique_ptr<TSection> NewSection) {
 
 void THtmlParser::StartSection(int Level) {
     AddCurrentSection();
+    if (marker_ && marker_->Level == Level) {
+        // The first text of an item whose marker has no line yet: it becomes the item's line.
+        std::unique_ptr<TSection> item;
+        if (marker_->Type == ltNumbered)
+            item = std::make_unique<TOListItem>(Level, marker_->Number, TopFont(), linkUrl_, currentStyle_);
+        else
+            item = std::make_unique<TUListItem>(Level, TopFont(), linkUrl_, currentStyle_);
+        item->ListStyle = marker_->Style;
+        item->ListFont = marker_->Font;
+        item->Justify = SectionJustify();
+        marker_.reset();
+        ReplaceSection(std::move(item));
+        return;
+    }
+    marker_.reset();
     ReplaceSection(std::make_unique<TSection>(Level, TopFont(), linkUrl_, SectionJustify(), currentStyle_));
 }
 
 // Adds the current section to the block list; it stays current until it is replaced, and a
 // section already added is never added again.
 void THtmlParser::AddCurrentSection() {
-    if (pending_ && sectionList_ != nullptr) sectionList_->AddSection(std::move(pending_));
+    if (pending_ && sectionList_ != nullptr) {
+        // A list item that ends before any text of its own (an anchor, then a heading or a
+        // division) hands its marker to the next section of the item.
+        if (pending_->Buff.empty() && (pending_->ListType == ltNumbered || pending_->ListType == ltBullet))
+            marker_ = PendingMarker{pending_->ListType, pending_->ListLevel, pending_->ListNumber, pending_->ListStyle,
+                                    pending_->ListFont};
+        sectionList_->AddSection(std::move(pending_));
+    }
+}
+
+// The item being read ends (the next item of its list, or the list's end): still without text,
+// it keeps a line of its own for its marker.
+void THtmlParser::EndListItem(int Level) {
+    if (pending_ && pending_->Buff.empty() && pending_->ListLevel == Level &&
+        (pending_->ListType == ltNumbered || pending_->ListType == ltBullet))
+        pending_->KeepsMarkerLine = true;
+    AddCurrentSection();
+    marker_.reset();
 }
 
 void THtmlParser::CloseSection() {
@@ -254,6 +312,12 @@ void THtmlParser::DoStyleSymbol(int Symbol) {
         case InsSym: currentStyle_ |= fsUnderline; break;
         case UEndSym:
         case InsEndSym: currentStyle_ &= ~static_cast<TFontStyles>(fsUnderline); break;
+        case SSym:
+        case StrikeSym:
+        case DelSym: currentStyle_ |= fsStrikeOut; break;
+        case SEndSym:
+        case StrikeEndSym:
+        case DelEndSym: currentStyle_ &= ~static_cast<TFontStyles>(fsStrikeOut); break;
         default: return;
     }
     ChangeSectionFont();
@@ -520,9 +584,21 @@ void THtmlParser::ParseCommon(int Level) {
                                         ClampStep(FontSizeStep(TopFont().NormalSize) + (s == BigSym ? 1 : -1)) - 1)]);
             ChangeSectionFont();
             break;
+        case SubSym:
+        case SupSym:
+            // One size step smaller, lowered or raised when the line is laid out.
+            PushFont();
+            TopFont().SetNormalSize(
+                masterList_,
+                FontSizeTwelfths[static_cast<std::size_t>(ClampStep(FontSizeStep(TopFont().NormalSize) - 1) - 1)]);
+            TopFont().Shift = s == SubSym ? TMyFont::Lowered : TMyFont::Raised;
+            ChangeSectionFont();
+            break;
         case FontEndSym:
         case BigEndSym:
         case SmallEndSym:
+        case SubEndSym:
+        case SupEndSym:
             PopFont();
             ChangeSectionFont();
             break;
@@ -583,22 +659,32 @@ void THtmlParser::ParseList(int Level, int Kind, bool CellStop) {
         const TAttribute* start = tok_->Attributes().Find(StartSy);
         if (start != nullptr && HasNumber(*start) && start->Value >= 0) itemNumber = start->Value;
     }
+    int listStyle = ListStyleAttribute(tok_->Attributes(), Kind);
     int currentLevel = Level;
+    marker_.reset();  // an item around this list shows its marker only where its own text starts
     Next();
     while (!IsListEnd(Sym())) {
         const int s = Sym();
         if (s == LISym) {
-            AddCurrentSection();
+            EndListItem(Level);
+            // An item's TYPE and VALUE hold for it and the items after it.
+            if (const int style = ListStyleAttribute(tok_->Attributes(), Kind); style != lsDefault) listStyle = style;
+            std::unique_ptr<TSection> item;
             if (Kind == OLSym) {
-                ReplaceSection(std::make_unique<TOListItem>(Level, itemNumber, TopFont(), linkUrl_, currentStyle_));
-                ++itemNumber;
+                const TAttribute* value = tok_->Attributes().Find(ValueSy);
+                if (value != nullptr && HasNumber(*value) && value->Value >= 0) itemNumber = value->Value;
+                item = std::make_unique<TOListItem>(Level, itemNumber, TopFont(), linkUrl_, currentStyle_);
+                // The largest number a START or VALUE can give is the last one counted.
+                if (itemNumber < INT32_MAX) ++itemNumber;
             } else {
-                ReplaceSection(std::make_unique<TUListItem>(Level, TopFont(), linkUrl_, currentStyle_));
+                item = std::make_unique<TUListItem>(Level, TopFont(), linkUrl_, currentStyle_);
             }
+            item->ListStyle = listStyle;
+            ReplaceSection(std::move(item));
             currentLevel = Level;
             Next();
         } else if (s == DDSym || s == DTSym) {
-            AddCurrentSection();
+            EndListItem(Level);
             currentLevel = (s == DDSym) ? Level : Level - 1;
             ReplaceSection(std::make_unique<TDListItem>(currentLevel, TopFont(), linkUrl_, currentStyle_));
             Next();
@@ -621,6 +707,7 @@ void THtmlParser::ParseList(int Level, int Kind, bool CellStop) {
     }
     --nesting_;
     if (CellStop && IsCellStop(Sym())) return;
+    EndListItem(Level);
     CloseSection();
 }
 
@@ -629,6 +716,7 @@ void THtmlParser::ParseList(int Level, int Kind, bool CellStop) {
 
 void THtmlParser::ParsePre() {
     AddCurrentSection();
+    marker_.reset();
     PushFont();
     MakeFixedFont(TopFont());
     ReplaceSection(std::make_unique<TPreFormated>(0, TopFont(), linkUrl_, jLeft, currentStyle_));

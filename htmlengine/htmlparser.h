@@ -73,6 +73,7 @@ private:
     void CloseSection();
     void ReplaceSection(std::unique_ptr<TSection> NewSection);
     void AddBlock(std::unique_ptr<TSectionBase> Block);
+    void EndListItem(int Level);
 
     // Font stack.
     bool PushFont();
@@ -114,6 +115,15 @@ private:
     int SectionJustify() const { return paragraphJustify_ != 0 ? paragraphJustify_ : currentJustify_; }
     TFontStyles currentStyle_ = 0;
     int nesting_ = 0;  // lists, quotations and tables open now
+    // The marker of a list item that ended before its first text, for the item's next section.
+    struct PendingMarker {
+        int Type = 0;
+        int Level = 0;
+        int Number = 0;
+        int Style = 0;
+        TMyFont Font;
+    };
+    std::optional<PendingMarker> marker_;
 };
 
 // Drops the anchor names whose section is no longer in the document. Layout removes a block it

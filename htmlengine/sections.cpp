@@ -19,6 +19,18 @@ constexpr int ListIndentStep = 35;
 
 bool IsBreak(char16_t c) { return c == ' ' || c == PictureChar; }
 
+// How far lowered and raised text moves: a third of the line's ascent.
+int ShiftOf(const LineRec& Line) { return (Line.LineHt - Line.Descent) / 3; }
+
+// The baseline offset of a run's text in a line: down for SUB, up for SUP.
+int RunShift(const TFontObj& Run, const LineRec& Line) {
+    switch (Run.TheFont.Shift) {
+        case TMyFont::Lowered: return ShiftOf(Line);
+        case TMyFont::Raised: return -ShiftOf(Line);
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 int MulDiv(int a, int b, int c) {
@@ -29,6 +41,62 @@ int MulDiv(int a, int b, int c) {
     // Halves go away from zero.
     if (2 * std::llabs(r) >= std::llabs(static_cast<std::int64_t>(c))) q += ((product < 0) != (c < 0)) ? -1 : 1;
     return static_cast<int>(q);
+}
+
+const char* ListStyleName(int Style) {
+    switch (Style) {
+        case lsDisc: return "disc";
+        case lsCircle: return "circle";
+        case lsSquare: return "square";
+        case lsDecimal: return "1";
+        case lsLowerAlpha: return "a";
+        case lsUpperAlpha: return "A";
+        case lsLowerRoman: return "i";
+        case lsUpperRoman: return "I";
+        default: return "";
+    }
+}
+
+namespace {
+
+// 1 a, 26 z, 27 aa: the letters count like digits without a zero.
+std::string AlphaNumber(int Number, char First) {
+    std::string text;
+    for (int n = Number; n > 0; n = (n - 1) / 26) text.insert(text.begin(), static_cast<char>(First + (n - 1) % 26));
+    return text;
+}
+
+std::string RomanNumber(int Number, bool Upper) {
+    struct Digit {
+        int value;
+        const char* lower;
+        const char* upper;
+    };
+    static constexpr Digit digits[] = {{1000, "m", "M"}, {900, "cm", "CM"}, {500, "d", "D"}, {400, "cd", "CD"},
+                                       {100, "c", "C"},  {90, "xc", "XC"},  {50, "l", "L"},  {40, "xl", "XL"},
+                                       {10, "x", "X"},   {9, "ix", "IX"},   {5, "v", "V"},   {4, "iv", "IV"},
+                                       {1, "i", "I"}};
+    std::string text;
+    for (const Digit& d : digits)
+        for (; Number >= d.value; Number -= d.value) text += Upper ? d.upper : d.lower;
+    return text;
+}
+
+}  // namespace
+
+std::string ListMarkerText(int Number, int Style) {
+    std::string text;
+    if ((Style == lsLowerAlpha || Style == lsUpperAlpha) && Number > 0) {
+        text = AlphaNumber(Number, Style == lsLowerAlpha ? 'a' : 'A');
+    } else if ((Style == lsLowerRoman || Style == lsUpperRoman) && Number > 0 && Number < 4000) {
+        text = RomanNumber(Number, Style == lsUpperRoman);
+    } else {
+        // Digits, cut to seven characters with the full stop as they always were.
+        text = std::to_string(Number) + ".";
+        if (text.size() > 7) text.resize(7);
+        return text;
+    }
+    return text + ".";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -86,6 +154,8 @@ TSection::TSection(const TSection& T, TSectionList*)
       ListNumber(T.ListNumber),
       ListFont(T.ListFont),
       ListType(T.ListType),
+      ListStyle(T.ListStyle),
+      KeepsMarkerLine(T.KeepsMarkerLine),
       Justify(T.Justify) {
     // The copy is laid out again, so it starts without lines.
     CopyBaseFrom(T);
@@ -266,7 +336,16 @@ int TSection::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) 
     LongLines.clear();
     if (Buff.empty()) {
         MaxWidth = 0;
-        return 0;
+        if (KeepsMarkerLine) {
+            MeasureFonts(Canvas);
+            LineRec line;
+            line.LineHt = Fonts->Last()->FontHeight;
+            line.Descent = Fonts->Last()->Descent;
+            line.LineIndent = Indent;
+            Lines.push_back(line);
+            SectionHeight = line.Height();
+        }
+        return SectionHeight;
     }
     MeasureFonts(Canvas);
     MaxWidth = Width;
@@ -317,6 +396,7 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
     line.Ln = N;
     // Line height: the tallest run overlapping the line; D is the descent of the last run.
     int D = 0;
+    bool shifted = false;
     const int firstRun = Fonts->IndexAt(P);
     for (int r = firstRun; r < Fonts->Count(); ++r) {
         const TFontObj* run = (*Fonts)[r];
@@ -326,6 +406,21 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
             line.Descent = run->Descent;
         }
         D = run->Descent;
+        shifted = shifted || run->TheFont.Shift != TMyFont::NoShift;
+    }
+    // Lowered and raised text (SUB, SUP) moves by a third of the line's ascent; the line grows
+    // by what it then reaches above the ascent or below the descent.
+    if (shifted) {
+        const int shift = ShiftOf(line);
+        for (int r = firstRun; r < Fonts->Count(); ++r) {
+            const TFontObj* run = (*Fonts)[r];
+            if (r > firstRun && run->Pos >= P + N) break;
+            if (run->TheFont.Shift == TMyFont::Raised)
+                line.SpaceBefore =
+                    std::max(line.SpaceBefore, shift + run->FontHeight - run->Descent - (line.LineHt - line.Descent));
+            else if (run->TheFont.Shift == TMyFont::Lowered)
+                line.SpaceAfter = std::max(line.SpaceAfter, shift + run->Descent - line.Descent);
+        }
     }
     // Room for pictures that rise above or hang below the text.
     for (int i = Images->FirstFrom(P); i < Images->Count() && (*Images)[i]->Pos < P + N; ++i) {
@@ -439,7 +534,7 @@ void TSection::DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, i
             continue;
         }
         const int C = std::min({remaining, CharsToNextRun(P), CharsToNextImage(P)});
-        Canvas.TextOut(XX - V / 2, Baseline, Buff.data() + P, C, clipped ? &clip : nullptr);
+        Canvas.TextOut(XX - V / 2, Baseline + RunShift(*run, Line), Buff.data() + P, C, clipped ? &clip : nullptr);
         XX += Canvas.TextExtent(Buff.data() + P, C) - V;
         P += C;
         remaining -= C;
@@ -508,26 +603,46 @@ void TSection::DrawLongLine(platform::Canvas& Canvas, const LineRec& Line, int X
             image->Draw(Canvas, XX + marks[k].X, TextTop, Baseline, *run);
             continue;
         }
-        Canvas.TextOut(XX + marks[k].X - run->Overhang / 2, Baseline, Buff.data() + P, C, clipped ? &clip : nullptr);
+        Canvas.TextOut(XX + marks[k].X - run->Overhang / 2, Baseline + RunShift(*run, Line), Buff.data() + P, C,
+                       clipped ? &clip : nullptr);
     }
 }
 
 void TSection::DrawMarker(platform::Canvas& Canvas, const LineRec& Line, int XX, int Yb) {
     if (!ParentSectionList) return;
     const TSectionList& doc = *ParentSectionList;
+    static constexpr platform::TColor levelColors[] = {platform::clRed, platform::clNavy, platform::clMaroon,
+                                                       platform::clRed, platform::clNavy, platform::clMaroon};
+    const bool plainBackground = doc.Background == platform::clBtnFace || doc.Background == platform::clWindow;
     if (ListType == ltNumbered) {
-        std::string digits = std::to_string(ListNumber) + ".";
-        if (digits.size() > 7) digits.resize(7);
+        const std::string digits = ListMarkerText(ListNumber, ListStyle);
         const std::u16string number(digits.begin(), digits.end());
         Canvas.SelectFont(ListFont);
         const int w = Canvas.TextExtent(number);
         Canvas.TextOut(XX - 5 - w, Yb - Line.Descent, number);
+    } else if (ListType == ltBullet && ListStyle != lsDefault) {
+        // A disc, circle or square in the level's colour (the text colour on other backgrounds).
+        const int mid = Yb - Line.LineHt / 2;
+        const platform::Rect box{XX - 10, mid - 2, XX - 5, mid + 3};
+        const platform::TColor color =
+            plainBackground && ListLevel >= 0 && ListLevel < 6 ? levelColors[ListLevel] : doc.FontColor;
+        Canvas.SetPen(color);
+        if (ListStyle == lsCircle) {
+            Canvas.SetBrush(Canvas.BrushColor(), platform::BrushStyle::Clear);
+            Canvas.Ellipse(box);
+        } else {
+            Canvas.SetBrush(color, platform::BrushStyle::Solid);
+            if (ListStyle == lsSquare)
+                Canvas.Rectangle(box);
+            else
+                Canvas.Ellipse(box);
+        }
+        Canvas.SetBrush(doc.Background, platform::BrushStyle::Solid);
+        Canvas.SetPen(doc.FontColor);
     } else if (ListType == ltBullet) {
         const int mid = Yb - Line.LineHt / 2;
         const platform::Rect box{XX - 10, mid - 2, XX - 5, mid + 3};
-        if (doc.Background == platform::clBtnFace || doc.Background == platform::clWindow) {
-            static constexpr platform::TColor levelColors[] = {platform::clRed, platform::clNavy, platform::clMaroon,
-                                                               platform::clRed, platform::clNavy, platform::clMaroon};
+        if (plainBackground) {
             if (ListLevel >= 0 && ListLevel < 6) {
                 Canvas.SetPen(levelColors[ListLevel]);
                 Canvas.SetBrush(levelColors[ListLevel], platform::BrushStyle::Solid);

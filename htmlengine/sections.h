@@ -69,6 +69,25 @@ struct LineRec {
 };
 
 enum TListType : int { ltNone = 0, ltNumbered = 1, ltBullet = 2, ltDefinition = 3 };
+// The marker a list's or an item's TYPE asks for; lsDefault draws the marker as lists without a
+// TYPE always had it (a bullet in the level's colour, a decimal number).
+enum TListStyle : int {
+    lsDefault = 0,
+    lsDisc = 1,
+    lsCircle = 2,
+    lsSquare = 3,
+    lsDecimal = 4,     // 1, 2, 3
+    lsLowerAlpha = 5,  // a, b, c
+    lsUpperAlpha = 6,  // A, B, C
+    lsLowerRoman = 7,  // i, ii, iii
+    lsUpperRoman = 8,  // I, II, III
+};
+// The name of a marker style as the dump writes it ("disc", "circle", "square", "1", "a", "A",
+// "i", "I"); empty for lsDefault.
+const char* ListStyleName(int Style);
+// The marker text of a numbered item (the number and a full stop) in a list style: letters count
+// a … z, aa, ab …; roman numerals go up to 3999; any other number is written in digits.
+std::string ListMarkerText(int Number, int Style);
 enum TJustify : int { jLeft = 1, jCenter = 2, jRight = 3 };
 
 // A text section: text with font runs, links and inline pictures (each picture is one
@@ -140,6 +159,9 @@ public:
     std::vector<LineRec> Lines;
     TMyFont ListFont;  // the first run's font; draws the numbers of a numbered item
     int ListType = ltNone;
+    int ListStyle = lsDefault;
+    // A list item with no text still lays out one line, which shows its marker.
+    bool KeepsMarkerLine = false;
     int Justify = jLeft;
 
 protected:

@@ -25,7 +25,7 @@ struct TagEntry {
     bool keep;
 };
 
-constexpr std::array<TagEntry, 47> TagTable{{
+constexpr std::array<TagEntry, 52> TagTable{{
     {"HTML", HtmlSym, HtmlEndSym, false},
     {"TITLE", TitleSym, TitleEndSym, false},
     {"BODY", BodySym, BodyEndSym, true},
@@ -43,7 +43,7 @@ constexpr std::array<TagEntry, 47> TagTable{{
     {"KBD", KbdSym, KbdEndSym, false},
     {"SAMP", SampSym, SampEndSym, false},
     {"OL", OLSym, OLEndSym, true},
-    {"UL", ULSym, ULEndSym, false},
+    {"UL", ULSym, ULEndSym, true},
     {"DIR", DirSym, DirEndSym, false},
     {"MENU", MenuSym, MenuEndSym, false},
     {"DL", DLSym, DLEndSym, false},
@@ -56,7 +56,7 @@ constexpr std::array<TagEntry, 47> TagTable{{
     {"TD", TDSym, TDEndSym, true},
     {"TH", THSym, THEndSym, true},
     {"CAPTION", CaptionSym, CaptionEndSym, true},
-    {"LI", LISym, NoEndTag, false},
+    {"LI", LISym, NoEndTag, true},
     {"P", PSym, NoEndTag, true},
     {"BR", BRSym, NoEndTag, true},
     {"HR", HRSym, NoEndTag, true},
@@ -73,6 +73,11 @@ constexpr std::array<TagEntry, 47> TagTable{{
     {"INS", InsSym, InsEndSym, false},
     {"DFN", DfnSym, DfnEndSym, false},
     {"Q", QSym, QEndSym, false},
+    {"SUB", SubSym, SubEndSym, false},
+    {"SUP", SupSym, SupEndSym, false},
+    {"S", SSym, SEndSym, false},
+    {"STRIKE", StrikeSym, StrikeEndSym, false},
+    {"DEL", DelSym, DelEndSym, false},
 }};
 
 struct AttributeEntry {
@@ -80,7 +85,7 @@ struct AttributeEntry {
     int code;
 };
 
-constexpr std::array<AttributeEntry, 22> AttributeTable{{
+constexpr std::array<AttributeEntry, 24> AttributeTable{{
     {"HREF", HrefSy},
     {"NAME", NameSy},
     {"SRC", SrcSy},
@@ -103,6 +108,8 @@ constexpr std::array<AttributeEntry, 22> AttributeTable{{
     {"CLEAR", ClearSy},
     {"COLOR", ColorSy},
     {"FACE", FaceSy},
+    {"TYPE", TypeSy},
+    {"VALUE", ValueSy},
 }};
 
 // A numeric reference has at most this many digits; one more and it stays as written.

@@ -120,6 +120,17 @@ enum HtmlSymbol : int {
     DfnEndSym = 103,
     QSym = 104,
     QEndSym = 105,
+    SubSym = 106,
+    SubEndSym = 107,
+    SupSym = 108,
+    SupEndSym = 109,
+    SSym = 110,
+    SEndSym = 111,
+    StrikeSym = 112,
+    StrikeEndSym = 113,
+    DelSym = 114,
+    DelEndSym = 115,
+    LastTagSym = DelEndSym,
 };
 
 // Attribute codes (TAttribute::Which). Shared with the table and picture classes.
@@ -147,6 +158,8 @@ enum AttributeCode : int {
     ClearSy = 93,
     ColorSy = 94,
     FaceSy = 95,
+    TypeSy = 120,
+    ValueSy = 121,
 };
 
 // Character 26: what the reader gives at the end of input (and what a 26 in the input means).
@@ -210,8 +223,9 @@ private:
     std::vector<std::unique_ptr<TAttribute>> items_;
 };
 
-// True for the start-tag symbols whose attributes are kept in Attributes() (BODY, OL, A, TABLE,
-// TD, TH, CAPTION, IMG, BASE, TR, and the blocks that take an ALIGN or a size: P, H, HR, BR, DIV; FONT, BASEFONT).
+// True for the start-tag symbols whose attributes are kept in Attributes() (BODY, OL, UL, LI, A,
+// TABLE, TD, TH, CAPTION, IMG, BASE, TR, and the blocks that take an ALIGN or a size: P, H, HR,
+// BR, DIV; FONT, BASEFONT).
 bool KeepsAttributes(int symbol);
 
 // The colour an attribute's text names as a hexadecimal RRGGBB ("#FFFFCC", "FFFFCC"), turned

@@ -23,10 +23,11 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strikeOut = false;  // a line through the text; does not change the metrics
     TColor color = clBlack;  // text colour; does not change the metrics
 
     bool operator==(const FontSpec&) const = default;
-    // Equal measuring: everything but the colour.
+    // Equal measuring: everything but the colour and the strike-out.
     bool SameMetrics(const FontSpec& o) const {
         return face == o.face && size == o.size && bold == o.bold && italic == o.italic && underline == o.underline;
     }

@@ -38,6 +38,7 @@ const QtCanvas::FontEntry& EntryFor(const FontSpec& spec) {
     e.metrics.overhang = 0;
     e.underlinePos = fm.underlinePos();
     e.underlineWidth = std::max(1, fm.lineWidth());
+    e.strikeOutPos = fm.strikeOutPos();
     e.raw = QRawFont::fromFont(e.font);
     return cache.emplace(spec, std::move(e)).first->second;
 }
@@ -182,14 +183,17 @@ void QtCanvas::TextOut(int x, int baselineY, const char16_t* text, int count, co
         shown.replace(QChar(0xA0), QChar(' '));
         painter_->drawText(QPoint(x, baselineY), shown);
     }
-    if (state_.font.underline) {
+    if (state_.font.underline || state_.font.strikeOut) {
         // Drawn here rather than by Qt: QPainter places the underline of a glyph run from glyph
         // positions it has already mapped through the painter's transform and then maps them
         // again, so the line lands off by the translation (and the scale) of the painter. It
-        // spans the extent the text measures, which is where the layout puts the next run.
+        // spans the extent the text measures, which is where the layout puts the next run. The
+        // strike-out line is drawn the same way, with the underline's thickness.
         const int width = TextExtent(text, count);
-        if (width > 0)
+        if (width > 0 && state_.font.underline)
             painter_->fillRect(QRectF(x, baselineY + entry_->underlinePos, width, entry_->underlineWidth), color);
+        if (width > 0 && state_.font.strikeOut)
+            painter_->fillRect(QRectF(x, baselineY - entry_->strikeOutPos, width, entry_->underlineWidth), color);
     }
     if (clip) painter_->restore();
 }

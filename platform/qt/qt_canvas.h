@@ -76,6 +76,8 @@ public:
         // The underline's top below the baseline and its thickness, in pixels.
         int underlinePos = 1;
         int underlineWidth = 1;
+        // The strike-out line's top above the baseline.
+        int strikeOutPos = 3;
         // The font's glyphs, placed at their advances when drawn, so text covers exactly the
         // width it measured. Invalid when Qt cannot give it; text is then drawn as a whole.
         QRawFont raw;

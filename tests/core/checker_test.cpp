@@ -400,5 +400,38 @@ TEST(CheckEncoding, NotesEncodingsAndWarnsOnBadUtf8AndUnknownCharsets) {
     for (const Finding& f : report.findings) EXPECT_FALSE(f.file == "P2.HTM" && f.code == "title-differs");
 }
 
+TEST(CheckIgnoredTags, OneWarningPerTagNameAndPageAtItsFirstLine) {
+    TempBook book;
+    book.Write("PUB1.PUB", "Book\r\nA\r\nB\r\n");
+    book.Write("P0.HTM",
+               "<title>A</title>\n"
+               "<script>var a = 1;</script>\n"
+               "<Script language=x>b()</SCRIPT><style>p {}</style>\n"
+               "<form action=x><input></form><FRAME src=a><iframe src=b></iframe>\n"
+               "<object data=c></object><applet code=d></applet>\n"
+               "<FORMAT><scripts><span>kept</span></form><p><!-- <object> -->\n");
+    // The second page warns again; a tag inside a comment is never read.
+    book.Write("P1.HTM", "<title>B</title><p>x<!-- <script> --></p>\n<OBJECT>\n");
+    book.Write("wf_.bmp", "");
+    const CheckReport report = CheckBook(book.Path());
+    std::vector<std::tuple<std::string, int, std::string>> seen;
+    for (const Finding& f : report.findings)
+        if (f.code == "ignored-tag") {
+            EXPECT_EQ(f.level, FindingLevel::Warning);
+            seen.emplace_back(f.file, f.line, f.message);
+        }
+    EXPECT_EQ(seen, (std::vector<std::tuple<std::string, int, std::string>>{
+                        {"P0.HTM", 2, "SCRIPT: the reader ignores this tag and shows its contents as text"},
+                        {"P0.HTM", 3, "STYLE: the reader ignores this tag and shows its contents as text"},
+                        {"P0.HTM", 4, "FORM: the reader ignores this tag"},
+                        {"P0.HTM", 4, "FRAME: the reader ignores this tag"},
+                        {"P0.HTM", 4, "IFRAME: the reader ignores this tag"},
+                        {"P0.HTM", 5, "OBJECT: the reader ignores this tag"},
+                        {"P0.HTM", 5, "APPLET: the reader ignores this tag"},
+                        {"P1.HTM", 2, "OBJECT: the reader ignores this tag"},
+                    }))
+        << FormatCheckText(report);
+}
+
 }  // namespace
 }  // namespace pagivox::shell

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -174,6 +175,152 @@ TEST(DumpTool, FixturePageNumbersWorkedOutByHand) {
     EXPECT_EQ(rule["height"].toInt(), 20);
     EXPECT_EQ(rule["lineWidth"].toInt(), 200);
     EXPECT_EQ(blocks[7].toObject()["y"].toInt(), 131);
+}
+
+// The sections of a dump with text, in order (the empty ones between blocks left out).
+std::vector<QJsonObject> TextBlocks(const QJsonObject& d) {
+    std::vector<QJsonObject> out;
+    for (const auto& b : d["blocks"].toArray())
+        if (!b.toObject()["text"].toString().isEmpty()) out.push_back(b.toObject());
+    return out;
+}
+
+// textstyles.htm at width 600. Fixed metrics: 12 points is 16 pixels (height 20, descent 4, ascent
+// 16); one step smaller, 10 points, 13 pixels (height 16, descent 3, ascent 13); 8 points 11
+// pixels (height 13, descent 2); FONT SIZE=5, 18 points, 24 pixels (height 30, descent 6, ascent 24).
+// Lowered and raised text moves by a third of the line's ascent.
+//   section 1, y 14 (after the paragraph gap of 14): ascent 16, shift 5; the raised 2 reaches
+//     5 + 13 = 18, 2 above 16; the lowered 2 reaches 5 + 3 = 8, 4 below the descent 4: height
+//     2 + 20 + 4 = 26
+//   section 2, y 14 + 26 + 14 = 54: S, STRIKE and DEL struck out, INS underlined; height 20
+//   section 3, y 54 + 20 + 14 = 88: the 18-point run sets the line (30, descent 6); the raised 8
+//     points reach 24 div 3 + 11 = 19, inside the ascent 24: no room added; height 30
+//   section 4, y 88 + 30 + 14 = 132, height 20; the page 152
+TEST(DumpTool, TextStylesPageNumbersWorkedOutByHand) {
+    QByteArray raw;
+    const QJsonObject d = Dump("textstyles.htm", {}, &raw);
+    EXPECT_EQ(d["height"].toInt(), 152);
+    const std::vector<QJsonObject> s = TextBlocks(d);
+    ASSERT_EQ(s.size(), 4u);
+    const int ys[] = {14, 54, 88, 132};
+    const int heights[] = {26, 20, 30, 20};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(s[i]["y"].toInt(), ys[i]) << i;
+        EXPECT_EQ(s[i]["height"].toInt(), heights[i]) << i;
+    }
+    EXPECT_EQ(s[0]["text"].toString(), "H2O and E = mc2; xi2 ");
+    EXPECT_TRUE(raw.contains(
+        R"("lines":[{"start":0,"len":21,"lineHt":20,"spaceBefore":2,"spaceAfter":4,"descent":4,"indent":0}]})"));
+    // The new keys come last, only where they are set: the lowered "2" at 1, the raised one at 14.
+    EXPECT_TRUE(raw.contains(R"({"pos":1,"face":"Times New Roman","size":10,"twelfths":10,"bold":false,)"
+                             R"("italic":false,"underline":false,"fixed":false,"color":-2147483630,"url":null,)"
+                             R"("fontHeight":16,"descent":3,"sub":true})"));
+    EXPECT_TRUE(raw.contains(R"("fontHeight":16,"descent":3,"sup":true},{"pos":15,)"));
+
+    // "gone old cut new ": struck out from 0, 5 and 9, each up to the space after it.
+    struct Run {
+        int pos;
+        bool strike;
+        bool underline;
+    };
+    const Run runs[] = {{0, true, false}, {4, false, false},  {5, true, false},  {8, false, false},
+                        {9, true, false}, {12, false, false}, {13, false, true}, {16, false, false}};
+    const QJsonArray second = s[1]["runs"].toArray();
+    ASSERT_EQ(second.size(), static_cast<qsizetype>(std::size(runs)));
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        const QJsonObject run = second[static_cast<qsizetype>(i)].toObject();
+        EXPECT_EQ(run["pos"].toInt(), runs[i].pos);
+        EXPECT_EQ(run["strike"].toBool(), runs[i].strike) << runs[i].pos;
+        EXPECT_EQ(run.contains("strike"), runs[i].strike) << "only when set";
+        EXPECT_EQ(run["underline"].toBool(), runs[i].underline) << runs[i].pos;
+    }
+    EXPECT_TRUE(raw.contains(R"("url":null,"fontHeight":20,"descent":4,"strike":true},{"pos":4,)"));
+
+    const QJsonArray third = s[2]["runs"].toArray();
+    ASSERT_GE(third.size(), 6);
+    EXPECT_EQ(third[0].toObject()["size"].toInt(), 18);
+    EXPECT_EQ(third[0].toObject()["color"].toInteger(), 0x008000);
+    EXPECT_EQ(third[2].toObject()["size"].toInt(), 10);  // SMALL
+    const QJsonObject raised = third[5].toObject();      // SUP inside FONT SIZE=2: one more step down
+    EXPECT_EQ(raised["pos"].toInt(), 11);
+    EXPECT_EQ(raised["size"].toInt(), 8);
+    EXPECT_EQ(raised["fontHeight"].toInt(), 13);
+    EXPECT_TRUE(raised["sup"].toBool());
+    const QJsonObject line = s[2]["lines"].toArray()[0].toObject();
+    EXPECT_EQ(line["lineHt"].toInt(), 30);
+    EXPECT_EQ(line["spaceBefore"].toInt(), 0);
+    EXPECT_EQ(line["spaceAfter"].toInt(), 0);
+
+    EXPECT_EQ(s[3]["text"].toString(), QString::fromUtf8("term \u201Cquote\u201D face "));
+}
+
+// lists.htm at width 600: every item one line of 20 at indent 35 × level; the empty sections
+// after each list are 0 high.
+//   y 0 … 60   square, circle, circle too (LI TYPE holds on), disc (level 2, its own TYPE)
+//   y 80 … 120 C. Z. AA.: START=3 in capitals, VALUE=26, then 27
+//   y 140 … 200 i. II. c. 4.: each LI TYPE from there on, the numbers counting on
+//   y 220       "1." on a line of its own for the item that holds only an anchor
+//   y 240       2. two
+//   y 260       the third item's anchor, 0 high; the H4 gap 8 × 12 / 12 = 8; y 268 "3." on the
+//               heading's line, then its gap 8 and "text" at y 296; the page 316
+TEST(DumpTool, ListsPageNumbersWorkedOutByHand) {
+    QByteArray raw;
+    const QJsonObject d = Dump("lists.htm", {}, &raw);
+    EXPECT_EQ(d["height"].toInt(), 316);
+    EXPECT_EQ(QJsonDocument(d["anchors"].toArray()).toJson(QJsonDocument::Compact),
+              R"([{"name":"FIRST","y":220},{"name":"THIRD","y":260}])");
+    struct Item {
+        const char* kind;
+        int y;
+        const char* text;
+        int number;          // 0: no listNumber
+        const char* marker;  // "": no marker key
+        int level;
+    };
+    const Item items[] = {
+        {"ulitem", 0, "square", 0, "square", 1},
+        {"ulitem", 20, "circle", 0, "circle", 1},
+        {"ulitem", 40, "circle too", 0, "circle", 1},
+        {"ulitem", 60, "disc", 0, "disc", 2},
+        {"olitem", 80, "C", 3, "A", 1},
+        {"olitem", 100, "Z", 26, "A", 1},
+        {"olitem", 120, "AA", 27, "A", 1},
+        {"olitem", 140, "i", 1, "i", 1},
+        {"olitem", 160, "II", 2, "I", 1},
+        {"olitem", 180, "c", 3, "a", 1},
+        {"olitem", 200, "4", 4, "1", 1},
+        {"olitem", 220, "", 1, "", 1},
+        {"olitem", 240, "two", 2, "", 1},
+        {"olitem", 260, "", 3, "", 1},
+        {"olitem", 268, "three", 3, "", 1},
+    };
+    std::vector<QJsonObject> found;
+    for (const auto& b : d["blocks"].toArray())
+        if (b.toObject()["kind"].toString().endsWith("item")) found.push_back(b.toObject());
+    ASSERT_EQ(found.size(), std::size(items));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Item& want = items[i];
+        const QJsonObject& got = found[i];
+        SCOPED_TRACE(want.y);
+        EXPECT_EQ(got["kind"].toString(), want.kind);
+        EXPECT_EQ(got["y"].toInt(), want.y);
+        EXPECT_EQ(got["text"].toString(), want.text);
+        EXPECT_EQ(got["level"].toInt(), want.level);
+        EXPECT_EQ(got["listNumber"].toInt(), want.number);
+        EXPECT_EQ(got.contains("listNumber"), want.number != 0);
+        EXPECT_EQ(got["marker"].toString(), want.marker);
+        EXPECT_EQ(got.contains("marker"), *want.marker != '\0');
+    }
+    // The anchor-only item keeps an empty line for its number; the one before the heading none.
+    EXPECT_EQ(found[11]["height"].toInt(), 20);
+    EXPECT_TRUE(raw.contains(R"("lines":[{"start":0,"len":0,"lineHt":20,"spaceBefore":0,"spaceAfter":0,"descent":4,)"
+                             R"("indent":35}]})"));
+    EXPECT_EQ(found[13]["height"].toInt(), 0);
+    EXPECT_TRUE(raw.contains(R"({"kind":"olitem","height":20,"y":80,"text":"C","level":1,"indent":35,"justify":1,)"
+                             R"("listNumber":3,"marker":"A","runs":[)"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"ulitem","height":20,"y":0,"text":"square","level":1,"indent":35,)"
+                             R"("justify":1,"marker":"square","runs":[)"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"section","height":20,"y":296,"text":"text",)"));
 }
 
 TEST(DumpTool, ErrorsAndPlaceholders) {

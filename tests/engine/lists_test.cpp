@@ -174,6 +174,101 @@ TEST(ListMarkers, BulletFollowsTheTextBottomBelowAPicture) {
     EXPECT_EQ(ellipses[0].rect, (platform::Rect{35, 24, 40, 29}));
 }
 
+TEST(ListMarkers, NumberTextsOfEveryStyle) {
+    struct Row {
+        int number;
+        int style;
+        const char* text;
+    };
+    const Row rows[] = {
+        {3, lsDefault, "3."},
+        {3, lsDecimal, "3."},
+        {1, lsLowerAlpha, "a."},
+        {26, lsLowerAlpha, "z."},
+        {27, lsLowerAlpha, "aa."},  // letters count on like digits without a zero
+        {52, lsUpperAlpha, "AZ."},
+        {703, lsUpperAlpha, "AAA."},  // 26 + 26 × 26 + 1
+        {1, lsLowerRoman, "i."},
+        {4, lsLowerRoman, "iv."},
+        {9, lsUpperRoman, "IX."},
+        {14, lsUpperRoman, "XIV."},
+        {1994, lsUpperRoman, "MCMXCIV."},
+        {3999, lsLowerRoman, "mmmcmxcix."},
+        {4000, lsUpperRoman, "4000."},  // past what the numerals write: digits
+        {0, lsLowerAlpha, "0."},        // no letter and no numeral for 0
+        {0, lsUpperRoman, "0."},
+        {123456789, lsLowerRoman, "1234567"},  // digits cut to 7 characters, as always
+    };
+    for (const Row& r : rows) EXPECT_EQ(ListMarkerText(r.number, r.style), r.text) << r.number << " " << r.style;
+}
+
+TEST(ListMarkers, DiscCircleAndSquareInTheLevelsColour) {
+    struct Row {
+        int style;
+        platform::TColor background;
+        DrawRecord::Kind kind;
+        platform::BrushStyle brush;
+        platform::TColor color;
+    };
+    const Row rows[] = {
+        {lsDisc, platform::clBtnFace, DrawRecord::Kind::Ellipse, platform::BrushStyle::Solid, platform::clNavy},
+        {lsCircle, platform::clBtnFace, DrawRecord::Kind::Ellipse, platform::BrushStyle::Clear, platform::clNavy},
+        {lsSquare, platform::clBtnFace, DrawRecord::Kind::Rectangle, platform::BrushStyle::Solid, platform::clNavy},
+        // On any other background a TYPE's marker is in the text colour, the disc filled too.
+        {lsDisc, platform::clWhite, DrawRecord::Kind::Ellipse, platform::BrushStyle::Solid, platform::clBlack},
+        {lsSquare, platform::clWhite, DrawRecord::Kind::Rectangle, platform::BrushStyle::Solid, platform::clBlack},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(ListStyleName(row.style));
+        Doc d;
+        d.list.Background = row.background;
+        d.list.FontColor = platform::clBlack;
+        AddItem<TUListItem>(d, "item", 1)->ListStyle = row.style;
+        d.LayOut(600);
+        d.PaintAll();
+        const auto ellipses = d.canvas.RecordsOf(DrawRecord::Kind::Ellipse);
+        const auto rectangles = d.canvas.RecordsOf(DrawRecord::Kind::Rectangle);
+        ASSERT_EQ(ellipses.size() + rectangles.size(), 1u);
+        const DrawRecord& marker = row.kind == DrawRecord::Kind::Ellipse ? ellipses.at(0) : rectangles.at(0);
+        // The same box as the bullet's: XX = 45, text bottom 20, LineHt div 2 = 10.
+        EXPECT_EQ(marker.rect, (platform::Rect{35, 8, 40, 13}));
+        EXPECT_EQ(marker.penColor, row.color);
+        EXPECT_EQ(marker.brushStyle, row.brush);
+        if (row.brush == platform::BrushStyle::Solid) EXPECT_EQ(marker.brushColor, row.color);
+        EXPECT_EQ(d.canvas.BrushColor(), row.background);
+        EXPECT_EQ(d.canvas.CurrentBrushStyle(), platform::BrushStyle::Solid);
+        EXPECT_EQ(d.canvas.PenColor(), platform::clBlack);
+    }
+}
+
+TEST(ListMarkers, LettersAndNumeralsEndFivePixelsLeftOfTheText) {
+    Doc d;
+    AddItem<TOListItem>(d, "item", 1, 14)->ListStyle = lsUpperRoman;
+    d.LayOut(600);
+    d.PaintAll();
+    const auto texts = d.canvas.RecordsOf(DrawRecord::Kind::TextOut);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "XIV.");
+    EXPECT_EQ(texts[0].x, 45 - 5 - 32);  // four characters of 8
+}
+
+TEST(ListMarkers, AnItemWithoutTextKeepsALineForItsMarker) {
+    Doc d;
+    TSection* empty = d.Add(std::make_unique<TOListItem>(1, 1, BaseFont(), ""));
+    empty->KeepsMarkerLine = true;
+    d.Add(std::make_unique<TOListItem>(1, 9, BaseFont(), ""));  // empty, no line: as before
+    AddItem<TOListItem>(d, "two", 1, 2);
+    EXPECT_EQ(d.LayOut(600), 40);  // the kept line's 20 and the text's 20
+    d.PaintAll();
+    EXPECT_EQ(d.canvas.Texts(), (std::vector<std::string>{"1.", "2.", "two"}));
+    const auto texts = d.canvas.RecordsOf(DrawRecord::Kind::TextOut);
+    EXPECT_EQ(texts[0].y, 16);  // the empty line's baseline
+    EXPECT_EQ(texts[1].y, 36);
+    ASSERT_EQ(empty->Lines.size(), 1u);
+    EXPECT_EQ(empty->Lines[0].Ln, 0);
+    EXPECT_EQ(empty->Lines[0].LineIndent, 35);
+}
+
 TEST(Gaps, FixedHeightsFromTheBaseFontSize) {
     struct Row {
         const char* what;

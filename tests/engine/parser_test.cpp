@@ -2,7 +2,9 @@
 //
 // Outline notation: blocks joined by " | ". A text section is S<level>, a bulleted item U<level>,
 // a numbered item O<level>#<number>, a definition item D<level>, a preformatted line P; then
-// "=<justify>" when it is not left, then the text in quotes (a picture character as '*').
+// the marker style in brackets when a TYPE gave one ([square], [a]), "^" for an item without
+// text that keeps a line for its marker, "=<justify>" when it is not left, then the text in
+// quotes (a picture character as '*').
 // "gap" is a paragraph space, "H<n>" a heading space, "HR" a rule. A table is T[rows], rows
 // joined by "/", cells by ";", each cell's blocks in parentheses; a caption with content follows
 // as cap(...) (cap_v(...) below the body) without its leading level-6 gap.
@@ -62,6 +64,8 @@ std::string SectionOutline(const TSection& s) {
     } else {
         o = "S" + std::to_string(s.ListLevel);
     }
+    if (s.ListStyle != lsDefault) o += std::string("[") + ListStyleName(s.ListStyle) + "]";
+    if (s.KeepsMarkerLine) o += "^";
     if (s.Justify != jLeft) o += "=" + std::to_string(s.Justify);
     std::string text = testsupport::A(s.Buff);
     for (char& c : text)
@@ -381,6 +385,51 @@ TEST(ParserLists, ItemsLevelsAndNumbers) {
         {"TABLE inside a list", "<UL><LI>a <TABLE><TR><TD>cell</TD></TR></TABLE> b</UL>", R"(S0:"" | U1:"a cell b")"},
         {"HR inside a list is skipped", "<UL><LI>a<HR>b</UL>", R"(S0:"" | U1:"ab")"},
         {"a list left open at the end of the page", "<UL><LI>a", R"(S0:"" | U1:"a")"},
+    });
+}
+
+TEST(ParserLists, MarkerStylesAndItemValues) {
+    ExpectOutlines({
+        {"UL TYPE, letter case ignored", "<UL TYPE=Circle><LI>a<LI>b</UL>",
+         R"(S0:"" | U1[circle]:"a" | U1[circle]:"b")"},
+        {"OL TYPE as written", "<OL TYPE=a><LI>a</OL><OL TYPE=\"I\"><LI>b</OL><OL TYPE=1><LI>c</OL>",
+         R"(S0:"" | O1#1[a]:"a" | O1#1[I]:"b" | O1#1[1]:"c")"},
+        {"a TYPE the list kind does not know", "<OL TYPE=square><LI>a</OL><UL TYPE=a><LI>b</UL><OL TYPE=x><LI>c</OL>",
+         R"(S0:"" | O1#1:"a" | U1:"b" | O1#1:"c")"},
+        // An item's TYPE and VALUE hold for it and the items after it.
+        {"LI TYPE from there on", "<OL><LI>a<LI TYPE=i>b<LI>c</OL>", R"(S0:"" | O1#1:"a" | O1#2[i]:"b" | O1#3[i]:"c")"},
+        {"LI TYPE in a bulleted list", "<UL TYPE=disc><LI>a<LI TYPE=square>b</UL>",
+         R"(S0:"" | U1[disc]:"a" | U1[square]:"b")"},
+        {"LI VALUE numbers on", "<OL START=3><LI>a<LI VALUE=10>b<LI>c<LI VALUE=\"2\">d</OL>",
+         R"(S0:"" | O1#3:"a" | O1#10:"b" | O1#11:"c" | O1#2:"d")"},
+        {"LI VALUE that is no number or negative", "<OL><LI VALUE=x>a<LI VALUE=-4>b</OL>",
+         R"(S0:"" | O1#1:"a" | O1#2:"b")"},
+        {"VALUE in a bulleted list", "<UL><LI VALUE=5>a</UL>", R"(S0:"" | U1:"a")"},
+        {"numbers stop at the largest there is", "<OL><LI VALUE=2147483647>a<LI>b</OL>",
+         R"(S0:"" | O1#2147483647:"a" | O1#2147483647:"b")"},
+        {"a nested list has its own style", "<UL TYPE=square><LI>a<UL><LI>b</UL><LI>c</UL>",
+         R"(S0:"" | U1[square]:"a" | U2:"b" | U1[square]:"c")"},
+    });
+}
+
+// An item that holds only an anchor keeps its number: on a line of its own when the next item
+// or the list's end follows, else on the line of the item's first text.
+TEST(ParserLists, ItemsWithoutTextKeepTheirMarkers) {
+    ExpectOutlines({
+        {"an anchor, then text", "<OL><LI><A NAME=x></A>a<LI>b</OL>", R"(S0:"" | O1#1:"a" | O1#2:"b")"},
+        {"only an anchor, then the next item", "<OL><LI><A NAME=x></A><LI>b</OL>", R"(S0:"" | O1#1^:"" | O1#2:"b")"},
+        {"only an anchor at the list's end", "<OL><LI>a<LI><A NAME=x></A></OL>z",
+         R"(S0:"" | O1#1:"a" | O1#2^:"" | S0:"z")"},
+        {"an empty bulleted item", "<UL><LI><LI>b</UL>", R"(S0:"" | U1^:"" | U1:"b")"},
+        {"an anchor, then a heading", "<OL><LI><A NAME=x></A><H3>Head</H3>text<LI>b</OL>",
+         R"(S0:"" | O1#1:"" | H3 | O1#1:"Head" | H3 | S1:"text" | O1#2:"b")"},
+        {"an anchor, then a division", "<OL TYPE=A><LI><A NAME=x></A><DIV ALIGN=CENTER>d</DIV><LI>b</OL>",
+         R"(S0:"" | O1#1[A]:"" | O1#1[A]=2:"d" | S1:"" | O1#2[A]:"b")"},
+        {"a break before the text", "<UL><LI><BR>a</UL>", R"(S0:"" | U1:"" | U1:"a")"},
+        // A list right inside an item shows only its own markers, as before.
+        {"a nested list first", "<UL><LI><UL><LI>a</UL></UL>", R"(S0:"" | U1:"" | U2:"a")"},
+        {"a term without text stays as it was", "<DL><DT><DD>d</DL>", R"(S0:"" | D0:"" | D1:"d")"},
+        {"a preformatted block takes no marker", "<OL><LI><PRE>p</PRE>a</OL>", R"(S0:"" | O1#1:"" | P:"p" | S1:"a")"},
     });
 }
 

@@ -118,12 +118,18 @@ const SymbolCase kSymbolCases[] = {
     {"EveryTableRow",
      "<HTML><TITLE><BODY><HEAD><B><I><EM><STRONG><U><CITE><VAR><TT><CODE><KBD><SAMP><OL><UL><DIR><MENU>"
      "<DL><A><ADDRESS><BLOCKQUOTE><PRE><CENTER><TABLE><TD><TH><CAPTION><LI><P><BR><HR><DD><DT><IMG><BASE><TR><DIV>",
-     "0 1 2{} 3 5 7 16 18 20 23 24 28 29 30 31 36{} 39 41 43 45 59{} 49 51 53 56 74{} 76{} 79{} 88{} 38 4{} 13{} 22{} 47 "
+     "0 1 2{} 3 5 7 16 18 20 23 24 28 29 30 31 36{} 39{} 41 43 45 59{} 49 51 53 56 74{} 76{} 79{} 88{} 38{} 4{} 13{} 22{} 47 "
      "48 55{} 27{} 78{} 91{} 70"},
     {"EveryEndCode",
      "</HTML></TITLE></BODY></HEAD></B></I></EM></STRONG></U></CITE></VAR></TT></CODE></KBD></SAMP></OL></UL>"
      "</DIR></MENU></DL></A></ADDRESS></BLOCKQUOTE></PRE></CENTER></TABLE></TD></TH></CAPTION></DIV>",
      "9 10 11 12 6 8 17 19 21 25 26 32 33 34 35 37 40 42 44 46 60 50 52 54 57 75 77 80 89 92 70"},
+    // Lowered, raised and struck-out text; S is a tag of its own, not the start of STRIKE.
+    {"ShiftAndStrikeTags", "<SUB></SUB><SUP></SUP><S></S><STRIKE></STRIKE><DEL></DEL>",
+     "106 107 108 109 110 111 112 113 114 115 70"},
+    // Lists keep TYPE (as written: "a" and "A" differ) and items their VALUE.
+    {"ListTypeAndValue", "<UL TYPE=Square><OL TYPE=1 START=3><LI TYPE=A VALUE=\"7\">",
+     "39{120=0:Square} 36{120=1:,90=3:} 38{120=0:A,121=7:7} 70"},
     {"LtAfterLineEnd", "a\r<B>b", "\"a \" 5 \"b\" 70"},
     {"LtAtEnd", "a<", "\"a\" 68 70"},
     {"TagOpenAtEnd", "<A HREF=\"x", "59{61=0:x} 70"},
@@ -234,10 +240,10 @@ TEST(Tokenizer, ParseErrorRepeatsOnEveryLaterRead) {
 }
 
 TEST(Tokenizer, AttributesBelongToTheLastTagThatKeepsThem) {
-    std::string html = "<A HREF=a.htm><B ALIGN=left></A><I ALIGN=right><LI NAME=x><TABLE BORDER=1>";
+    std::string html = "<A HREF=a.htm><B ALIGN=left></A><I ALIGN=right><DD NAME=x><TABLE BORDER=1>";
     THtmlTokenizer tok(html.data(), static_cast<std::uint32_t>(html.size()));
     tok.NextChar();
-    const int expected[] = {ASym, BSym, AEndSym, ISym, LISym};
+    const int expected[] = {ASym, BSym, AEndSym, ISym, DDSym};
     for (int symbol : expected) {
         tok.NextSymbol();
         ASSERT_EQ(tok.Symbol(), symbol);

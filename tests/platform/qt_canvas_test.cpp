@@ -268,6 +268,60 @@ TEST(QtCanvasUnderline, StaysInsideTheClipAndScalesWithTheDevice) {
     EXPECT_NEAR(ink.right, 2 * (10 + width / 2) - 1, 1);  // cut at the clip's right edge
 }
 
+TEST(QtCanvasStrikeOut, CrossesTheTextAboveTheBaselineAndMeasuresAlike) {
+    // Spaces only: the one long dark row is the line drawn through them; with the underline both
+    // lines are there, apart.
+    struct Case {
+        const char* what;
+        bool underline;
+        int dx, dy;  // the painter's translation
+    };
+    const Case cases[] = {
+        {"struck out", false, 0, 0},
+        {"moved as a scrolled view paints", false, 30, -200},
+        {"struck out and underlined", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(300, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        FontSpec f = Font("Arial", 12);
+        f.strikeOut = true;
+        f.underline = c.underline;
+        FontSpec plain = f;
+        plain.strikeOut = false;
+        int width = 0;
+        TextMetrics m;
+        const int x = 20 - c.dx;
+        const int baseline = 40 - c.dy;
+        {
+            QPainter painter(&image);
+            painter.translate(c.dx, c.dy);
+            QtCanvas canvas(painter);
+            canvas.SelectFont(plain);
+            const int plainWidth = testsupport::Extent(canvas, "      ");
+            const int plainHeight = canvas.GetTextMetrics().height;
+            canvas.SelectFont(f);
+            width = testsupport::Extent(canvas, "      ");
+            m = canvas.GetTextMetrics();
+            EXPECT_EQ(width, plainWidth);
+            EXPECT_EQ(m.height, plainHeight);
+            testsupport::Out(canvas, x, baseline, "      ", 6);
+        }
+        const UnderlineInk ink = FindUnderline(image, width * 3 / 4);
+        ASSERT_GE(ink.top, 0) << "no line on the image";
+        // The top line lies between the baseline and the ascent, over the text's extent.
+        EXPECT_LT(ink.top, 40);
+        EXPECT_GT(ink.top, 40 - m.ascent);
+        EXPECT_NEAR(ink.left, 20, 1);
+        EXPECT_NEAR(ink.right, 20 + width - 1, 1);
+        if (c.underline)
+            EXPECT_GE(ink.bottom, 40);  // the underline below the baseline
+        else
+            EXPECT_LE(ink.bottom - ink.top, 2);
+    }
+}
+
 TEST(QtCanvasDevice, DocumentPixelsScaleWithTheDeviceResolution) {
     // 192 pixels per inch: one document pixel is two device pixels.
     QImage image(100, 100, QImage::Format_RGB32);
