@@ -1,6 +1,6 @@
-// pagivox-tool: the reader's work without a window (see the README for the commands).
-#include <QApplication>
-#include <QString>
+// pagivox-tool: the reader's work without a window (see the README for the commands). The same
+// main() makes both programs of the tool (see app/tool/command.h): what the command needs of Qt
+// is linked in only where it is used.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -13,8 +13,8 @@
 #include "app/cli/version.h"
 #include "app/tool/command.h"
 #include "app/tool/output.h"
+#include "app/tool/pictures.h"
 #include "htmlengine/fonts.h"
-#include "platform/text1252.h"
 
 namespace pagivox::tool {
 namespace {
@@ -23,19 +23,36 @@ constexpr const char* kProgram = "pagivox-tool";
 
 struct Entry {
     cli::Command command;
-    CommandFn fn;
-    Runs runs;
+    CommandFn fn = nullptr;
+    Runs runs = Runs::WithApplication;
+    RunsFn where = nullptr;
 };
 std::map<std::string, Entry>& Commands() {
     static std::map<std::string, Entry> commands;
     return commands;
+}
+std::map<std::string, CommandFn>& ApplicationBodies() {
+    static std::map<std::string, CommandFn> bodies;
+    return bodies;
 }
 
 }  // namespace
 
 Registration::Registration(cli::Command command, CommandFn fn, Runs runs) {
     std::string name = command.name;
-    Commands()[name] = {std::move(command), fn, runs};
+    Commands()[name] = {std::move(command), fn, runs, nullptr};
+}
+
+Registration::Registration(cli::Command command, CommandFn fn, RunsFn where) {
+    std::string name = command.name;
+    Commands()[name] = {std::move(command), fn, Runs::WithApplication, where};
+}
+
+ApplicationBody::ApplicationBody(const char* name, CommandFn fn) { ApplicationBodies()[name] = fn; }
+
+CommandFn ApplicationBodyOf(const std::string& name) {
+    const auto it = ApplicationBodies().find(name);
+    return it == ApplicationBodies().end() ? nullptr : it->second;
 }
 
 cli::Option FontSizeOption() { return {"--font-size", "N", "the base font size in points (default 12)"}; }
@@ -108,31 +125,16 @@ int Help(const std::vector<std::string>& args) {
     return Print(stdout, cli::HelpText(kProgram, it->second.command), 0);
 }
 
-// The offscreen platform reports two harmless things on every run (no runtime folder, no window
-// manager hints); script output stays clean without them. Every other message goes to stderr.
-void QuietOffscreenNoise(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
-        message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    if (type == QtFatalMsg) std::abort();
-}
-
-int Run(const Entry& entry, const cli::Arguments& args, char** argv) {
+int Run(const std::string& name, const Entry& entry, const cli::Arguments& args, char** argv) {
+    const Runs runs = entry.where ? entry.where(args) : entry.runs;
+    if (runs == Runs::WithApplication || !entry.fn) return RunWithApplication(name, args, argv);
     // A file-size limit makes a write fail with its reason instead of ending the program, so
     // the command can say so and take its cut output back.
     std::signal(SIGXFSZ, SIG_IGN);
     StartOutput();
-    if (entry.runs == Runs::WithoutApplication) return FinishOutput(entry.fn(args));
-    // The tool draws and prints without a display.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietOffscreenNoise);
-    // Qt sees only the program's name: the arguments are ours and have been read.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    return FinishOutput(entry.fn(args));
+    const int status = entry.fn(args);
+    EndToolPictures();
+    return FinishOutput(status);
 }
 
 }  // namespace
@@ -160,7 +162,7 @@ int main(int argc, char** argv) {
     try {
         const cli::Arguments args = cli::Parse(entry.command, rest);
         if (args.HelpAsked()) return Print(stdout, cli::HelpText(kProgram, entry.command), 0);
-        return Run(entry, args, argv);
+        return Run(first, entry, args, argv);
     } catch (const cli::BadArguments& e) {
         return Print(stderr, cli::BadArgumentsText(kProgram, entry.command, e.what()), 2);
     }

@@ -4,7 +4,8 @@
 //
 // Targets: 1 MB page parse + layout at width 600 under 50 ms; 20 KB page under 1 ms; painting a
 // 600 × 800 band about the same wherever it lies; 30 nested tables well under 100 ms; the same
-// 1 MB page in UTF-8 no more than 1.3 times its Windows-1252 figure.
+// 1 MB page in UTF-8 no more than 1.3 times its Windows-1252 figure; the layout of a page of
+// floating pictures within 1.5 times the same time per float from 250 to 2000 floats.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -159,6 +160,44 @@ void BM_ParseLayoutNestedTables(benchmark::State& state) {
     RunParseLayout(state, page);
 }
 BENCHMARK(BM_ParseLayoutNestedTables)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// A page of n floating pictures, left and right in turn, each beside a paragraph of about four
+// lines; or (pile) n floats one after the other with nothing between them, each too wide to
+// stand beside the one before, so every float goes below the last.
+std::string FloatPage(int n, bool pile) {
+    std::string page = "<HTML><BODY>\n";
+    for (int i = 0; i < n; ++i) {
+        page += std::string("<IMG SRC=p") + std::to_string(i) + ".bmp ALIGN=" + (i % 2 == 0 ? "LEFT" : "RIGHT") +
+                (pile ? " WIDTH=400 HEIGHT=20>" : " WIDTH=120 HEIGHT=60 HSPACE=4 VSPACE=2>");
+        if (!pile)
+            page +=
+                "The keeper wrote down the weather, the oil burnt and the ships seen every night, and "
+                "whatever went wrong with the lamp or the clockwork that turned it.\n<P>\n";
+    }
+    return page + "</BODY></HTML>\n";
+}
+
+// Laying out a page of floats (parsed once): the time per float stays the same from 250 to 2000
+// floats, so the float bookkeeping grows with the page, not with its square.
+void RunFloatLayout(benchmark::State& state, bool pile) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string page = FloatPage(n, pile);
+    platform::FixedMetricsCanvas canvas;
+    Document doc;
+    ParseAndLayOut(page, canvas, 600, doc);
+    for (auto _ : state) {
+        doc.height = doc.list->DoLayOut(canvas, 0, 600, doc.maxWidth);
+        benchmark::DoNotOptimize(doc.height);
+    }
+    state.counters["per_float"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_LayOutFloats(benchmark::State& state) { RunFloatLayout(state, false); }
+BENCHMARK(BM_LayOutFloats)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_LayOutFloatPile(benchmark::State& state) { RunFloatLayout(state, true); }
+BENCHMARK(BM_LayOutFloatPile)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // Painting the 600 × 800 band at 0, the middle and the end of the 1 MB page (range 0, 1, 2).
 void BM_PaintBand1MB(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "htmlengine/document.h"
+#include "htmlengine/floats.h"
 #include "htmlengine/sections.h"
 #include "htmlengine/tokenizer.h"
 
@@ -51,7 +52,7 @@ THorzLine::THorzLine(const TAttributeList& Attributes) {
             case WidthSy:
                 // "50%" is a percentage (of at most 100), "300" pixels.
                 if (a.Value > 0) {
-                    if (!a.Text.empty() && a.Text.back() == '%')
+                    if (a.Percent)
                         WidthPercent = std::min(100, a.Value);
                     else
                         WidthPx = a.Value;
@@ -83,14 +84,21 @@ void THorzLine::UpdateHeight() {
     SectionHeight = MulDiv(RuleHeightTwelfths, BaseFontSize(*this), 12) + std::max(0, Size - PlainRuleSize);
 }
 
-int THorzLine::LayOut(platform::Canvas&, int, int Width, int& MaxWidth) {
+int THorzLine::LayOut(platform::Canvas&, int Y, int Width, int& MaxWidth) {
     LineWidth = Width;
     MaxWidth = Width;
-    const int room = Width - 2 * RuleMargin;
+    // Beside floating pictures the rule is drawn in the room between them.
+    int floatLeft = 0;
+    int floatRight = 0;
+    if (TFloatLayout* floats = ParentSectionList ? ParentSectionList->LayoutFloats : nullptr;
+        floats != nullptr && !floats->Empty())
+        floats->Margins(Y, SectionHeight, floatLeft, floatRight);
+    BesideFloats = floatLeft > 0 || floatRight > 0;
+    const int room = Width - floatLeft - floatRight - 2 * RuleMargin;
     RuleLength = room;
     if (WidthPx > 0) RuleLength = std::min(WidthPx, std::max(room, 0));
     if (WidthPercent > 0) RuleLength = std::max(room, 0) * WidthPercent / 100;
-    RuleLeft = RuleMargin;
+    RuleLeft = RuleMargin + floatLeft;
     if (Align == jLeft) {
     } else if (Align == jRight) {
         RuleLeft += room - RuleLength;

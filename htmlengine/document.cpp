@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "htmlengine/floats.h"
 #include "htmlengine/imagefiles.h"
 #include "platform/errors.h"
 #include "platform/text1252.h"
@@ -30,6 +31,8 @@ void TCell::AddSection(std::unique_ptr<TSectionBase> Block) {
 }
 
 void TCell::ClearBlocks() {
+    floats_.clear();
+    floatBottom_ = 0;
     Items.clear();
     dropped_.clear();
     tops_.assign(1, 0);
@@ -51,30 +54,78 @@ int TCell::FirstBlockBelow(int relY) const {
     return static_cast<int>(it - (tops_.begin() + 1));
 }
 
+namespace {
+
+// Makes a cell's float layout the document's for the time the cell is laid out, and gives the
+// outer one back (a table cell inside the cell has its own).
+class FloatScope {
+public:
+    FloatScope(TSectionList* document, TFloatLayout& floats) : document_(document) {
+        if (document_ != nullptr) outer_ = std::exchange(document_->LayoutFloats, &floats);
+    }
+    ~FloatScope() {
+        if (document_ != nullptr) document_->LayoutFloats = outer_;
+    }
+    FloatScope(const FloatScope&) = delete;
+    FloatScope& operator=(const FloatScope&) = delete;
+
+private:
+    TSectionList* document_;
+    TFloatLayout* outer_ = nullptr;
+};
+
+}  // namespace
+
 int TCell::DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
     if (MasterList == this) MasterList->LayoutErrors.clear();
+    TFloatLayout floats(Width);
     int H = 0;
     MaxWidth = 0;
-    std::size_t i = 0;
-    while (i < Items.size()) {
-        try {
-            int ThisMax = 0;
-            H += Items[i]->LayOut(Canvas, Y + H, Width, ThisMax);
-            MaxWidth = std::max(MaxWidth, ThisMax);
-            ++i;
-        } catch (const platform::EProcessError& e) {
-            if (MasterList) {
-                MasterList->LayoutErrors.push_back(e.Message());
-                ++MasterList->DroppedBlocks;
+    {
+        const FloatScope scope(MasterList, floats);
+        std::size_t i = 0;
+        while (i < Items.size()) {
+            try {
+                int ThisMax = 0;
+                H += Items[i]->LayOut(Canvas, Y + H, Width, ThisMax);
+                MaxWidth = std::max(MaxWidth, ThisMax);
+                ++i;
+            } catch (const platform::EProcessError& e) {
+                if (MasterList) {
+                    MasterList->LayoutErrors.push_back(e.Message());
+                    ++MasterList->DroppedBlocks;
+                }
+                // The block leaves the document; it is kept alive until the cell is cleared
+                // because anchors may still point at sections inside it.
+                dropped_.push_back(std::move(Items[i]));
+                Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(i));
             }
-            // The block leaves the document; it is kept alive until the cell is cleared because
-            // anchors may still point at sections inside it.
-            dropped_.push_back(std::move(Items[i]));
-            Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     RefreshTops();
+    floats_.clear();
+    floatBottom_ = 0;
+    if (!floats.Empty()) {
+        floats_.reserve(floats.Floats().size());
+        int reach = 0;
+        for (const TFloatBox& f : floats.Floats()) {
+            reach = std::max(reach, f.Bottom - Y);
+            floats_.push_back({f.Left, f.Top - Y, f.Right, f.Bottom - Y, reach, f.Section, f.Image});
+            MaxWidth = std::max(MaxWidth, f.Right);
+        }
+        floatBottom_ = reach;
+        H = std::max(H, floatBottom_);
+    }
     return H;
+}
+
+std::pair<std::size_t, std::size_t> TCell::FloatsMeeting(int Top, int Bottom) const {
+    // ReachBottom and Top never go down along the list: the first float that may reach below
+    // Top, and the first that starts at or below Bottom.
+    auto first = std::upper_bound(floats_.begin(), floats_.end(), Top,
+                                  [](int y, const TPlacedFloat& f) { return y < f.ReachBottom; });
+    auto last = std::lower_bound(first, floats_.end(), Bottom, [](const TPlacedFloat& f, int y) { return f.Top < y; });
+    return {static_cast<std::size_t>(first - floats_.begin()), static_cast<std::size_t>(last - floats_.begin())};
 }
 
 int TCell::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y) {
@@ -87,11 +138,40 @@ int TCell::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int C
         if (y >= ClipRect.bottom) break;
         Items[i]->Paint(Canvas, ClipRect, ClipWidth, X, y);
     }
-    return Y + tops_.back();
+    if (!floats_.empty()) {
+        const bool printClip = MasterList && MasterList->Printing && MasterList->PrintClip;
+        const auto [from, to] = FloatsMeeting(ClipRect.top - Y, ClipRect.bottom - Y);
+        for (std::size_t i = from; i < to; ++i) {
+            const TPlacedFloat& f = floats_[i];
+            if (Y + f.Bottom <= ClipRect.top) continue;
+            // A float that the page would cut is printed on the next page, as a line is; one
+            // that starts the page is taller than it and is printed cut.
+            if (printClip && Y + f.Bottom > ClipRect.bottom && Y + f.Top > ClipRect.top) continue;
+            const TFontObj& run = *f.Section->FontAt(f.Image->Pos);
+            Canvas.SelectFont(run.TheFont);
+            f.Image->DrawFloat(Canvas, X + f.Left, Y + f.Top, run);
+        }
+    }
+    return Y + LaidOutHeight();
 }
 
 bool TCell::UrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url) {
     if (!TopsValid()) RefreshTops();
+    if (!floats_.empty()) {
+        const auto [from, to] = FloatsMeeting(Y, Y + 1);
+        for (std::size_t i = from; i < to; ++i) {
+            const TPlacedFloat& f = floats_[i];
+            const TImageObj& image = *f.Image;
+            // The picture's box, without HSPACE and VSPACE.
+            if (X < f.Left + image.HSpace || X >= f.Right - image.HSpace || Y < f.Top + image.VSpace ||
+                Y >= f.Bottom - image.VSpace)
+                continue;
+            const TFontObj* run = f.Section->FontAt(image.Pos);
+            if (!run->UrlTarget) return false;
+            Url = *run->UrlTarget;
+            return true;
+        }
+    }
     const int i = FirstBlockBelow(Y);
     if (i >= Count()) return false;
     return Items[static_cast<std::size_t>(i)]->UrlAt(Canvas, X, Y - tops_[static_cast<std::size_t>(i)], Url);
@@ -229,6 +309,26 @@ TSectionBase* TSectionList::FindLineTop(int Y, int& Top, int& Index) const {
     if (auto* section = dynamic_cast<TSection*>(block)) {
         int lineTop = 0;
         if (section->LineTopAt(Y - Top, lineTop)) Top += lineTop;
+    }
+    const std::vector<TPlacedFloat>& floats = PlacedFloats();
+    if (floats.empty()) return block;
+    if (block == nullptr) {
+        // Below the text, a float may still reach down.
+        if (Items.empty() || Y >= LaidOutHeight()) return nullptr;
+        block = Items.back().get();
+        Index = Count() - 1;
+        Top = Y;
+    }
+    // A break inside a float moves up to its top; that top may lie inside an earlier float.
+    for (bool moved = true; moved;) {
+        moved = false;
+        const auto [from, to] = FloatsMeeting(Top, Top);
+        for (std::size_t i = to; i-- > from;) {
+            if (floats[i].Top < Top && floats[i].Bottom > Top) {
+                Top = floats[i].Top;
+                moved = true;
+            }
+        }
     }
     return block;
 }

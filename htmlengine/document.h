@@ -6,12 +6,14 @@
 //
 // Ownership: the viewer owns the TSectionList; a cell owns its blocks; a section owns its text,
 // runs, pictures and lines. Back links (ParentSectionList, MasterList) are plain pointers.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "htmlengine/fonts.h"
@@ -22,6 +24,8 @@
 #include "platform/color.h"
 
 namespace htmlengine {
+
+class TFloatLayout;
 
 // What the document asks of the control that owns it (the viewer), so the engine needs no GUI.
 class TDocumentOwner {
@@ -59,14 +63,17 @@ public:
     int Count() const { return static_cast<int>(Items.size()); }
     TSectionBase* operator[](int i) const { return Items[static_cast<std::size_t>(i)].get(); }
 
-    // Lays every block out below the previous one from Y; returns the total height. A block whose
-    // layout raises EProcessError is removed and its message added to the document's
-    // LayoutErrors (which the layout of the whole document empties first).
+    // Lays every block out below the previous one from Y; returns the total height, which reaches
+    // down to the lowest floating picture. A block whose layout raises EProcessError is removed
+    // and its message added to the document's LayoutErrors (which the layout of the whole
+    // document empties first). The cell's floating pictures are placed as its text is laid out
+    // and stay inside it.
     int DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth);
-    // Paints the blocks from Y (only those that meet ClipRect are visited); returns the Y below
-    // the last block.
+    // Paints the blocks from Y (only those that meet ClipRect are visited), then the floating
+    // pictures that meet it; returns the Y below the last block or float.
     int Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y);
-    // The link at (X, Y), Y relative to the top of the first block.
+    // The link at (X, Y), Y relative to the top of the first block; a floating picture lies over
+    // the blocks.
     virtual bool UrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url);
     // The largest Min and the largest Max of the blocks.
     virtual void MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max);
@@ -79,6 +86,26 @@ public:
     TSectionList* MasterList = nullptr;
     std::vector<std::unique_ptr<TSectionBase>> Items;
 
+    // A floating picture of the last layout; y relative to the top of the first block, x from
+    // the cell's left edge.
+    struct TPlacedFloat {
+        int Left = 0;
+        int Top = 0;
+        int Right = 0;
+        int Bottom = 0;
+        int ReachBottom = 0;  // the lowest Bottom of this float and those before it
+        TSection* Section = nullptr;
+        TImageObj* Image = nullptr;
+    };
+    // In the order placed: their tops never go up, so a band finds them by binary search.
+    const std::vector<TPlacedFloat>& PlacedFloats() const { return floats_; }
+    // The height of the last layout: the blocks, or the lowest float when it reaches further.
+    int LaidOutHeight() const { return std::max(tops_.back(), floatBottom_); }
+
+protected:
+    // The floats that meet the rows Top … Bottom − 1 (relative), by binary search.
+    std::pair<std::size_t, std::size_t> FloatsMeeting(int Top, int Bottom) const;
+
 private:
     // Tops of the blocks relative to the first one (Count() + 1 entries), refreshed by every
     // DoLayOut, UpdateFonts and AddSection, so painting and hit testing find the first block in
@@ -86,6 +113,8 @@ private:
     std::vector<int> tops_ = {0};
     // Blocks removed because their layout failed; destroyed with the cell's other blocks.
     std::vector<std::unique_ptr<TSectionBase>> dropped_;
+    std::vector<TPlacedFloat> floats_;
+    int floatBottom_ = 0;
     void RefreshTops();
     bool TopsValid() const { return tops_.size() == Items.size() + 1; }
     int FirstBlockBelow(int relY) const;  // index of the first block whose bottom > relY
@@ -119,11 +148,15 @@ public:
 
     // Sum of the heights of blocks 0 … N−1, N−1 at most the last block but one.
     int HeightBefore(int N) const;
-    // FindSectionAt, then Top moves to the top of the line containing Y in a text section.
+    // FindSectionAt, then Top moves to the top of the line containing Y in a text section, and
+    // further up to the top of any floating picture it would cut. Below the last block but
+    // beside a float, Y itself (moved up the same way) with the last block.
     TSectionBase* FindLineTop(int Y, int& Top, int& Index) const;
 
     bool ShowImages = false;
     bool Printing = false;
+    // While a cell is laid out: where its floating pictures go (none outside a layout).
+    TFloatLayout* LayoutFloats = nullptr;
     bool PrintClip = false;
     std::string FontName = "Times New Roman";
     int FontSize = 12;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "htmlengine/htmlparser.h"
+#include "htmlengine/floats.h"
 #include "htmlengine/imagefiles.h"
 #include "htmlengine/json.h"
 #include "htmlengine/links.h"
@@ -107,6 +108,11 @@ long long ColorValue(platform::TColor c) { return static_cast<std::int32_t>(c); 
 
 void WriteBlocks(JsonWriter& w, const TCell& cell);
 
+// A colour that a tag may give, written only when it did.
+void OptColor(JsonWriter& w, const char* name, const std::optional<platform::TColor>& color) {
+    if (color) w.Int(name, ColorValue(*color));
+}
+
 const char* SectionKind(const TSection& s) {
     if (dynamic_cast<const TPreFormated*>(&s)) return "pre";
     if (dynamic_cast<const TOListItem*>(&s)) return "olitem";
@@ -160,6 +166,17 @@ void WriteSection(JsonWriter& w, const TSection& s) {
         w.Bool("noBorder", image->NoBorder);
         w.Int("width", image->ImageWidth);
         w.Int("height", image->ImageHeight);
+        if (image->HasPlacement()) {
+            w.Int("drawWidth", image->DrawWidth);
+            w.Int("drawHeight", image->DrawHeight);
+            w.Int("hspace", image->HSpace);
+            w.Int("vspace", image->VSpace);
+            w.Text("float", image->Float == fsLeft ? "left" : image->Float == fsRight ? "right" : "none");
+            if (image->Floats()) {
+                w.Int("floatX", image->FloatX);
+                w.Int("floatY", image->FloatY);
+            }
+        }
         w.Close('}');
     }
     w.Close(']');
@@ -232,12 +249,18 @@ void WriteTable(JsonWriter& w, const ThtmlTable& t) {
             w.Int("vAlign", c->VAlign);
             w.Int("widthPercent", c->WidthPercent);
             WriteCellContent(w, c->Cell.get());
+            if (c->WidthPx > 0) w.Int("widthPx", c->WidthPx);
+            if (c->NoWrap) w.Bool("noWrap", true);
+            OptColor(w, "bgColor", c->BgColor);
             w.Close('}');
         }
         w.Close(']');
+        OptColor(w, "bgColor", row->BgColor);
         w.Close('}');
     }
     w.Close(']');
+    if (t.WidthPx > 0) w.Int("widthPx", t.WidthPx);
+    OptColor(w, "bgColor", t.BgColor);
 }
 
 void WriteBlock(JsonWriter& w, const TSectionBase& b) {
@@ -254,7 +277,7 @@ void WriteBlock(JsonWriter& w, const TSectionBase& b) {
         w.Text("kind", "rule");
         w.Int("height", r->SectionHeight);
         w.Int("lineWidth", r->LineWidth);
-        if (r->HasAttributes()) {
+        if (r->HasAttributes() || r->BesideFloats) {
             w.Int("size", r->Size);
             w.Bool("noShade", r->NoShade);
             w.Int("ruleLeft", r->RuleLeft);

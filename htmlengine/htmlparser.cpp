@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "htmlengine/floats.h"
 #include "htmlengine/sections.h"
 #include "htmlengine/tables.h"
 #include "platform/encoding.h"
@@ -14,6 +15,17 @@
 
 namespace htmlengine {
 namespace {
+
+// BR's CLEAR: LEFT, RIGHT or ALL floats to start below; anything else none.
+int ClearAttribute(const TAttributeList& attributes) {
+    const TAttribute* clear = attributes.Find(ClearSy);
+    if (clear == nullptr) return fsNone;
+    const std::string side = platform::AsciiUpperCase(clear->Text);
+    if (side == "LEFT") return fsLeft;
+    if (side == "RIGHT") return fsRight;
+    if (side == "ALL") return fsBoth;
+    return fsNone;
+}
 
 // Normal sizes of the heading fonts in twelfths of the base size, for H1 … H6.
 constexpr std::array<int, 6> HeadingTwelfths{24, 18, 15, 12, 10, 8};
@@ -524,13 +536,17 @@ void THtmlParser::ParseCommon(int Level) {
             return;
         case BRSym:
         case CenterSym:
-        case CenterEndSym:
+        case CenterEndSym: {
+            // BR CLEAR: the next line starts below the floating pictures on that side.
+            const int clear = s == BRSym ? ClearAttribute(tok_->Attributes()) : fsNone;
             AddCurrentSection();
             if (s == CenterSym) currentJustify_ = jCenter;
             if (s == CenterEndSym) currentJustify_ = jLeft;
             if (s != BRSym) paragraphJustify_ = 0;
             StartSection(Level);
+            section_->ClearBefore = clear;
             break;
+        }
         case DivSym:
         case DivEndSym:
             // A division breaks the line without a paragraph gap; its ALIGN holds until its end
@@ -894,6 +910,10 @@ void THtmlParser::ParseTable() {
                     }
                     rowAlign = tok_->AlignAttribute();
                     rowVAlign = tok_->VAlignAttribute(1);
+                    for (TAttribute& a : tok_->Attributes()) {
+                        platform::TColor color{};
+                        if (a.Which == BgColorSy && ParseColor(a, color)) row->BgColor = color;
+                    }
                     Next();
                     break;
                 case CaptionSym:

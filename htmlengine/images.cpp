@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "htmlengine/document.h"
+#include "htmlengine/floats.h"
 #include "htmlengine/tokenizer.h"
 #include "platform/encoding.h"
 #include "platform/image.h"
@@ -14,6 +15,16 @@
 namespace htmlengine {
 
 namespace {
+
+// WIDTH, HEIGHT, HSPACE and VSPACE are kept within this many pixels, so that no sum or product
+// of them can overflow.
+constexpr int MaxPictureSide = 16384;
+
+int GivenPixels(const TAttribute& a) {
+    // A percentage is not a size in pixels; zero or less is no size.
+    if (a.Value <= 0 || a.Percent) return 0;
+    return std::min(a.Value, MaxPictureSide);
+}
 
 constexpr std::uint32_t Argb(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
@@ -94,9 +105,17 @@ TImageObj::TImageObj(int Pos, const TAttributeList& Attributes) : Pos(Pos) {
                     ImageAlign = iaTop;
                 else if (align == "MIDDLE")
                     ImageAlign = iaMiddle;
+                else if (align == "LEFT")
+                    Float = fsLeft;
+                else if (align == "RIGHT")
+                    Float = fsRight;
                 break;
             }
             case BorderSy: NoBorder = a.Value == 0; break;
+            case WidthSy: GivenWidth = GivenPixels(a); break;
+            case HeightSy: GivenHeight = GivenPixels(a); break;
+            case HSpaceSy: HSpace = std::clamp(a.Value, 0, MaxPictureSide); break;
+            case VSpaceSy: VSpace = std::clamp(a.Value, 0, MaxPictureSide); break;
             default: break;
         }
     }
@@ -112,6 +131,15 @@ std::unique_ptr<TImageObj> TImageObj::CreateCopy() const {
     auto copy = std::make_unique<TImageObj>(Pos, Source, Alt, ImageAlign, NoBorder);
     copy->ImageHeight = ImageHeight;
     copy->ImageWidth = ImageWidth;
+    copy->GivenWidth = GivenWidth;
+    copy->GivenHeight = GivenHeight;
+    copy->HSpace = HSpace;
+    copy->VSpace = VSpace;
+    copy->Float = Float;
+    copy->DrawWidth = DrawWidth;
+    copy->DrawHeight = DrawHeight;
+    copy->FloatX = FloatX;
+    copy->FloatY = FloatY;
     // A new bitmap sharing the pixels: the copy never holds the shared ErrorBitmap itself.
     copy->Bitmap = Bitmap;
     copy->BitmapIsErrorBitmap = false;
@@ -133,44 +161,95 @@ void TImageObj::SetSize(TSectionList& List, platform::Canvas& Canvas, const TMyF
         }
     }
     const platform::Bitmap& P = Shown(S);
-    ImageHeight = P.Height() + 2;
-    ImageWidth = P.Width();
-    if (Alt && (!S || BitmapIsErrorBitmap)) {
+    const bool placeholder = !S || BitmapIsErrorBitmap;
+    int w = P.Width();
+    int h = P.Height();
+    // A picture given one side keeps its proportions; a placeholder has none to keep, so it
+    // takes what is given and keeps its own size for the rest.
+    if (!placeholder && GivenWidth > 0 && GivenHeight == 0 && w > 0)
+        h = std::min(MulDiv(h, GivenWidth, w), MaxPictureSide);
+    if (!placeholder && GivenHeight > 0 && GivenWidth == 0 && h > 0)
+        w = std::min(MulDiv(w, GivenHeight, h), MaxPictureSide);
+    if (GivenWidth > 0) w = GivenWidth;
+    if (GivenHeight > 0) h = GivenHeight;
+    DrawWidth = w;
+    DrawHeight = h;
+    ImageHeight = h + 2;
+    ImageWidth = w;
+    if (Alt && placeholder) {
         Canvas.SelectFont(Font);
-        ImageWidth += Canvas.TextExtent(platform::Utf8ToUtf16(*Alt)) + 4;
-        ImageHeight = std::max(ImageHeight, Canvas.GetTextMetrics().height);
+        // A given size holds the ALT text (it is clipped to it); else the room grows for it.
+        if (GivenWidth == 0) ImageWidth += Canvas.TextExtent(platform::Utf8ToUtf16(*Alt)) + 4;
+        if (GivenHeight == 0) ImageHeight = std::max(ImageHeight, Canvas.GetTextMetrics().height);
     }
+    ImageWidth += 2 * HSpace;
+    ImageHeight += 2 * VSpace;
 }
 
 void TImageObj::Draw(platform::Canvas& Canvas, int X, int TopY, int Baseline, const TFontObj& Run) {
-    const bool S = MasterList && MasterList->ShowImages;
-    const bool printing = MasterList && MasterList->Printing;
-    const platform::Bitmap& P = Shown(S);
-    const bool isError = S && Bitmap && BitmapIsErrorBitmap;
-    Canvas.SetBrush(Canvas.BrushColor(), platform::BrushStyle::Clear);
-
     int Yt = 0;
     switch (ImageAlign) {
         case iaTop: Yt = TopY; break;
         case iaMiddle: Yt = Baseline + Run.Descent - Run.tmHeight / 2 - ImageHeight / 2; break;
         default: Yt = Baseline - ImageHeight + 1; break;
     }
+    const int boxHeight = ImageHeight - 2 * VSpace;
+    const int Tm = boxHeight / 2 - Run.tmHeight / 2 + Run.Descent;
+    const int textBaseline = ImageAlign == iaBottom ? Baseline - VSpace - Tm : Yt + VSpace + boxHeight - Tm;
+    DrawAt(Canvas, X, Yt, textBaseline, Run);
+}
 
-    if (!P.Empty()) {
-        if (!printing)
-            Canvas.Draw(X, Yt + 1, P);
+void TImageObj::DrawFloat(platform::Canvas& Canvas, int X, int Y, const TFontObj& Run) {
+    const int boxHeight = ImageHeight - 2 * VSpace;
+    const int Tm = boxHeight / 2 - Run.tmHeight / 2 + Run.Descent;
+    DrawAt(Canvas, X, Y, Y + VSpace + boxHeight - Tm, Run);
+}
+
+void TImageObj::DrawAt(platform::Canvas& Canvas, int X, int Yt, int TextBaseline, const TFontObj& Run) {
+    const bool S = MasterList && MasterList->ShowImages;
+    const bool printing = MasterList && MasterList->Printing;
+    const platform::Bitmap& P = Shown(S);
+    const bool isError = S && Bitmap && BitmapIsErrorBitmap;
+    const bool placeholder = !S || isError;
+    const bool sized = GivenWidth > 0 || GivenHeight > 0;
+    Canvas.SetBrush(Canvas.BrushColor(), platform::BrushStyle::Clear);
+
+    // The picture's box: its room without HSPACE and VSPACE.
+    const int bx = X + HSpace;
+    const int by = Yt + VSpace;
+    const platform::Rect box{bx, by, bx + ImageWidth - 2 * HSpace, by + ImageHeight - 2 * VSpace};
+
+    int w = DrawWidth;
+    int h = DrawHeight;
+    if (placeholder) {
+        // The bulb keeps its own size, made smaller (in proportion) only to fit a smaller box.
+        w = P.Width();
+        h = P.Height();
+        if (sized && (DrawWidth < w || DrawHeight < h) && w > 0 && h > 0) {
+            if (static_cast<long long>(DrawWidth) * h < static_cast<long long>(DrawHeight) * w) {
+                h = MulDiv(h, DrawWidth, w);
+                w = DrawWidth;
+            } else {
+                w = MulDiv(w, DrawHeight, h);
+                h = DrawHeight;
+            }
+        }
+    }
+    if (!P.Empty() && w > 0 && h > 0) {
+        if (!printing && w == P.Width() && h == P.Height())
+            Canvas.Draw(bx, by + 1, P);
         else
-            Canvas.StretchDraw(platform::Rect{X, Yt + 1, X + P.Width(), Yt + 1 + P.Height()}, P);
+            Canvas.StretchDraw(platform::Rect{bx, by + 1, bx + w, by + 1 + h}, P);
     }
 
     const platform::TColor fontColor = MasterList ? MasterList->FontColor : Canvas.Font().color;
     const platform::TColor hotSpotColor = MasterList ? MasterList->HotSpotColor : Canvas.Font().color;
-    const platform::Rect box{X, Yt, X + ImageWidth, Yt + ImageHeight};
-    if (Alt && (!S || isError)) {
+    if (placeholder && (Alt || sized)) {
         Canvas.SetPen(Run.UrlTarget ? hotSpotColor : fontColor);
-        const int Tm = ImageHeight / 2 - Run.tmHeight / 2 + Run.Descent;
-        const int textBaseline = ImageAlign == iaBottom ? Baseline - Tm : Yt + ImageHeight - Tm;
-        Canvas.TextOut(X + P.Width() + 2, textBaseline, platform::Utf8ToUtf16(*Alt));
+        if (Alt) {
+            const std::u16string alt = platform::Utf8ToUtf16(*Alt);
+            Canvas.TextOut(bx + w + 2, TextBaseline, alt.data(), static_cast<int>(alt.size()), sized ? &box : nullptr);
+        }
         Canvas.Rectangle(box);
     } else if (Run.UrlTarget && !(S && NoBorder && !isError)) {
         Canvas.SetPen(hotSpotColor);

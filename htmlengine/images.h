@@ -25,7 +25,8 @@ const platform::Bitmap& ErrorBitmap();
 // One inline picture; its position in the section's text holds the character 255.
 class TImageObj {
 public:
-    // From the IMG tag's attributes: SRC, ALT, ALIGN (TOP, MIDDLE, else bottom), BORDER=0.
+    // From the IMG tag's attributes: SRC, ALT, ALIGN (TOP, MIDDLE, LEFT and RIGHT float, else
+    // bottom), BORDER=0, WIDTH and HEIGHT in pixels, HSPACE and VSPACE.
     TImageObj(int Pos, const TAttributeList& Attributes);
     // The same from values already read (an empty ALT is no ALT text).
     TImageObj(int Pos, std::optional<std::string> Source, std::optional<std::string> Alt, int ImageAlign,
@@ -35,12 +36,27 @@ public:
     std::unique_ptr<TImageObj> CreateCopy() const;
 
     int Pos = 0;
-    int ImageHeight = 0;  // bitmap height + 2 (a pixel above and below), widened for ALT text
-    int ImageWidth = 0;   // bitmap width, widened for ALT text
+    // The room the picture takes: its height + 2 (a pixel above and below) + 2 × VSpace, and its
+    // width + 2 × HSpace; a placeholder without a given size is widened for its ALT text.
+    int ImageHeight = 0;
+    int ImageWidth = 0;
     std::optional<std::string> Source;
     std::optional<std::string> Alt;
     int ImageAlign = iaBottom;
     bool NoBorder = false;
+    int GivenWidth = 0;   // WIDTH in pixels; 0: not given
+    int GivenHeight = 0;  // HEIGHT in pixels; 0: not given
+    int HSpace = 0;       // room left and right of the picture
+    int VSpace = 0;       // room above and below it
+    int Float = 0;        // TFloatSide: fsLeft or fsRight for ALIGN=LEFT|RIGHT, else fsNone
+    // From the last sizing: the size the picture is drawn at (WIDTH and HEIGHT, one of them
+    // scaled from the other by the picture's proportions, else the picture's own size).
+    int DrawWidth = 0;
+    int DrawHeight = 0;
+    // From the last layout of a floating picture: the left of its room from its cell's left edge
+    // and the top of its room in document positions.
+    int FloatX = 0;
+    int FloatY = 0;
     std::optional<platform::Bitmap> Bitmap;  // none until sized with images shown
     bool BitmapIsErrorBitmap = false;        // Bitmap stands for the shared ErrorBitmap
     TSectionList* MasterList = nullptr;      // set when sized
@@ -51,9 +67,19 @@ public:
     // Draws the picture with its left edge at X in a line whose text top is TopY and baseline is
     // Baseline; Run is the font run at the picture (its link and metrics).
     void Draw(platform::Canvas& Canvas, int X, int TopY, int Baseline, const TFontObj& Run);
+    // Draws a floating picture with its room's top-left at (X, Y).
+    void DrawFloat(platform::Canvas& Canvas, int X, int Y, const TFontObj& Run);
+
+    bool Floats() const { return Float != 0; }
+    // The width the picture takes in its line: a floating picture takes none.
+    int InlineWidth() const { return Float != 0 ? 0 : ImageWidth; }
+    // True when the tag gave any of WIDTH, HEIGHT, HSPACE, VSPACE or a float side.
+    bool HasPlacement() const { return GivenWidth > 0 || GivenHeight > 0 || HSpace > 0 || VSpace > 0 || Float != 0; }
 
 private:
     const platform::Bitmap& Shown(bool showImages) const;
+    // Draws the picture with its room's top at Yt; TextBaseline is where ALT text goes.
+    void DrawAt(platform::Canvas& Canvas, int X, int Yt, int TextBaseline, const TFontObj& Run);
 };
 
 // The pictures of a section, ordered by Pos.

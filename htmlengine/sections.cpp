@@ -6,6 +6,7 @@
 #include <string>
 
 #include "htmlengine/document.h"
+#include "htmlengine/floats.h"
 #include "htmlengine/tokenizer.h"
 #include "platform/encoding.h"
 
@@ -156,7 +157,8 @@ TSection::TSection(const TSection& T, TSectionList*)
       ListType(T.ListType),
       ListStyle(T.ListStyle),
       KeepsMarkerLine(T.KeepsMarkerLine),
-      Justify(T.Justify) {
+      Justify(T.Justify),
+      ClearBefore(T.ClearBefore) {
     // The copy is laid out again, so it starts without lines.
     CopyBaseFrom(T);
 }
@@ -169,8 +171,20 @@ void TSection::AddText(std::u16string_view S) {
     // Sections hold any amount of text: nothing is dropped past a size.
     if (S.empty()) return;
     std::size_t from = 0;
-    if ((Buff.empty() || Buff.back() == ' ') && S[0] == ' ') from = 1;
+    if (S[0] == ' ' && EndsAtSpace()) from = 1;
     Buff.append(S.substr(from));
+}
+
+bool TSection::EndsAtSpace() const {
+    if (Buff.empty() || Buff.back() == ' ') return true;
+    if (Buff.back() != PictureChar) return false;
+    // A floating picture stands outside the text: the space before it (or the start) counts.
+    int i = Len() - 1;
+    for (; i >= 0 && Buff[static_cast<std::size_t>(i)] == PictureChar; --i) {
+        const TImageObj* image = ImageAt(i);
+        if (image == nullptr || !image->Floats()) return false;
+    }
+    return i < 0 || Buff[static_cast<std::size_t>(i)] == ' ';
 }
 
 void TSection::AddText(const std::string& Utf8) { AddText(platform::Utf8ToUtf16(Utf8)); }
@@ -259,16 +273,20 @@ int TSection::TextWidth(platform::Canvas& Canvas, int From, int N, bool StripTra
         while (N > 1 && Buff[static_cast<std::size_t>(From + N - 1)] == ' ') --N;
     int width = 0;
     int P = From;
+    // The pictures are met in order: the next one is followed along instead of looked up.
+    int next = Images->FirstFrom(P);
     while (N > 0) {
-        if (TImageObj* image = ImageAt(P)) {
-            width += image->ImageWidth;
+        const int toImage = next < Images->Count() ? (*Images)[next]->Pos - P : NoPicture;
+        if (toImage == 0) {
+            width += (*Images)[next]->InlineWidth();
+            ++next;
             ++P;
             --N;
             continue;
         }
         TFontObj* run = FontAt(P);
         Canvas.SelectFont(run->TheFont);
-        const int C = std::min({CharsToNextRun(P), CharsToNextImage(P), N});
+        const int C = std::min({CharsToNextRun(P), toImage, N});
         width += Canvas.TextExtent(Buff.data() + P, C) - run->Overhang;
         P += C;
         N -= C;
@@ -280,21 +298,24 @@ int TSection::FindCountThatFits(platform::Canvas& Canvas, int Width, int From, i
     int count = 0;
     int used = 0;
     int P = From;
+    int next = Images->FirstFrom(P);
     while (P < Len()) {
         TFontObj* run = FontAt(P);
         Canvas.SelectFont(run->TheFont);
         const int V = run->Overhang;
-        if (TImageObj* image = ImageAt(P)) {
-            used += image->ImageWidth;
+        const int toImage = next < Images->Count() ? (*Images)[next]->Pos - P : NoPicture;
+        if (toImage == 0) {
+            used += (*Images)[next]->InlineWidth();
             if (used > Width) return count;
             if (count + 1 >= Max) return Max;
             ++count;
             ++P;
+            ++next;
             continue;
         }
         // Measuring past what may be taken cannot change the answer, and keeps every search
         // local to the line.
-        const int T = std::min({CharsToNextRun(P), CharsToNextImage(P), Max - count});
+        const int T = std::min({CharsToNextRun(P), toImage, Max - count});
         const int room = Width - used;
         auto fits = [&](int n) { return Canvas.TextExtent(Buff.data() + P, n) - V <= room; };
         // The largest prefix that fits: probe lengths 1, 2, 4 … to bound it, then halve the
@@ -334,14 +355,22 @@ int TSection::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) 
     SectionHeight = 0;
     Lines.clear();
     LongLines.clear();
+    TFloatLayout* floats = ParentSectionList ? ParentSectionList->LayoutFloats : nullptr;
+    // BR CLEAR: the section starts below the floats on its side.
+    const int gap = (ClearBefore != 0 && floats && !floats->Empty()) ? floats->ClearY(ClearBefore, Y) - Y : 0;
     if (Buff.empty()) {
         MaxWidth = 0;
+        SectionHeight = gap;
         if (KeepsMarkerLine) {
             MeasureFonts(Canvas);
             LineRec line;
             line.LineHt = Fonts->Last()->FontHeight;
             line.Descent = Fonts->Last()->Descent;
-            line.LineIndent = Indent;
+            line.SpaceBefore = gap;
+            int left = 0;
+            int right = 0;
+            if (floats != nullptr && !floats->Empty()) floats->Margins(Y + gap, line.LineHt, left, right);
+            line.LineIndent = Indent + left;
             Lines.push_back(line);
             SectionHeight = line.Height();
         }
@@ -350,55 +379,138 @@ int TSection::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) 
     MeasureFonts(Canvas);
     MaxWidth = Width;
     SizeImages(Canvas, &MaxWidth);
-    BreakLines(Canvas, Width);
+    BreakLines(Canvas, Width, gap);
     return SectionHeight;
 }
 
-void TSection::BreakLines(platform::Canvas& Canvas, int Width) {
+int TSection::FirstWordWidth(platform::Canvas& Canvas, int P) {
+    auto at = [&](int i) { return Buff[static_cast<std::size_t>(i)]; };
+    auto floating = [&](int i) {
+        const TImageObj* image = at(i) == PictureChar ? ImageAt(i) : nullptr;
+        return image != nullptr && image->Floats();
+    };
+    const int n = Len();
+    int from = P;
+    while (from < n && floating(from)) ++from;
+    int to = from;
+    while (to < n && !IsBreak(at(to))) ++to;
+    // A word is followed by the spaces or picture that end it; a picture alone is its own word.
+    if (to == from && to < n) ++to;
+    return to > from ? TextWidth(Canvas, from, to - from, true) : 0;
+}
+
+void TSection::BreakLines(platform::Canvas& Canvas, int Width, int Gap) {
+    TFloatLayout* floats = ParentSectionList ? ParentSectionList->LayoutFloats : nullptr;
+    bool hasFloating = false;
+    for (const auto& image : Images->Items)
+        if (image->Floats()) {
+            hasFloating = true;
+            break;
+        }
+    // A section outside any cell's layout still keeps its floats out of its lines.
+    std::optional<TFloatLayout> own;
+    if (floats == nullptr && hasFloating) floats = &own.emplace(Width);
+    if (floats != nullptr && !hasFloating && floats->Empty()) floats = nullptr;  // lines as without floats
+    std::size_t nextImage = 0;                                                   // the first picture not yet passed
+    auto place = [&](TImageObj& image, int y) {
+        const TFloatBox& box = floats->Place(image.Float, y, image.ImageWidth, image.ImageHeight, this, &image);
+        image.FloatX = box.Left;
+        image.FloatY = box.Top;
+    };
+
     const int Last = Len() - 1;
     int P = 0;
+    int gap = Gap;
     auto at = [&](int i) { return Buff[static_cast<std::size_t>(i)]; };
     while (true) {
         const int R = Last - P + 1;
         if (R <= 0) break;
-        int N = std::max(1, FindCountThatFits(Canvas, Width - Indent, P, R));
-        if (N >= R) {
-            FinishLine(Canvas, P, R, Width);
-            break;
-        }
-        const int E = P + N - 1;
-        if (at(E) == ' ') {
-            // Spaces at the break belong to the line they end.
-            while (N < R && at(P + N) == ' ') ++N;
-        } else if (at(E + 1) == PictureChar) {
-            // A line may end right before a picture.
-        } else {
-            int i = E;
-            while (i > P && !IsBreak(at(i))) --i;
-            if (i > P) {
-                N = i - P + 1;  // the line ends with the space or picture found
-            } else {
-                // One word longer than the line: it stays whole and overflows.
-                int j = E;
-                while (j < Last && !IsBreak(at(j + 1))) ++j;
-                while (j < Last && at(j + 1) == ' ') ++j;
-                N = j - P + 1;
+        int left = 0;
+        int right = 0;
+        if (floats != nullptr) {
+            int lineY = DrawY + SectionHeight + gap;
+            // Floating pictures that start the line are placed first, level with it.
+            for (int q = P; nextImage < Images->Items.size(); ++q) {
+                TImageObj& image = *Images->Items[nextImage];
+                if (image.Pos != q || !image.Floats()) break;
+                place(image, lineY);
+                ++nextImage;
+            }
+            const int h = FontAt(P)->FontHeight;
+            for (;;) {
+                floats->Margins(lineY, h, left, right);
+                if (left == 0 && right == 0) break;
+                // A line with no room for its first word goes down past the float that ends first.
+                if (FirstWordWidth(Canvas, P) <= Width - Indent - left - right) break;
+                const int below = floats->NextBottom(lineY, h);
+                if (below <= lineY) break;
+                gap += below - lineY;
+                lineY = below;
             }
         }
-        FinishLine(Canvas, P, N, Width);
+        int N = std::max(1, FindCountThatFits(Canvas, Width - Indent - left - right, P, R));
+        if (N < R) {
+            const int E = P + N - 1;
+            if (at(E) == ' ') {
+                // Spaces at the break belong to the line they end.
+                while (N < R && at(P + N) == ' ') ++N;
+            } else if (at(E + 1) == PictureChar) {
+                // A line may end right before a picture.
+            } else {
+                int i = E;
+                while (i > P && !IsBreak(at(i))) --i;
+                if (i > P) {
+                    N = i - P + 1;  // the line ends with the space or picture found
+                } else {
+                    // One word longer than the line: it stays whole and overflows.
+                    int j = E;
+                    while (j < Last && !IsBreak(at(j + 1))) ++j;
+                    while (j < Last && at(j + 1) == ' ') ++j;
+                    N = j - P + 1;
+                }
+            }
+        } else {
+            N = R;
+        }
+        FinishLine(Canvas, P, N, Width, left, right, gap);
+        gap = 0;
+        if (floats != nullptr) {
+            // Floating pictures met inside the line go below it, where the next line starts.
+            for (; nextImage < Images->Items.size() && Images->Items[nextImage]->Pos < P + N; ++nextImage) {
+                TImageObj& image = *Images->Items[nextImage];
+                if (image.Floats()) place(image, DrawY + SectionHeight);
+            }
+        }
         P += N;
     }
 }
 
-void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
+void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width, int Left, int Right, int Gap) {
     LineRec line;
     line.Start = P;
     line.Ln = N;
+    // A line that holds only floating pictures (and spaces) takes no height.
+    bool onlyFloats = false;
+    if (Images->Count() > 0) {
+        bool anyFloat = false;
+        bool content = false;
+        int next = Images->FirstFrom(P);
+        for (int i = P; i < P + N && !content; ++i) {
+            if (Buff[static_cast<std::size_t>(i)] == ' ') continue;
+            if (next < Images->Count() && (*Images)[next]->Pos == i && (*Images)[next]->Floats()) {
+                anyFloat = true;
+                ++next;
+            } else {
+                content = true;
+            }
+        }
+        onlyFloats = anyFloat && !content;
+    }
     // Line height: the tallest run overlapping the line; D is the descent of the last run.
     int D = 0;
     bool shifted = false;
     const int firstRun = Fonts->IndexAt(P);
-    for (int r = firstRun; r < Fonts->Count(); ++r) {
+    for (int r = firstRun; r < Fonts->Count() && !onlyFloats; ++r) {
         const TFontObj* run = (*Fonts)[r];
         if (r > firstRun && run->Pos >= P + N) break;
         if (run->FontHeight > line.LineHt) {
@@ -425,6 +537,7 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
     // Room for pictures that rise above or hang below the text.
     for (int i = Images->FirstFrom(P); i < Images->Count() && (*Images)[i]->Pos < P + N; ++i) {
         const TImageObj* image = (*Images)[i];
+        if (image->Floats()) continue;
         const int H = image->ImageHeight;
         switch (image->ImageAlign) {
             case iaTop: line.SpaceAfter = std::max(line.SpaceAfter, H - line.LineHt); break;
@@ -437,12 +550,13 @@ void TSection::FinishLine(platform::Canvas& Canvas, int P, int N, int Width) {
             default: line.SpaceBefore = std::max(line.SpaceBefore, H - (line.LineHt - D)); break;
         }
     }
-    // Centred and right-aligned lines use the full width (not the list indent), without their
-    // trailing spaces.
+    line.SpaceBefore += Gap;
+    // Centred and right-aligned lines use the full width between the floats (not the list
+    // indent), without their trailing spaces.
     switch (Justify) {
-        case jCenter: line.LineIndent = (Width - TextWidth(Canvas, P, N, true)) / 2; break;
-        case jRight: line.LineIndent = Width - TextWidth(Canvas, P, N, true); break;
-        default: line.LineIndent = Indent; break;
+        case jCenter: line.LineIndent = Left + (Width - Left - Right - TextWidth(Canvas, P, N, true)) / 2; break;
+        case jRight: line.LineIndent = Width - Right - TextWidth(Canvas, P, N, true); break;
+        default: line.LineIndent = Indent + Left; break;
     }
     line.Top = SectionHeight;
     SectionHeight += line.Height();
@@ -465,6 +579,12 @@ void TSection::MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) {
         if (j > i) Min = std::max(Min, TextWidth(Canvas, i, j - i, false));
         i = j;
     }
+    // A floating picture needs its own width, and its text flows beside it.
+    for (const auto& image : Images->Items)
+        if (image->Floats()) {
+            Min = std::max(Min, image->ImageWidth);
+            Max += image->ImageWidth;
+        }
     Min += Indent;
 }
 
@@ -527,8 +647,9 @@ void TSection::DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, i
         Canvas.SelectFont(run->TheFont);
         const int V = run->Overhang;
         if (TImageObj* image = ImageAt(P)) {
-            image->Draw(Canvas, XX, TextTop, Baseline, *run);
-            XX += image->ImageWidth;
+            // A floating picture is drawn by its cell, beside the lines.
+            if (!image->Floats()) image->Draw(Canvas, XX, TextTop, Baseline, *run);
+            XX += image->InlineWidth();
             ++P;
             --remaining;
             continue;
@@ -556,7 +677,7 @@ const std::vector<TSection::LineMark>& TSection::MarksOf(platform::Canvas& Canva
     while (P < end) {
         marks.push_back({P, x});
         if (TImageObj* image = ImageAt(P)) {
-            x += image->ImageWidth;
+            x += image->InlineWidth();
             ++P;
             continue;
         }
@@ -600,7 +721,7 @@ void TSection::DrawLongLine(platform::Canvas& Canvas, const LineRec& Line, int X
         TFontObj* run = FontAt(P);
         Canvas.SelectFont(run->TheFont);
         if (TImageObj* image = ImageAt(P)) {
-            image->Draw(Canvas, XX + marks[k].X, TextTop, Baseline, *run);
+            if (!image->Floats()) image->Draw(Canvas, XX + marks[k].X, TextTop, Baseline, *run);
             continue;
         }
         Canvas.TextOut(XX + marks[k].X - run->Overhang / 2, Baseline + RunShift(*run, Line), Buff.data() + P, C,

@@ -163,14 +163,24 @@ public:
     // A list item with no text still lays out one line, which shows its marker.
     bool KeepsMarkerLine = false;
     int Justify = jLeft;
+    // TFloatSide: the section starts below the floating pictures on that side (BR CLEAR).
+    int ClearBefore = 0;
 
 protected:
     // For CreateCopy of the kinds derived from TSection.
     TSection(const TSection& T, TSectionList* AMasterList);
     void MeasureFonts(platform::Canvas& Canvas);
     void SizeImages(platform::Canvas& Canvas, int* MaxImageWidth);
-    void BreakLines(platform::Canvas& Canvas, int Width);
-    void FinishLine(platform::Canvas& Canvas, int P, int N, int Width);
+    // Gap: room above the first line (clearing floats). Floating pictures are placed in the
+    // document's float layout as their lines are made; lines beside floats are narrowed.
+    void BreakLines(platform::Canvas& Canvas, int Width, int Gap);
+    // Left and Right: the room floats take at the line's sides; Gap: room above the line.
+    void FinishLine(platform::Canvas& Canvas, int P, int N, int Width, int Left, int Right, int Gap);
+    // The width of the first word from P, floating pictures before it left out.
+    int FirstWordWidth(platform::Canvas& Canvas, int P);
+    // True when the text so far ends in a space, or starts, once floating pictures at its end are
+    // left out: a space added then is dropped.
+    bool EndsAtSpace() const;
     // Index of the line containing Y (relative to the section) with its top; -1 below the last.
     int FindLineAt(int Y, int& Top) const;
     void DrawLine(platform::Canvas& Canvas, const LineRec& Line, int XX, int Baseline, int TextTop, int X,
@@ -268,14 +278,15 @@ public:
     // True when the tag gave any of the attributes below (the plain rule is drawn as before).
     bool HasAttributes() const { return Size > 0 || WidthPx > 0 || WidthPercent > 0 || Align != 0 || NoShade; }
 
-    int LineWidth = 0;     // the width of the last layout
-    int Size = 0;          // thickness in pixels; 0: the plain rule's
-    int WidthPx = 0;       // length in pixels; 0: none given
-    int WidthPercent = 0;  // length in percent of the room between the margins; 0: none given
-    int Align = 0;         // 1 left, 2 centre, 3 right; 0: none given (centre)
-    bool NoShade = false;  // a solid bar in the text colour
-    int RuleLeft = 0;      // from the last layout: x of the rule's left end from the block's left
-    int RuleLength = 0;    // and its length
+    int LineWidth = 0;          // the width of the last layout
+    int Size = 0;               // thickness in pixels; 0: the plain rule's
+    int WidthPx = 0;            // length in pixels; 0: none given
+    int WidthPercent = 0;       // length in percent of the room between the margins; 0: none given
+    int Align = 0;              // 1 left, 2 centre, 3 right; 0: none given (centre)
+    bool NoShade = false;       // a solid bar in the text colour
+    int RuleLeft = 0;           // from the last layout: x of the rule's left end from the block's left
+    int RuleLength = 0;         // and its length
+    bool BesideFloats = false;  // the last layout shortened it beside floating pictures
 };
 
 // Rounded scaling a × b / c: to the nearest integer, halves away from zero (0 when c is 0).

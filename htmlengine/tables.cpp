@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "htmlengine/floats.h"
 #include "htmlengine/tokenizer.h"
 #include "platform/errors.h"
 #include "platform/text1252.h"
@@ -64,6 +65,31 @@ public:
 
 bool CachedNow(unsigned generation) { return tableDepth > 0 && generation == currentGeneration; }
 
+// BGCOLOR read as BODY's colours are: #RRGGBB or RRGGBB; names and unquoted numbers give none.
+std::optional<platform::TColor> BackgroundAttribute(const TAttribute& a) {
+    TAttribute copy = a;  // ParseColor takes the "#" out of the text it reads
+    platform::TColor color{};
+    if (ParseColor(copy, color)) return color;
+    return std::nullopt;
+}
+
+int PixelWidth(std::int32_t value) { return std::min<std::int32_t>(value, MaxPixelWidth); }
+
+// Fills the part of Box that lies in ClipRect, leaving the brush as it was.
+void FillBackground(platform::Canvas& Canvas, const platform::Rect& ClipRect, platform::Rect Box,
+                    platform::TColor Color) {
+    Box.left = std::max(Box.left, ClipRect.left);
+    Box.top = std::max(Box.top, ClipRect.top);
+    Box.right = std::min(Box.right, ClipRect.right);
+    Box.bottom = std::min(Box.bottom, ClipRect.bottom);
+    if (Box.left >= Box.right || Box.top >= Box.bottom) return;
+    const platform::TColor brush = Canvas.BrushColor();
+    const platform::BrushStyle style = Canvas.CurrentBrushStyle();
+    Canvas.SetBrush(Color, platform::BrushStyle::Solid);
+    Canvas.FillRect(Box);
+    Canvas.SetBrush(brush, style);
+}
+
 // A cell measured for its height is laid out again at its place once the row heights are known,
 // so a table laid out inside such a measurement only needs its height: it leaves placing its
 // own cells to that final layout. Without this every level of nesting would place everything
@@ -100,7 +126,19 @@ TCellObj::TCellObj(TSectionList* AMasterList, int AVAlign, const TAttributeList*
                 if (a.Value > 1) RowSpan = a.Value;
                 break;
             case WidthSy:
-                if (a.Value >= 1 && a.Value <= 99) WidthPercent = a.Value;
+                if (a.Percent) {
+                    if (a.Value >= 1 && a.Value <= 99) {
+                        WidthPercent = a.Value;
+                        WidthPx = 0;
+                    }
+                } else if (a.Value >= 1) {
+                    WidthPx = PixelWidth(a.Value);
+                    WidthPercent = 0;
+                }
+                break;
+            case NoWrapSy: NoWrap = true; break;
+            case BgColorSy:
+                if (auto color = BackgroundAttribute(a)) BgColor = color;
                 break;
             default: break;
         }
@@ -128,6 +166,9 @@ std::unique_ptr<TCellObj> TCellObj::CreateCopy(TSectionList* AMasterList) const 
     copy->YIndent = YIndent;
     copy->VAlign = VAlign;
     copy->WidthPercent = WidthPercent;
+    copy->WidthPx = WidthPx;
+    copy->NoWrap = NoWrap;
+    copy->BgColor = BgColor;
     copy->Cell = std::make_unique<TCell>(IsPlaceholder() ? nullptr : AMasterList);
     copy->Cell->CreateCopy(AMasterList, *Cell);
     return copy;
@@ -136,6 +177,7 @@ std::unique_ptr<TCellObj> TCellObj::CreateCopy(TSectionList* AMasterList) const 
 void TCellObj::ContentMinMax(platform::Canvas& Canvas, int& Min, int& Max) {
     if (!CachedNow(minMaxGeneration_)) {
         Cell->MinMaxWidth(Canvas, cachedMin_, cachedMax_);
+        if (NoWrap) cachedMin_ = cachedMax_;
         minMaxGeneration_ = tableDepth > 0 ? currentGeneration : 0;
     }
     Min = cachedMin_;
@@ -143,6 +185,9 @@ void TCellObj::ContentMinMax(platform::Canvas& Canvas, int& Min, int& Max) {
 }
 
 int TCellObj::MeasureContent(platform::Canvas& Canvas, int Width) {
+    // Rounding where a spanning cell's widths are shared out may leave its box a pixel short of
+    // the unwrapped content; a NOWRAP cell's content keeps its lines all the same.
+    if (NoWrap) Width = std::max(Width, cachedMax_);
     if (!CachedNow(layoutGeneration_) || layoutWidth_ != Width) {
         MeasureMode mode(true);
         int maxWidth = 0;
@@ -154,6 +199,7 @@ int TCellObj::MeasureContent(platform::Canvas& Canvas, int Width) {
 }
 
 void TCellObj::LayOutContent(platform::Canvas& Canvas, int Y, int Width) {
+    if (NoWrap) Width = std::max(Width, cachedMax_);
     MeasureMode mode(false);
     int maxWidth = 0;
     layoutHeight_ = Cell->DoLayOut(Canvas, Y, Width, maxWidth);
@@ -192,6 +238,11 @@ int TCellList::PaintRow(const TSectionList& List, platform::Canvas& Canvas, cons
         // A cell box that spans rows reaches below the row; only boxes that meet the band are
         // painted.
         if (!cell.IsPlaceholder() && cell.HasContent() && Y + cell.Ht >= ClipRect.top && Y < ClipRect.bottom) {
+            // The background fills the box the border frames, the frame's own lines included, so
+            // cells without spacing between them touch.
+            if (const auto& color = cell.BgColor ? cell.BgColor : BgColor)
+                FillBackground(Canvas, ClipRect, {X + CellSpacing, Y + CellSpacing, X + cell.Wd + 1, Y + cell.Ht + 1},
+                               *color);
             cell.Cell->Paint(Canvas, ClipRect, cell.Wd - frame, X + CellSpacing + CellPadding,
                              Y + CellSpacing + CellPadding + cell.YIndent);
             if (Border) Draw3DBorder(List, Canvas, X + CellSpacing, Y + CellSpacing, X + cell.Wd, Y + cell.Ht, false);
@@ -228,7 +279,18 @@ ThtmlTable::ThtmlTable(TSectionList* AMasterList, const TAttributeList& Attribut
                 if (a.Value >= 0) CellSpacing = std::min<std::int32_t>(a.Value, 39) + 1;
                 break;
             case WidthSy:
-                if (a.Value >= 1 && a.Value <= 100) WidthPercent = a.Value;
+                if (a.Percent) {
+                    if (a.Value >= 1 && a.Value <= 100) {
+                        WidthPercent = a.Value;
+                        WidthPx = 0;
+                    }
+                } else if (a.Value >= 1) {
+                    WidthPx = PixelWidth(a.Value);
+                    WidthPercent = 0;
+                }
+                break;
+            case BgColorSy:
+                if (auto color = BackgroundAttribute(a)) BgColor = color;
                 break;
             default: break;
         }
@@ -252,6 +314,7 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* AMasterList) 
                 rowCopy->Add(cell->CreateCopy(AMasterList));
         }
         rowCopy->RowHeight = row->RowHeight;
+        rowCopy->BgColor = row->BgColor;
         copy->Rows.push_back(std::move(rowCopy));
     }
     copy->Caption = Caption->CreateCopy(AMasterList);
@@ -265,6 +328,8 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* AMasterList) 
     copy->TotalWidth = TotalWidth;
     copy->TableWidth = TableWidth;
     copy->WidthPercent = WidthPercent;
+    copy->WidthPx = WidthPx;
+    copy->BgColor = BgColor;
     copy->CaptionHeight = CaptionHeight;
     copy->TableHeight = TableHeight;
     copy->CellPadding = CellPadding;
@@ -272,6 +337,7 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* AMasterList) 
     copy->CaptionMinWidth = CaptionMinWidth;
     copy->ColWidths = ColWidths;
     copy->ColPercent = ColPercent;
+    copy->ColPixels = ColPixels;
     copy->initFailed_ = initFailed_;
     return copy;
 }
@@ -356,6 +422,7 @@ void ThtmlTable::Initialize() {
     if (NumCols > MaxTableColumns) fail();
     ColWidths.assign(static_cast<std::size_t>(NumCols), 0);
     ColPercent.assign(static_cast<std::size_t>(NumCols), 0);
+    ColPixels.assign(static_cast<std::size_t>(NumCols), 0);
     Initialized = true;
 }
 
@@ -376,6 +443,7 @@ void ThtmlTable::GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMa
     MinW.assign(cols, 0);
     MaxW.assign(cols, 0);
     ColPercent.assign(cols, 0);
+    ColPixels.assign(cols, 0);
     const int pad = 2 * CellPadding + CellSpacing;
 
     // Cells by column span, row by row within a span: the passes k = 1, 2, … measure the cells
@@ -393,13 +461,30 @@ void ThtmlTable::GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMa
         }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.span < b.span; });
 
+    // A column that a cell alone in it gives a WIDTH in pixels is as wide as the widest of its
+    // cells' minimums (which such a cell raises to its width): the text of its other cells wraps
+    // in it rather than widening it. Spanning cells are shared out over the columns as they are.
+    bool pixelColumnsFixed = false;
+    auto fixPixelColumns = [&] {
+        for (std::size_t c = 0; c < cols; ++c)
+            if (ColPixels[c] > 0) MaxW[c] = MinW[c];
+        pixelColumnsFixed = true;
+    };
     for (const Entry& e : entries) {
+        if (e.span > 1 && !pixelColumnsFixed) fixPixelColumns();
         int mn = 0;
         int mx = 0;
         e.cell->ContentMinMax(Canvas, mn, mx);
         mn += pad;
         mx += pad;
         const std::size_t c = e.col;
+        if (e.cell->WidthPx > 0) {
+            // The width is the cell's box inside the spacing, as a TABLE's is its body's.
+            const int w = e.cell->WidthPx + CellSpacing;
+            mn = std::max(mn, w);
+            mx = mn;
+            if (e.span == 1) ColPixels[c] = std::max(ColPixels[c], w);
+        }
         if (e.span == 1) {
             MaxW[c] = std::max(MaxW[c], mx);
             MinW[c] = std::max(MinW[c], mn);
@@ -436,6 +521,7 @@ void ThtmlTable::GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMa
             }
         }
     }
+    if (!pixelColumnsFixed) fixPixelColumns();
     TotalMax = Sum(MaxW);
     TotalMin = Sum(MinW);
     int captionMax = 0;
@@ -459,6 +545,8 @@ void ThtmlTable::MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) {
     GetMinMax(Canvas, totalMin, totalMax, minW, maxW);
     Min = std::max(CaptionMinWidth, totalMin + CellSpacing + CellPadding);
     Max = std::max(CaptionMinWidth, totalMax + CellSpacing + CellPadding);
+    // A table WIDTH in pixels is the width it takes wherever it stands, unless its content needs more.
+    if (WidthPx > 0) Min = Max = std::max(Min, WidthPx);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,7 +558,7 @@ void ThtmlTable::ColumnWidths(int Avail, std::vector<int> MinW, std::vector<int>
         return;
     }
     const int pctTotal = Sum(ColPercent);
-    if ((pctTotal > 0 && pctTotal <= 100) || WidthPercent > 0)
+    if ((pctTotal > 0 && pctTotal <= 100) || HasWidth())
         PercentageWidths(MinW, MaxW, Avail);
     else
         ProportionalWidths(MinW, MaxW, TotalMin, TotalMax, Avail);
@@ -494,13 +582,11 @@ void ThtmlTable::PercentageWidths(std::vector<int>& MinW, std::vector<int>& MaxW
     const int pctTotal = Sum(ColPercent);
     int need1 = 0;
     std::int64_t rest = 0;
-    int others = 0;
     for (std::size_t c = 0; c < cols; ++c) {
         if (ColPercent[c] > 0) {
             need1 = std::max(need1, Truncated(MaxW[c], 100, ColPercent[c]));
         } else {
             rest += MaxW[c];
-            ++others;
         }
     }
     int need2 = 0;
@@ -511,19 +597,14 @@ void ThtmlTable::PercentageWidths(std::vector<int>& MinW, std::vector<int>& MaxW
     int need = std::max(need1, need2);
 
     if (need <= Avail) {
-        if (WidthPercent > 0) need = Avail;
+        if (HasWidth()) need = Avail;
         // Percentages above 100 in all (possible only with a table WIDTH) leave the others no
         // room rather than a negative width.
         const int share = std::max(0, Truncated(need, 100 - pctTotal, 100));
         ColWidths.assign(cols, 0);
-        for (std::size_t c = 0; c < cols; ++c) {
-            if (ColPercent[c] > 0)
-                ColWidths[c] = Truncated(need, ColPercent[c], 100);
-            else if (rest > 0)
-                ColWidths[c] = Truncated(MaxW[c], share, rest);
-            else
-                ColWidths[c] = share / others;  // all of them have maximum 0: equal parts
-        }
+        for (std::size_t c = 0; c < cols; ++c)
+            if (ColPercent[c] > 0) ColWidths[c] = Truncated(need, ColPercent[c], 100);
+        ShareOut(share, MaxW);
         return;
     }
 
@@ -561,6 +642,70 @@ void ThtmlTable::PercentageWidths(std::vector<int>& MinW, std::vector<int>& MaxW
                 pct[c] = static_cast<int>(static_cast<std::int64_t>(pct[c]) * (Avail - sumMinOthers) / sumW);
     }
     ProportionalWidths(MinW, MaxW, Sum(MinW), Sum(MaxW), Avail);
+}
+
+// The columns without a percentage share Share in proportion to their maxima (equal parts when
+// all of them have maximum 0). Columns with a width in pixels keep theirs while columns without
+// any width are there to take the rest.
+void ThtmlTable::ShareOut(int Share, const std::vector<int>& MaxW) {
+    const std::size_t cols = MaxW.size();
+    std::int64_t fixedSum = 0;
+    std::int64_t freeRest = 0;
+    int fixedCount = 0;
+    int freeCount = 0;
+    for (std::size_t c = 0; c < cols; ++c) {
+        if (ColPercent[c] > 0) continue;
+        if (ColPixels[c] > 0) {
+            fixedSum += MaxW[c];
+            ++fixedCount;
+        } else {
+            freeRest += MaxW[c];
+            ++freeCount;
+        }
+    }
+    const bool keepFixed = fixedCount > 0 && freeCount > 0 && fixedSum <= Share;
+    const std::int64_t rest = keepFixed ? freeRest : fixedSum + freeRest;
+    const int count = keepFixed ? freeCount : fixedCount + freeCount;
+    const int room = keepFixed ? Share - static_cast<int>(fixedSum) : Share;
+    for (std::size_t c = 0; c < cols; ++c) {
+        if (ColPercent[c] > 0) continue;
+        if (keepFixed && ColPixels[c] > 0)
+            ColWidths[c] = MaxW[c];
+        else if (rest > 0)
+            ColWidths[c] = Truncated(MaxW[c], room, rest);
+        else
+            ColWidths[c] = room / count;
+    }
+}
+
+// A table WIDTH in pixels is the width of its body: what the column rules leave short of it
+// (rounding, or percentages given up) goes to the columns without a width of their own, else to
+// the columns without a percentage, else to all, in proportion to their widths; the last of them
+// takes what rounding leaves.
+void ThtmlTable::WidenTo(int Avail) {
+    const int extra = Avail - Sum(ColWidths);
+    if (extra <= 0 || ColWidths.empty()) return;
+    const std::size_t cols = ColWidths.size();
+    auto columnsWhere = [&](auto takes) {
+        std::vector<std::size_t> picked;
+        for (std::size_t c = 0; c < cols; ++c)
+            if (takes(c)) picked.push_back(c);
+        return picked;
+    };
+    std::vector<std::size_t> grow =
+        columnsWhere([&](std::size_t c) { return ColPercent[c] == 0 && ColPixels[c] == 0; });
+    if (grow.empty()) grow = columnsWhere([&](std::size_t c) { return ColPercent[c] == 0; });
+    if (grow.empty()) grow = columnsWhere([](std::size_t) { return true; });
+    std::int64_t sum = 0;
+    for (std::size_t c : grow) sum += ColWidths[c];
+    int given = 0;
+    for (std::size_t i = 0; i < grow.size(); ++i) {
+        int add = extra - given;
+        if (i + 1 < grow.size())
+            add = sum > 0 ? Truncated(ColWidths[grow[i]], extra, sum) : extra / static_cast<int>(grow.size());
+        ColWidths[grow[i]] += add;
+        given += add;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -621,7 +766,19 @@ std::vector<int> ThtmlTable::RowHeights(platform::Canvas& Canvas) {
 int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
     MeasureScope scope;
     DrawY = Y;
-    int avail = WidthPercent > 0 ? Scaled(Width, WidthPercent, 100) : Width;
+    // Beside floating pictures the table takes the room between them at its top.
+    int floatLeft = 0;
+    int floatRight = 0;
+    if (TFloatLayout* floats = ParentSectionList ? ParentSectionList->LayoutFloats : nullptr;
+        floats != nullptr && !floats->Empty()) {
+        floats->Margins(Y, 1, floatLeft, floatRight);
+        Width = std::max(0, Width - floatLeft - floatRight);
+    }
+    int avail = Width;
+    if (WidthPx > 0)
+        avail = WidthPx;
+    else if (WidthPercent > 0)
+        avail = Scaled(Width, WidthPercent, 100);
     avail -= CellSpacing;
 
     int totalMin = 0;
@@ -630,6 +787,7 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
     std::vector<int> maxW;
     GetMinMax(Canvas, totalMin, totalMax, minW, maxW);
     ColumnWidths(avail, std::move(minW), std::move(maxW), totalMin, totalMax);
+    if (WidthPx > 0) WidenTo(avail);
     TotalWidth = CellSpacing + Sum(ColWidths);
     TableWidth = std::max(TotalWidth, CaptionMinWidth);
 
@@ -665,12 +823,12 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
         SectionHeight += CaptionHeight;
     }
 
-    Indent = 0;
+    Indent = floatLeft;
     if (TableWidth < Width) {
         if (Justify == jCenter)
-            Indent = (Width - TableWidth) / 2;
+            Indent += (Width - TableWidth) / 2;
         else if (Justify == jRight)
-            Indent = Width - TableWidth;
+            Indent += Width - TableWidth;
     }
     BodyX = (TableWidth - TotalWidth) / 2 + Indent;
     RefreshRowBands();
@@ -716,6 +874,11 @@ int ThtmlTable::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, 
         Caption->Cell->Paint(Canvas, ClipRect, TableWidth, X + Indent, Y);
         topY = Y + CaptionHeight;
     }
+    // The body's background, behind the cells' own; like theirs it covers the frame's lines.
+    if (BgColor)
+        FillBackground(Canvas, ClipRect,
+                       {X + BodyX, topY, X + BodyX + TotalWidth + 1, topY + rowTops_.back() + CellSpacing + 1},
+                       *BgColor);
     // Rows wholly above the band are skipped, painting stops at the first row below it.
     for (std::size_t r = static_cast<std::size_t>(FirstRowReaching(ClipRect.top - topY)); r < Rows.size(); ++r) {
         const int rowY = topY + rowTops_[r];

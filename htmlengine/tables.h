@@ -36,6 +36,8 @@ namespace htmlengine {
 class TAttributeList;
 
 constexpr int MaxTableColumns = 1000;
+// A WIDTH in pixels on a table or a cell counts at most this much.
+constexpr int MaxPixelWidth = 30000;
 // A COLSPAN above the column limit counts as the limit, so one cell cannot make more
 // placeholders than a table may have columns.
 constexpr int MaxColSpan = MaxTableColumns;
@@ -45,8 +47,9 @@ enum TVAlign : int { vaTop = 0, vaMiddle = 1, vaBottom = 2 };
 // One cell of a table.
 class TCellObj {
 public:
-    // Cell := a new TCell of the document; ColSpan, RowSpan 1; then COLSPAN n > 1, ROWSPAN n > 1
-    // and WIDTH 1 … 99 (a percentage) from the TD or TH attributes (none: nullptr).
+    // Cell := a new TCell of the document; ColSpan, RowSpan 1; then from the TD or TH attributes
+    // (none: nullptr) COLSPAN n > 1, ROWSPAN n > 1, WIDTH n% with n 1 … 99 (a percentage) or n ≥ 1
+    // without "%" (pixels), NOWRAP, and BGCOLOR as BODY's colours are read.
     TCellObj(TSectionList* AMasterList, int VAlign, const TAttributeList* Attributes);
     ~TCellObj();
     TCellObj(const TCellObj&) = delete;
@@ -70,9 +73,13 @@ public:
     int YIndent = 0;  // content offset inside the box for vertical alignment
     int VAlign = vaTop;
     int WidthPercent = 0;  // WIDTH percentage, 0 when absent
+    int WidthPx = 0;       // WIDTH in pixels (the box inside the cell spacing), 0 when absent
+    // NOWRAP: the content is not wrapped; its minimum width is its widest line.
+    bool NoWrap = false;
+    std::optional<platform::TColor> BgColor;  // the cell's own BGCOLOR
     std::unique_ptr<TCell> Cell;
 
-    // The content's MinMaxWidth, measured once per table layout.
+    // The content's MinMaxWidth, measured once per table layout; for a NOWRAP cell Min is Max.
     void ContentMinMax(platform::Canvas& Canvas, int& Min, int& Max);
     // The content laid out at Y 0 in Width for its height (VSize); not laid out again when it
     // was already laid out in that width during the current table layout. Tables inside it
@@ -112,8 +119,9 @@ public:
     // Vertical alignment and the final layout of each cell with content, the row's top at Y
     // (a document position, so anchors inside cells get their DrawY).
     void PlaceCells(platform::Canvas& Canvas, int Y, int CellPadding, int CellSpacing);
-    // Paints the cells that meet ClipRect, the row's top-left at (X, Y); with Border each cell
-    // with content gets a sunken 3D border. Returns Y + RowHeight.
+    // Paints the cells that meet ClipRect, the row's top-left at (X, Y): each cell with content
+    // gets its background (its own BGCOLOR, else the row's) behind the content and, with Border,
+    // a sunken 3D border. Returns Y + RowHeight.
     int PaintRow(const TSectionList& List, platform::Canvas& Canvas, const platform::Rect& ClipRect,
                  const std::vector<int>& ColWidths, int X, int Y, int CellPadding, int CellSpacing, bool Border);
 
@@ -122,6 +130,7 @@ public:
     // value) and never change, so a page of long row spans costs a pointer per entry.
     std::vector<TCellObj*> Items;
     int RowHeight = 0;
+    std::optional<platform::TColor> BgColor;  // TR BGCOLOR, for the cells of the row without one
 
 private:
     friend class ThtmlTable;
@@ -131,7 +140,8 @@ private:
 class ThtmlTable : public TSectionBase {
 public:
     // The TABLE tag's attributes: BORDER (any value), ALIGN center/right, CELLPADDING n ≥ 0 →
-    // min(n + 1, 50), CELLSPACING n ≥ 0 → min(n + 1, 40), WIDTH 1 … 100 (a percentage).
+    // min(n + 1, 50), CELLSPACING n ≥ 0 → min(n + 1, 40), WIDTH n% with n 1 … 100 (a
+    // percentage) or n ≥ 1 without "%" (pixels), BGCOLOR as BODY's colours are read.
     // Justify is the parser's current alignment (1 left, 2 centre, 3 right).
     ThtmlTable(TSectionList* AMasterList, const TAttributeList& Attributes, int Justify);
     ~ThtmlTable() override;
@@ -165,6 +175,8 @@ public:
     int TotalWidth = 0;  // CellSpacing + the column widths
     int TableWidth = 0;  // max(TotalWidth, CaptionMinWidth)
     int WidthPercent = 0;
+    int WidthPx = 0;                          // WIDTH in pixels: the body's width, 0 when absent
+    std::optional<platform::TColor> BgColor;  // painted behind the body, cell spacing included
     int CaptionHeight = 0;
     int TableHeight = 0;  // the row heights + 2 × CellSpacing
     int CellPadding = 2;
@@ -172,6 +184,12 @@ public:
     int CaptionMinWidth = 0;
     std::vector<int> ColWidths;   // NumCols entries
     std::vector<int> ColPercent;  // NumCols entries, 0 where a column has no percentage
+    // NumCols entries: the widest WIDTH in pixels of a cell alone in its column (cell spacing
+    // included), 0 where none has one.
+    std::vector<int> ColPixels;
+
+    // A WIDTH of either kind.
+    bool HasWidth() const { return WidthPercent > 0 || WidthPx > 0; }
 
 private:
     ThtmlTable() = default;
@@ -183,6 +201,8 @@ private:
     void ProportionalWidths(const std::vector<int>& MinW, const std::vector<int>& MaxW, int TotalMin, int TotalMax,
                             int Avail);
     void PercentageWidths(std::vector<int>& MinW, std::vector<int>& MaxW, int Avail);
+    void ShareOut(int Share, const std::vector<int>& MaxW);
+    void WidenTo(int Avail);
     std::vector<int> RowHeights(platform::Canvas& Canvas);
     void RefreshRowBands();
     int FirstRowReaching(int RelY) const;

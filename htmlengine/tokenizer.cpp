@@ -85,7 +85,7 @@ struct AttributeEntry {
     int code;
 };
 
-constexpr std::array<AttributeEntry, 24> AttributeTable{{
+constexpr std::array<AttributeEntry, 28> AttributeTable{{
     {"HREF", HrefSy},
     {"NAME", NameSy},
     {"SRC", SrcSy},
@@ -110,6 +110,10 @@ constexpr std::array<AttributeEntry, 24> AttributeTable{{
     {"FACE", FaceSy},
     {"TYPE", TypeSy},
     {"VALUE", ValueSy},
+    {"NOWRAP", NoWrapSy},
+    {"HEIGHT", HeightSy},
+    {"HSPACE", HSpaceSy},
+    {"VSPACE", VSpaceSy},
 }};
 
 // A numeric reference has at most this many digits; one more and it stays as written.
@@ -240,8 +244,8 @@ TAttributeList& TAttributeList::operator=(const TAttributeList& other) {
     return *this;
 }
 
-void TAttributeList::Add(int which, std::int32_t value, std::string text) {
-    items_.push_back(std::make_unique<TAttribute>(which, value, std::move(text)));
+void TAttributeList::Add(int which, std::int32_t value, std::string text, bool percent) {
+    items_.push_back(std::make_unique<TAttribute>(which, value, std::move(text), percent));
 }
 
 TAttribute* TAttributeList::Find(int which) const {
@@ -473,6 +477,7 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
     value_.clear();
     std::string text;
     std::int32_t number = 0;
+    bool percent = false;
     if (uch_ == '=') {
         NextChar();
         SkipSpaces();
@@ -488,6 +493,7 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
             if (ch_ == quote) NextChar();
             text = platform::Utf16ToUtf8(value_);
             number = QuotedNumber(text);
+            percent = number != 0 && text.back() == '%';
         } else if (ch_ == '-' || IsDigit(ch_)) {
             // An unquoted value that starts like a number is only a number: "12.htm" gives 12 and
             // the rest is read as further attribute names.
@@ -501,7 +507,10 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
                 NextChar();
             }
             SkipSpaces();
-            if (ch_ == '%') NextChar();
+            if (ch_ == '%') {
+                percent = true;
+                NextChar();
+            }
             if (!ToInt32(digits, number)) number = 0;
         } else {
             while (ch_ != ' ' && ch_ != '\t' && ch_ != '\r' && ch_ != '>' && ch_ != EofChar) {
@@ -511,7 +520,7 @@ bool THtmlTokenizer::ReadAttribute(bool keep) {
             text = platform::Utf16ToUtf8(value_);
         }
     }
-    if (keep) attributes_.Add(which, number, std::move(text));
+    if (keep) attributes_.Add(which, number, std::move(text), percent);
     return true;
 }
 

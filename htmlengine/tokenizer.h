@@ -160,6 +160,10 @@ enum AttributeCode : int {
     FaceSy = 95,
     TypeSy = 120,
     ValueSy = 121,
+    NoWrapSy = 96,
+    HeightSy = 130,
+    HSpaceSy = 131,
+    VSpaceSy = 132,
 };
 
 // Character 26: what the reader gives at the end of input (and what a 26 in the input means).
@@ -168,14 +172,17 @@ constexpr char16_t CrChar = 13;
 
 // One attribute of a tag. Value is the number when the value was written as a number (also a
 // quoted number such as "50%"), else 0; Text is the value as written (UTF-8) when it was not an
-// unquoted number, else empty.
+// unquoted number, else empty. Percent: the number was followed by "%" (WIDTH=50%, "50%"), which
+// an unquoted value does not keep in its Text.
 struct TAttribute {
     int Which = UnknownSy;
     std::int32_t Value = 0;
     std::string Text;
+    bool Percent = false;
 
     TAttribute() = default;
-    TAttribute(int which, std::int32_t value, std::string text) : Which(which), Value(value), Text(std::move(text)) {}
+    TAttribute(int which, std::int32_t value, std::string text, bool percent = false)
+        : Which(which), Value(value), Text(std::move(text)), Percent(percent) {}
 };
 
 // The attributes of one tag, in tag order. Owns its attributes; copying copies them.
@@ -189,7 +196,7 @@ public:
 
     // Destroys every attribute and empties the list.
     void Clear() { items_.clear(); }
-    void Add(int which, std::int32_t value, std::string text);
+    void Add(int which, std::int32_t value, std::string text, bool percent = false);
     // The first attribute with that code, in tag order; nullptr when there is none.
     TAttribute* Find(int which) const;
     bool Find(int which, TAttribute*& attribute) const {

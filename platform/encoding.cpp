@@ -167,7 +167,14 @@ const char* EncodingName(Encoding encoding) {
 bool IsValidUtf8(std::string_view bytes, bool* multiByte) {
     bool multi = false;
     for (std::size_t i = 0; i < bytes.size();) {
-        // Runs of ASCII are the common case: eight bytes at a time.
+        // Runs of ASCII are the common case: 32 bytes at a time, then eight.
+        while (i + 32 <= bytes.size()) {
+            std::uint64_t w[4];
+            std::memcpy(w, bytes.data() + i, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
+            i += 32;
+        }
+        if (i == bytes.size()) break;
         if (i + 8 <= bytes.size()) {
             std::uint64_t word;
             std::memcpy(&word, bytes.data() + i, 8);

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,17 +63,23 @@ std::string Join(const std::string& base, const std::string& name) {
 
 // The entry of `folder` whose name equals `name` with letter case ignored; when several do,
 // the first in byte order, so the answer does not depend on the directory's order.
+bool IsAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Of the names that differ from `name` in letter case only, the smallest.
 std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& name) {
-    const std::string want = Folded(name);
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(folder.empty() ? "." : folder), ec);
-    if (ec) return std::nullopt;
-    std::optional<std::string> best;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        const std::string entry = it->path().filename().string();
-        if (Folded(entry) == want && (!best || entry < *best)) best = entry;
+    // The names that match a name of ASCII only are its spellings in other letter cases, and the
+    // smallest of them is the one in capitals: when that is there, the folder need not be listed
+    // (book files are mostly named in capitals, and a folder may hold thousands of pages).
+    if (IsAscii(name)) {
+        const std::string capitals = AsciiUpperCase(name);
+        if (capitals != name && Exists(Join(folder, capitals))) return capitals;
     }
+    const std::string want = Folded(name);
+    std::optional<std::string> best;
+    for (const std::string& entry : FolderNames(folder.empty() ? "." : folder))
+        if (Folded(entry) == want && (!best || entry < *best)) best = entry;
     return best;
 }
 
@@ -186,6 +193,18 @@ std::optional<std::string> FolderCache::Resolve(const std::string& nativePath) {
                        });
 }
 
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
     std::string relative = name;
     std::replace(relative.begin(), relative.end(), '\\', '/');
@@ -201,19 +220,31 @@ bool FileExists(const std::string& nativePath) {
     return !fs::is_directory(fs::path(*found), ec);
 }
 
-int OpenBookFile(const std::string& nativePath) {
+namespace {
+
+// The open of OpenBookFile without its last step: a regular file is left in non-blocking mode,
+// which changes nothing for reading it; `st` is what fstat said of it.
+int OpenRegularFile(const std::string& nativePath, struct stat& st) {
     const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         errno = EINVAL;
         return -1;
     }
+    return fd;
+}
+
+}  // namespace
+
+int OpenBookFile(const std::string& nativePath) {
+    struct stat st {};
+    const int fd = OpenRegularFile(nativePath, st);
+    if (fd < 0) return -1;
     // Reading a regular file never waits anyway; clearing the flag keeps the descriptor an
-    // ordinary one for whatever the caller does with it.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    // ordinary one for whatever the caller does with it. The file was opened with no other flag
+    // that F_SETFL sets.
+    if (::fcntl(fd, F_SETFL, 0) < 0) {
         const int error = errno;
         ::close(fd);
         errno = error;
@@ -280,31 +311,32 @@ int OpenBookFileBeneath(const std::string& root, const std::string& relative, Be
 }
 
 bool ReadBookFile(const std::string& nativePath, std::string& buffer) {
-    const int fd = OpenBookFile(nativePath);
+    // Opened as OpenBookFile opens; the descriptor is only read here, so it stays non-blocking.
+    struct stat st {};
+    const int fd = OpenRegularFile(nativePath, st);
     if (fd < 0) {
         buffer.clear();
         return false;
     }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
+    // One read of the size the directory gives, with a byte to spare to see the end at once: a
+    // read that gives less than asked and leaves exactly that size read has reached the end. A
+    // read cut short before it, or a file that grew meanwhile, is read on to its end. The buffer is not cleared first:
+    // growing it only fills the new part, so reading many pages does not zero every page again.
+    const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+    if (buffer.size() < want) buffer.resize(want);
     std::size_t got = 0;
-    if (ok) {
-        // One read of the size the directory gives, with a byte to spare to see the end at once; a
-        // file that grew meanwhile is read to its end. The buffer is not cleared first: growing it
-        // only fills the new part, so reading many pages does not zero every page again.
-        const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
-        if (buffer.size() < want) buffer.resize(want);
-        for (;;) {
-            if (got == buffer.size()) buffer.resize(buffer.size() + 4096);
-            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
+    bool ok = true;
+    for (;;) {
+        if (got == buffer.size()) buffer.resize(buffer.size() + 4096);
+        const std::size_t asked = buffer.size() - got;
+        const ssize_t n = ::read(fd, buffer.data() + got, asked);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
         }
+        got += static_cast<std::size_t>(n);
+        if (n == 0 || (static_cast<std::size_t>(n) < asked && got == want - 1)) break;
     }
     ::close(fd);
     buffer.resize(ok ? got : 0);

@@ -42,6 +42,9 @@ private:
 };
 // `name` looked up in `folder` (native, ending in "/" or not), letter case ignored.
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name);
+// The names a folder holds ("." and ".." left out) in the order the system lists them; none when
+// it cannot be listed.
+std::vector<std::string> FolderNames(const std::string& folder);
 bool FileExists(const std::string& nativePath);
 
 // Every book file (page, descriptor, picture, list) is opened here. The open does not wait, so a

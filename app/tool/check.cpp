@@ -8,7 +8,7 @@
 #include "app/tool/book_argument.h"
 #include "app/tool/command.h"
 #include "app/tool/output.h"
-#include "platform/qt/qt_platform.h"
+#include "app/tool/pictures.h"
 #include "checker/checker.h"
 
 namespace pagivox::tool {
@@ -23,7 +23,7 @@ int RunCheck(const cli::Arguments& args) {
     std::error_code ec;
     if (!std::filesystem::is_directory(where->folder, ec)) throw cli::BadArguments(book + " is not a folder");
     // Pictures are loaded as the reader loads them.
-    platform::qt::InstallImageDecoder();
+    UseToolPictures();
     const shell::CheckReport report = shell::CheckBook(where->folder);
     const std::string out = json ? shell::FormatCheckJson(report) : shell::FormatCheckText(report);
     WriteOut(out);
@@ -36,7 +36,8 @@ const Registration reg{{.name = "check",
                         .operands = {{"BOOK"}},
                         .options = {{"--json", "", "the findings as one JSON object"}},
                         .details = kBookDetails},
-                       &RunCheck};
+                       &RunCheck,
+                       Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

@@ -1,56 +1,53 @@
 // pagivox-tool dump FILE [--width W]: the document of one page, laid out, as one JSON object.
-#include <QImage>
+// With --fixed-metrics it runs here; with the real fonts it needs Qt (app/tool/qt/dump.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "app/tool/command.h"
+#include "app/tool/dump_options.h"
 #include "app/tool/output.h"
-#include "htmlengine/dump.h"
-#include "htmlengine/fonts.h"
+#include "app/tool/pictures.h"
 #include "platform/errors.h"
 #include "platform/fixed_canvas.h"
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_platform.h"
-#include "platform/text1252.h"
 
 namespace pagivox::tool {
-namespace {
 
-int RunDump(const cli::Arguments& args) {
-    const std::string file = args.Operand(0);
+htmlengine::DumpOptions ReadDumpOptions(const cli::Arguments& args) {
     htmlengine::DumpOptions options;
-    const bool fixedMetrics = args.Has("--fixed-metrics");
     options.Width = args.Number("--width", options.Width, 0, std::numeric_limits<int>::max());
     const PageLook look = ReadPageLook(args);
     options.FontSize = std::max(look.fontSize, 6);  // the viewer's smallest default size
     options.FontName = look.font;
     options.ShowImages = look.images;
+    return options;
+}
 
-    platform::qt::InstallImageDecoder();
+int DumpOnCanvas(const std::string& file, platform::Canvas& canvas, const htmlengine::DumpOptions& options) {
     try {
         // The JSON goes out as it is written; a page that cannot be read throws before any of it.
         const htmlengine::DumpSink sink = [](std::string_view piece) { WriteOut(piece); };
-        if (fixedMetrics) {
-            platform::FixedMetricsCanvas canvas;
-            htmlengine::DumpFile(file, canvas, options, sink);
-        } else {
-            // Measuring with real fonts on an image at screen resolution.
-            QImage image(1, 1, QImage::Format_RGB32);
-            image.setDotsPerMeterX(3780);
-            image.setDotsPerMeterY(3780);
-            platform::qt::QtCanvas canvas(&image);
-            htmlengine::DumpFile(file, canvas, options, sink);
-        }
+        htmlengine::DumpFile(file, canvas, options, sink);
         WriteOut("\n");
     } catch (const platform::EPagivoxError& e) {
         std::fprintf(stderr, "%s\n", e.Message().c_str());
         return 1;
     }
     return 0;
+}
+
+namespace {
+
+int RunDump(const cli::Arguments& args) {
+    const htmlengine::DumpOptions options = ReadDumpOptions(args);
+    UseToolPictures();
+    platform::FixedMetricsCanvas canvas;
+    return DumpOnCanvas(args.Operand(0), canvas, options);
+}
+
+Runs WhereDumpRuns(const cli::Arguments& args) {
+    return args.Has("--fixed-metrics") ? Runs::WithoutApplication : Runs::WithApplication;
 }
 
 const Registration reg{
@@ -63,7 +60,8 @@ const Registration reg{
                  FontOption(),
                  ImagesOption(),
                  FixedMetricsOption()}},
-    &RunDump};
+    &RunDump,
+    &WhereDumpRuns};
 
 }  // namespace
 }  // namespace pagivox::tool

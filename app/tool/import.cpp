@@ -1,13 +1,10 @@
 // pagivox-tool import SOURCE --out BOOKDIR [--start FILE] [--force]: an EPUB file or a folder of
 // HTML pages made into a book; a summary of what was made and what was left out.
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 
 #include "app/tool/command.h"
-#include "importer/import_error.h"
-#include "importer/importer.h"
-#include "importer/qt/qt_pictures.h"
+#include "app/tool/import_book.h"
+#include "app/tool/pictures.h"
 
 namespace pagivox::tool {
 namespace {
@@ -20,26 +17,7 @@ int RunImport(const cli::Arguments& args) {
     for (const char* option : {"--out", "--start"})
         if (args.Has(option) && args.Value(option, "").empty())
             throw cli::BadArguments(std::string(option) + " needs a value");
-    struct {
-        std::string source, out, start;
-        bool force;
-    } parsed{source, out, start, args.Has("--force")};
-    importer::ImportOptions options;
-    options.start = parsed.start;
-    options.replace = parsed.force;
-    options.convertPicture = importer::qt::QtPictureConverter();
-    try {
-        const importer::ImportSummary summary = importer::ImportBook(parsed.source, parsed.out, options);
-        const std::string text = importer::FormatSummary(summary);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    } catch (const importer::ImportError& e) {
-        std::fprintf(stderr, "pagivox-tool import: %s\n", e.what());
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "pagivox-tool import: %s: %s\n", parsed.source.c_str(), e.what());
-        return 1;
-    }
-    return 0;
+    return ImportBookAsTool({source, out, start, args.Has("--force")}, ToolPictureConverter());
 }
 
 const Registration reg{{.name = "import",
@@ -49,7 +27,8 @@ const Registration reg{{.name = "import",
                         .options = {{"--out", "BOOKDIR", "the book folder made (required)"},
                                     {"--start", "FILE", "the page the book starts with (default the first)"},
                                     {"--force", "", "replace what BOOKDIR holds"}}},
-                       &RunImport};
+                       &RunImport,
+                       Runs::WithoutApplication};
 
 }  // namespace
 }  // namespace pagivox::tool

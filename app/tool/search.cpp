@@ -31,7 +31,7 @@ bool IsNumber(const std::string& s) {
 // A page number as the range boxes take it: any run of digits, signed; CorrectRange brings it
 // into the book.
 std::string PageNumber(const cli::Arguments& args, const char* option) {
-    const std::string value = args.Value(option, "");
+    std::string value = args.Value(option, "");
     if (args.Has(option) && !IsNumber(value))
         throw cli::BadArguments(std::string(option) + " needs a page number, not '" + value + "'");
     return value;
@@ -69,6 +69,16 @@ std::string HitsAsJson(const std::string& typedWord, const search::SearchOutcome
     return out;
 }
 
+int WordRefused() {
+    std::fprintf(stderr, "%s\n", shell::LoadText(kTextWordTooShort).c_str());
+    return 1;
+}
+
+// The pages the search window beeps for.
+void Beep(const std::vector<int>& pages) {
+    for (int j : pages) std::fprintf(stderr, "beep: %s\n", shell::PageFileName(j).c_str());
+}
+
 int RunSearch(const cli::Arguments& args) {
     search::SearchInput input;
     input.options.matchCase = args.Has("--case");
@@ -94,22 +104,34 @@ int RunSearch(const cli::Arguments& args) {
     input.p2 = range.p2;
     input.word = args.Operand(1);
 
-    search::SearchOutcome outcome = search::BuscarClick(input, folder);
-    if (outcome.kind == search::SearchOutcome::Kind::WordRefused) {
-        std::fprintf(stderr, "%s\n", shell::LoadText(kTextWordTooShort).c_str());
-        return 1;
-    }
-    for (int j : outcome.refusedPages) std::fprintf(stderr, "beep: %s\n", shell::PageFileName(j).c_str());
-
     if (args.Has("--json")) {
+        search::SearchOutcome outcome = search::BuscarClick(input, folder);
+        if (outcome.kind == search::SearchOutcome::Kind::WordRefused) return WordRefused();
+        Beep(outcome.refusedPages);
         WriteOut(HitsAsJson(args.Operand(1), outcome, *titles, folder));
         return 0;
     }
-    std::string list;
-    search::AppendHitList(list, outcome.hits, *titles);
-    list += outcome.status;
-    list += '\n';
-    WriteOut(list);
+    // The list is made page by page on the threads that search, and written in page order while
+    // the search goes on, in pieces of at least kPiece bytes.
+    constexpr std::size_t kPiece = 1 << 16;
+    std::string pending;
+    const auto format = [&](search::PageResult& page) {
+        search::AppendHitList(page.text, page.hits, *titles);
+        std::vector<search::Hit>().swap(page.hits);  // the text is all that is kept
+    };
+    const auto take = [&](search::PageResult& page) {
+        if (page.refused) Beep({page.page});
+        pending += page.text;
+        if (pending.size() >= kPiece) {
+            WriteOut(pending);
+            pending.clear();
+        }
+    };
+    const search::SearchOutcome outcome = search::SearchInOrder(input, folder, format, take);
+    if (outcome.kind == search::SearchOutcome::Kind::WordRefused) return WordRefused();
+    pending += outcome.status;
+    pending += '\n';
+    WriteOut(pending);
     return 0;
 }
 

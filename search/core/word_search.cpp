@@ -20,6 +20,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PAGIVOX_AVX2_PAIRS 1
+#endif
 
 using namespace pagivox::texts;
 
@@ -106,10 +110,49 @@ const char* FindByte2(const char* p, const char* end, unsigned char a, unsigned 
     return nullptr;
 }
 
+#if defined(PAGIVOX_AVX2_PAIRS)
+// FindPair 32 bytes at a time, on processors that have AVX2 (asked once, at run time); answers
+// where the rest, fewer than 32 bytes, begins when nothing was found before it.
+__attribute__((target("avx2"))) const char* FindPairWide(const char* p, const char* end, unsigned char a1,
+                                                         unsigned char a2, unsigned char b1, unsigned char b2,
+                                                         bool& found) {
+    const __m256i va1 = _mm256_set1_epi8(static_cast<char>(a1));
+    const __m256i va2 = _mm256_set1_epi8(static_cast<char>(a2));
+    const __m256i vb1 = _mm256_set1_epi8(static_cast<char>(b1));
+    const __m256i vb2 = _mm256_set1_epi8(static_cast<char>(b2));
+    while (end - p >= 32) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i hitFirst = _mm256_or_si256(_mm256_cmpeq_epi8(first, va1), _mm256_cmpeq_epi8(first, va2));
+        const __m256i hitSecond = _mm256_or_si256(_mm256_cmpeq_epi8(second, vb1), _mm256_cmpeq_epi8(second, vb2));
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitFirst, hitSecond)));
+        if (mask) {
+            found = true;
+            return p + __builtin_ctz(mask);
+        }
+        p += 32;
+    }
+    found = false;
+    return p;
+}
+
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
 // The first position in [p, end) whose byte is a1 or a2 and whose next byte is b1 or b2; the byte
 // after `end - 1` must be readable.
 const char* FindPair(const char* p, const char* end, unsigned char a1, unsigned char a2, unsigned char b1,
                      unsigned char b2) {
+#if defined(PAGIVOX_AVX2_PAIRS)
+    if (HasAvx2()) {
+        bool found = false;
+        p = FindPairWide(p, end, a1, a2, b1, b2, found);
+        if (found) return p;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i va1 = _mm_set1_epi8(static_cast<char>(a1));
     const __m128i va2 = _mm_set1_epi8(static_cast<char>(a2));
@@ -321,10 +364,11 @@ PageFolder::PageFolder(const std::string& folder) {
     if (!resolved) return;
     folder_ = *resolved;
     if (folder_.empty() || folder_.back() != '/') folder_ += '/';
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        names_.emplace_back(platform::AsciiLowerCase(name), name);
+    std::vector<std::string> names = platform::files::FolderNames(folder_);
+    names_.reserve(names.size());
+    for (std::string& name : names) {
+        std::string lower = platform::AsciiLowerCase(name);
+        names_.emplace_back(std::move(lower), std::move(name));
     }
     // The name written exactly as the system builds it comes first among names that differ in
     // letter case only, as the single look-up prefers it.
@@ -492,9 +536,11 @@ bool buscaEnPagina(const WordMatchers& matchers, const std::string& path, int j,
     const platform::EncodingInfo encoding = platform::DetectPageEncoding(buffer);
     if (encoding.encoding == platform::Encoding::Windows1252) {
         // Exactly as Windows-1252 books have always been searched.
-        if (matchers.ansi)
-            for (std::size_t offset : HitsInPage(buffer, *matchers.ansi))
-                hits.push_back({j, offset, matchers.ansi->WordLength()});
+        if (matchers.ansi) {
+            const std::vector<std::size_t> offsets = HitsInPage(buffer, *matchers.ansi);
+            hits.reserve(hits.size() + offsets.size());
+            for (std::size_t offset : offsets) hits.push_back({j, offset, matchers.ansi->WordLength()});
+        }
         return true;
     }
     for (const auto& o : matchers.unicode.HitsIn(buffer, encoding)) hits.push_back({j, o.offset, o.length});
@@ -574,29 +620,56 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder) {
     return BuscarClick(input, folder, {});
 }
 
-SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
+namespace {
+
+// What BuscarClick and SearchInOrder do before the first page: the boxes, the word.
+struct Prepared {
     SearchOutcome out;
+    long first = 0, last = -1;
+    std::string typed;
+    bool search = false;  // false: `out` is the whole answer
+};
+
+Prepared Prepare(const SearchInput& input) {
+    Prepared p;
     if (input.p1.empty()) {
-        out.kind = SearchOutcome::Kind::FocusFirst;
-        return out;
+        p.out.kind = SearchOutcome::Kind::FocusFirst;
+        return p;
     }
     if (input.p2.empty()) {
-        out.kind = SearchOutcome::Kind::FocusSecond;
-        return out;
+        p.out.kind = SearchOutcome::Kind::FocusSecond;
+        return p;
     }
-    out.status = shell::LoadText(kTextFindText);
-    long first = BoxNumber(input.p1) - 1;
-    long last = BoxNumber(input.p2) - 1;
-    const std::string typed(platform::Utf8Prefix(TypedUtf8(input.word), kMaxWordBox));
+    p.out.status = shell::LoadText(kTextFindText);
+    p.first = BoxNumber(input.p1) - 1;
+    p.last = BoxNumber(input.p2) - 1;
+    p.typed = std::string(platform::Utf8Prefix(TypedUtf8(input.word), kMaxWordBox));
     const std::string word = SearchWordOf(input.word);
     if (word.size() < 2) {
-        out.kind = SearchOutcome::Kind::WordRefused;
-        return out;
+        p.out.kind = SearchOutcome::Kind::WordRefused;
+        return p;
     }
-    out.word = Word1252(typed) ? platform::ToUtf8(word) : UnicodeSourceForm(recortaEspacios(typed));
+    p.out.word = Word1252(p.typed) ? platform::ToUtf8(word) : UnicodeSourceForm(recortaEspacios(p.typed));
+    p.search = true;
+    return p;
+}
+
+void Finish(SearchOutcome& out) {
+    out.status =
+        out.count == 0 ? shell::LoadText(kTextNotFound) : shell::LoadText(kTextFounds) + std::to_string(out.count);
+}
+
+}  // namespace
+
+SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, const PageReport& report) {
+    Prepared prepared = Prepare(input);
+    SearchOutcome& out = prepared.out;
+    if (!prepared.search) return out;
+    long first = prepared.first;
+    const long last = prepared.last;
     std::optional<platform::Hourglass> hourglass;
     if (!report) hourglass.emplace();
-    WordMatchers matcher(typed, input.options);
+    WordMatchers matcher(prepared.typed, input.options);
     std::string buffer;
     PageFolder pages(folder);
     if (!report) {
@@ -618,8 +691,98 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, c
             break;
         }
     }
-    out.status = out.hits.empty() ? shell::LoadText(kTextNotFound)
-                                  : shell::LoadText(kTextFounds) + std::to_string(out.hits.size());
+    out.count = out.hits.size();
+    Finish(out);
+    return out;
+}
+
+SearchOutcome SearchInOrder(const SearchInput& input, const std::string& folder, const PageResultFn& format,
+                            const PageResultFn& take, unsigned threads) {
+    Prepared prepared = Prepare(input);
+    SearchOutcome& out = prepared.out;
+    if (!prepared.search) return out;
+    const long first = prepared.first;
+    const long count = prepared.last - first + 1;
+    const WordMatchers matcher(prepared.typed, input.options);
+    const PageFolder pages(folder);
+    auto searchPage = [&](long k, PageResult& r, std::string& buffer) {
+        r.page = static_cast<int>(first + k);
+        const auto path = pages.PathOf(r.page);
+        r.refused = !path || !buscaEnPagina(matcher, *path, r.page, r.hits, buffer);
+        r.count = r.hits.size();
+        if (format) format(r);
+    };
+    auto takePage = [&](PageResult& r) {
+        if (r.refused) out.refusedPages.push_back(r.page);
+        out.count += r.count;
+        if (take) take(r);
+        // What was taken is not kept (a string moved over would keep its room).
+        std::string().swap(r.text);
+        std::vector<Hit>().swap(r.hits);
+    };
+    if (count > 0) {
+        if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = static_cast<unsigned>(std::min<long>(threads, (count + 3) / 4));
+    }
+    if (count <= 0 || threads <= 1) {
+        std::string buffer;
+        PageResult r;
+        for (long k = 0; k < count; ++k) {
+            searchPage(k, r, buffer);
+            takePage(r);
+        }
+        Finish(out);
+        return out;
+    }
+    // The workers take the next few pages at a time and mark each page done; this thread hands
+    // the pages on in order, waiting for the next one when it is not done yet.
+    struct Slot {
+        PageResult result;
+        std::atomic<bool> done{false};
+    };
+    std::vector<Slot> slots(static_cast<std::size_t>(count));
+    std::atomic<long> next{0};
+    // The workers stay at most kAhead pages ahead of the pages handed on, so what waits to be
+    // handed on is bounded however long the book and however slow `take`.
+    std::atomic<long> handed{0};
+    constexpr long kPagesATurn = 4;
+    constexpr long kAhead = 512;
+    auto work = [&] {
+        std::string buffer;
+        for (;;) {
+            const long from = next.fetch_add(kPagesATurn);
+            if (from >= count) return;
+            for (long h = handed.load(std::memory_order_acquire); from >= h + kAhead;
+                 h = handed.load(std::memory_order_acquire))
+                handed.wait(h, std::memory_order_acquire);
+            for (long k = from; k < std::min(count, from + kPagesATurn); ++k) {
+                Slot& slot = slots[static_cast<std::size_t>(k)];
+                searchPage(k, slot.result, buffer);
+                slot.done.store(true, std::memory_order_release);
+                slot.done.notify_one();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t + 1 < threads; ++t) pool.emplace_back(work);
+    try {
+        for (long k = 0; k < count; ++k) {
+            Slot& slot = slots[static_cast<std::size_t>(k)];
+            slot.done.wait(false, std::memory_order_acquire);
+            takePage(slot.result);
+            handed.store(k + 1, std::memory_order_release);
+            if ((k + 1) % kPagesATurn == 0) handed.notify_all();
+        }
+    } catch (...) {
+        // The workers finish the pages they hold and take no more.
+        next.store(count);
+        handed.store(count);
+        handed.notify_all();
+        for (std::thread& t : pool) t.join();
+        throw;
+    }
+    for (std::thread& t : pool) t.join();
+    Finish(out);
     return out;
 }
 
@@ -657,7 +820,7 @@ PageRange CorrectRange(PageRange boxes, int lastPageNumber) {
 void AppendHitList(std::string& out, const std::vector<Hit>& hits, const std::vector<std::string>& titles) {
     const std::string pageNo = shell::LoadText(kTextPageNo);
     out.reserve(out.size() + hits.size() * 12);
-    char digits[24];
+    char line[32] = {' ', ' ', ' ', ' '};
     for (std::size_t i = 0; i < hits.size(); ++i) {
         if (i == 0 || hits[i].page != hits[i - 1].page) {
             const std::size_t titleIndex = static_cast<std::size_t>(hits[i].page) + 1;
@@ -667,10 +830,10 @@ void AppendHitList(std::string& out, const std::vector<Hit>& hits, const std::ve
             out += std::to_string(hits[i].page + 1);
             out += '\n';
         }
-        out += "    ";
-        const auto end = std::to_chars(digits, digits + sizeof digits, hits[i].offset).ptr;
-        out.append(digits, end);
-        out += '\n';
+        // "    " + the offset + "\n", appended at once.
+        auto* end = std::to_chars(line + 4, line + sizeof line - 1, hits[i].offset).ptr;
+        *end++ = '\n';
+        out.append(line, end);
     }
 }
 

@@ -170,6 +170,7 @@ struct SearchOutcome {
     std::vector<int> refusedPages;  // file numbers of pages that beeped, in order
     std::string status;             // what the status line reads at the end
     bool cancelled = false;         // stopped before the last page of the range
+    std::size_t count = 0;          // the hits found, also when they were handed on (SearchInOrder)
 };
 
 // What a search reports after each page of its range.
@@ -196,6 +197,23 @@ SearchOutcome BuscarClick(const SearchInput& input, const std::string& folder, c
 void SearchPagesAtOnce(long first, long last, std::vector<Hit>& hits, std::vector<int>& refused,
                        const std::function<bool(int, std::vector<Hit>&, std::string&)>& searchPage,
                        unsigned threads = 0);
+// One page's part of a search that hands its hits on page by page (SearchInOrder).
+struct PageResult {
+    int page = 0;           // the file number
+    std::vector<Hit> hits;  // in offset order
+    std::size_t count = 0;  // how many hits, also once `format` has let them go
+    bool refused = false;   // the page beeped
+    std::string text;       // what the page's `format` made of its hits
+};
+using PageResultFn = std::function<void(PageResult&)>;
+// The search of BuscarClick for a program that hands the hits on as they come (the tool writing
+// its list) instead of keeping them all: the pages are searched on every core, `format` runs for
+// each page on the thread that searched it (to make text of its hits there, at once), and `take`
+// for each page in page order on the calling thread, as soon as that page and those before it are
+// done. The outcome holds no hits, only their `count`; refused pages and the status line are
+// those of BuscarClick. `threads` as for SearchPagesAtOnce.
+SearchOutcome SearchInOrder(const SearchInput& input, const std::string& folder, const PageResultFn& format,
+                            const PageResultFn& take, unsigned threads = 0);
 // The search word BuscarClick looks for: the typed word cut at the word box's length, converted
 // and trimmed; a word shorter than 2 characters is refused.
 std::string SearchWordOf(const std::string& typed);

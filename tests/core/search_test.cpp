@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,20 @@ TEST(BuscaEnTexto, FindsAcrossLongRuns) {
     EXPECT_EQ(HitsInPage(page, matcher), (Offsets{15, 31, 98}));
 }
 
+// The pair scan takes 16 or 32 bytes at a time: an occurrence is found wherever it stands, the
+// last bytes of the page included, and a first letter alone at a block's end is no occurrence.
+TEST(BuscaEnTexto, FindsAPairAtEveryPlace) {
+    const TextMatcher matcher("ab", kAny);
+    for (std::size_t size : {2u, 31u, 33u, 64u, 97u})
+        for (std::size_t at = 0; at + 2 <= size; ++at) {
+            std::string page(size, 'x');
+            page.replace(at, 2, at % 2 ? "aB" : "Ab");
+            EXPECT_EQ(HitsInPage(page, matcher), (Offsets{at})) << at << " of " << size;
+            page[at + 1] = 'x';
+            EXPECT_EQ(HitsInPage(page, matcher), Offsets{}) << at << " of " << size;
+        }
+}
+
 TEST(Delimiters, OnlyDigitsAsciiLettersAndEnyeAreWordCharacters) {
     for (int c = 0; c < 256; ++c) {
         bool word = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 209 || c == 241;
@@ -159,18 +175,18 @@ SearchOutcome Search(const std::string& word, const char* p1, const char* p2, Se
     return pagivox::search::BuscarClick(input, kSearchBook);
 }
 
-TEST(BookSearch, SearchesEveryPageOfTheRange) {
-    pagivox::shell::SetLanguage(pagivox::shell::Language::English);
-    struct Case {
-        const char* name;
-        std::string word;
-        const char* p1;
-        const char* p2;
-        SearchOptions options;
-        std::string searchWord;
-        std::vector<Hit> hits;
-        std::vector<int> refused;  // file numbers that beep
-    } cases[] = {
+struct BookCase {
+    const char* name;
+    std::string word;
+    const char* p1;
+    const char* p2;
+    SearchOptions options;
+    std::string searchWord;
+    std::vector<Hit> hits;
+    std::vector<int> refused;  // file numbers that beep
+};
+const std::vector<BookCase>& BookCases() {
+    static const std::vector<BookCase> cases = {
         // P0: casa 0, Casa 25, CASA 31, casamiento 37, ocasa 50, (casa) 57; P2: the link text.
         {"whole book",
          "casa",
@@ -193,6 +209,12 @@ TEST(BookSearch, SearchesEveryPageOfTheRange) {
         {"first after last", "casa", "5", "3", kAny, "casa", {}, {}},
         {"pages beyond the book beep", "casa", "9", "10", kAny, "casa", {}, {8, 9}},
     };
+    return cases;
+}
+
+TEST(BookSearch, SearchesEveryPageOfTheRange) {
+    pagivox::shell::SetLanguage(pagivox::shell::Language::English);
+    const std::vector<BookCase>& cases = BookCases();
     for (const auto& c : cases) {
         SearchOutcome out = Search(c.word, c.p1, c.p2, c.options);
         ASSERT_EQ(out.kind, SearchOutcome::Kind::Searched) << c.name;
@@ -202,6 +224,111 @@ TEST(BookSearch, SearchesEveryPageOfTheRange) {
         std::string status = c.hits.empty() ? "Not Found" : "Founds: " + std::to_string(c.hits.size());
         EXPECT_EQ(out.status, status) << c.name;
     }
+}
+
+// What SearchInOrder handed on: the pages in the order they came, and the hits, refused pages
+// and texts they carried.
+struct HandedOn {
+    SearchOutcome outcome;
+    std::vector<int> pages;
+    std::vector<Hit> hits;
+    std::vector<int> refused;
+    std::string text;
+};
+HandedOn SearchPageByPage(const SearchInput& input, const std::string& folder, unsigned threads) {
+    HandedOn h;
+    const auto format = [](pagivox::search::PageResult& page) {
+        page.text = std::to_string(page.page) + ":" + std::to_string(page.hits.size()) + ";";
+    };
+    const auto take = [&](pagivox::search::PageResult& page) {
+        h.pages.push_back(page.page);
+        h.hits.insert(h.hits.end(), page.hits.begin(), page.hits.end());
+        if (page.refused) h.refused.push_back(page.page);
+        h.text += page.text;
+    };
+    h.outcome = pagivox::search::SearchInOrder(input, folder, format, take, threads);
+    return h;
+}
+
+// Page by page, on one thread or on many, the search hands on what BuscarClick answers: every
+// page of the range once and in order, with its hits and the text its `format` made.
+TEST(BookSearch, PageByPageHandsOnWhatTheWholeSearchFinds) {
+    pagivox::shell::SetLanguage(pagivox::shell::Language::English);
+    for (const BookCase& c : BookCases())
+        for (unsigned threads : {1u, 8u}) {
+            SearchInput input;
+            input.word = c.word;
+            input.p1 = c.p1;
+            input.p2 = c.p2;
+            input.options = c.options;
+            const HandedOn h = SearchPageByPage(input, kSearchBook, threads);
+            const std::string name = std::string(c.name) + ", threads " + std::to_string(threads);
+            ASSERT_EQ(h.outcome.kind, SearchOutcome::Kind::Searched) << name;
+            EXPECT_EQ(h.outcome.word, c.searchWord) << name;
+            EXPECT_TRUE(h.outcome.hits.empty()) << name;
+            EXPECT_EQ(h.outcome.count, c.hits.size()) << name;
+            EXPECT_EQ(h.hits, c.hits) << name;
+            EXPECT_EQ(h.refused, c.refused) << name;
+            EXPECT_EQ(h.outcome.refusedPages, c.refused) << name;
+            EXPECT_EQ(h.outcome.status, c.hits.empty() ? "Not Found" : "Founds: " + std::to_string(c.hits.size()))
+                << name;
+            std::vector<int> range;
+            std::string text;
+            for (int j = std::atoi(c.p1) - 1; j <= std::atoi(c.p2) - 1; ++j) {
+                range.push_back(j);
+                int onPage = 0;
+                for (const Hit& hit : c.hits) onPage += hit.page == j;
+                text += std::to_string(j) + ":" + std::to_string(onPage) + ";";
+            }
+            EXPECT_EQ(h.pages, range) << name;
+            EXPECT_EQ(h.text, text) << name;
+        }
+    SearchInput refused;
+    refused.word = "a";
+    refused.p1 = "1";
+    refused.p2 = "8";
+    const HandedOn none = SearchPageByPage(refused, kSearchBook, 8);
+    EXPECT_EQ(none.outcome.kind, SearchOutcome::Kind::WordRefused);
+    EXPECT_TRUE(none.pages.empty());
+}
+
+// A book longer than the workers may run ahead of what is handed on, with a `take` slower than
+// the search: the pages still come in order, each once; and an error in `take` reaches the caller
+// with the workers stopped.
+TEST(BookSearch, PageByPageOverALongBook) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pagivox_long_book_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    const int pages = 1500;
+    for (int j = 0; j < pages; ++j)
+        std::ofstream(dir / ("P" + std::to_string(j) + ".HTM"))
+            << "<p>" << std::string(static_cast<std::size_t>(j % 3), 'x') << "casa</p>";
+    SearchInput input;
+    input.word = "casa";
+    input.p1 = "1";
+    input.p2 = std::to_string(pages);
+    const std::string folder = dir.string() + "/";
+    std::vector<int> order;
+    std::vector<Hit> hits;
+    const auto take = [&](pagivox::search::PageResult& page) {
+        if (page.page % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        order.push_back(page.page);
+        hits.insert(hits.end(), page.hits.begin(), page.hits.end());
+    };
+    const SearchOutcome out = pagivox::search::SearchInOrder(input, folder, {}, take, 8);
+    EXPECT_EQ(out.count, static_cast<std::size_t>(pages));
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(pages));
+    for (int j = 0; j < pages; ++j) EXPECT_EQ(order[static_cast<std::size_t>(j)], j);
+    EXPECT_EQ(hits, pagivox::search::BuscarClick(input, folder).hits);
+
+    int taken = 0;
+    const auto failing = [&](pagivox::search::PageResult&) {
+        if (++taken == 700) throw std::runtime_error("no room");
+    };
+    EXPECT_THROW(pagivox::search::SearchInOrder(input, folder, {}, failing, 8), std::runtime_error);
+    EXPECT_EQ(taken, 700);
+    fs::remove_all(dir);
 }
 
 TEST(BookSearch, APageThatIsNoFileIsRefusedWithoutWaiting) {

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ TEST(DumpTool, RulesWithAttributesShowTheirPlace) {
     std::vector<QJsonObject> rules;
     for (const auto& b : d["blocks"].toArray())
         if (b.toObject()["kind"] == "rule") rules.push_back(b.toObject());
-    ASSERT_EQ(rules.size(), 4u);
+    ASSERT_EQ(rules.size(), 5u);
     EXPECT_EQ(rules[0]["height"].toInt(), 24);       // 20 + SIZE 6 − 2
     EXPECT_EQ(rules[0]["ruleLength"].toInt(), 190);  // 50 % of 380
     EXPECT_EQ(rules[1]["ruleLeft"].toInt(), 290);    // right: 10 + 380 − 100
@@ -73,6 +74,165 @@ TEST(DumpTool, RulesWithAttributesShowTheirPlace) {
     EXPECT_TRUE(
         raw.contains("{\"kind\":\"rule\",\"height\":24,\"lineWidth\":400,\"size\":6,\"noShade\":true,\"ruleLeft\":10,"
                      "\"ruleLength\":190}"));
+}
+
+// blocks.htm at width 400, block by block. Lines 20 high, 8 pixels a character; a paragraph
+// gap 14; an H2 is 18 points bold (pixel size 24: height 30, advance 13) with gaps of 12 above
+// and below. A right-aligned line starts at 400 − its width, a centred one at half the room left
+// (a line's trailing space does not count). A rule block is 20 high plus what SIZE adds beyond
+// 2; its room is 400 − 2 × 10 = 380 from x 10.
+TEST(DumpTool, BlocksPageNumbersWorkedOutByHand) {
+    QByteArray raw;
+    const QJsonObject d = Dump("blocks.htm", {"--width", "400"}, &raw);
+    struct Row {
+        const char* kind;
+        int height;
+        int y;  // sections only
+        const char* text;
+        int justify;
+        int lineIndent;  // the first line's; −1: no line
+    };
+    const Row rows[] = {
+        {"section", 0, 0, "", 1, -1},
+        {"paragraphSpace", 14, 0, nullptr, 0, 0},
+        {"section", 20, 14, "right", 3, 400 - 5 * 8},   // P ALIGN=RIGHT
+        {"section", 20, 34, "still ", 3, 400 - 5 * 8},  // after its BR, still right
+        {"paragraphSpace", 14, 0, nullptr, 0, 0},
+        {"section", 20, 68, "left ", 1, 0},                  // 34 + 20 + 14
+        {"section", 20, 88, "mid", 2, (400 - 3 * 8) / 2},    // a DIV breaks without a gap
+        {"section", 20, 108, "in", 3, 400 - 2 * 8},          // the inner DIV
+        {"section", 20, 128, "back", 2, (400 - 4 * 8) / 2},  // the outer one again
+        {"section", 20, 148, "after ", 1, 0},                // the page's alignment
+        {"headingSpace", 12, 0, nullptr, 0, 0},
+        {"section", 30, 180, "Head", 2, (400 - 4 * 13) / 2},  // 148 + 20 + 12
+        {"headingSpace", 12, 0, nullptr, 0, 0},
+        {"section", 20, 222, "plain ", 1, 0},    // 180 + 30 + 12
+        {"rule", 20 + 6 - 2, 0, nullptr, 0, 0},  // SIZE=6
+        {"section", 0, 222 + 20 + 24, "", 1, -1},
+        {"rule", 20, 0, nullptr, 0, 0},
+        {"section", 0, 286, "", 1, -1},
+        {"rule", 20, 0, nullptr, 0, 0},
+        {"section", 0, 306, "", 1, -1},
+        {"rule", 20, 0, nullptr, 0, 0},
+        {"section", 20, 326, "div", 1, 0},
+        {"section", 20, 346, "span", 1, 0},  // the DIV without ALIGN breaks the line only
+        {"section", 0, 366, "", 1, -1},      // after </DIV>; the BR CLEAR=ALL in it adds no line
+        {"section", 20, 366, "end ", 1, 0},
+        {"rule", 20 + 4 - 2, 0, nullptr, 0, 0},  // SIZE=4, 25 %
+        {"section", 0, 366 + 20 + 22, "", 1, -1},
+        {"paragraphSpace", 14, 0, nullptr, 0, 0},
+        {"section", 20, 422, "c", 2, (400 - 8) / 2},   // P ALIGN=CENTER
+        {"section", 20, 442, "d", 2, (400 - 8) / 2},   // BR CLEAR=LEFT breaks as BR
+        {"section", 20, 462, "e ", 2, (400 - 8) / 2},  // BR CLEAR=RIGHT too
+    };
+    const QJsonArray blocks = d["blocks"].toArray();
+    ASSERT_EQ(blocks.size(), static_cast<int>(std::size(rows)));
+    for (int i = 0; i < blocks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Row& r = rows[i];
+        const QJsonObject b = blocks[i].toObject();
+        EXPECT_EQ(b["kind"].toString().toStdString(), r.kind);
+        EXPECT_EQ(b["height"].toInt(), r.height);
+        if (std::string(r.kind) != "section") continue;
+        EXPECT_EQ(b["y"].toInt(), r.y);
+        EXPECT_EQ(b["text"].toString().toStdString(), r.text);
+        EXPECT_EQ(b["justify"].toInt(), r.justify);
+        const QJsonArray lines = b["lines"].toArray();
+        if (r.lineIndent < 0) {
+            EXPECT_TRUE(lines.isEmpty());
+        } else {
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_EQ(lines[0].toObject()["indent"].toInt(), r.lineIndent);
+        }
+    }
+    EXPECT_EQ(d["height"].toInt(), 462 + 20);
+    // The rules' look, in the order of their keys: 50 % at the left; 100 pixels at the right
+    // (10 + 380 − 100); 1000 pixels cut to the room; 25 % (written without quotes) centred:
+    // 380 × 25 / 100 = 95 from 10 + (380 − 95) div 2 = 152. The plain rule has no such keys.
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":24,"lineWidth":400,"size":6,"noShade":true,"ruleLeft":10,)"
+                             R"("ruleLength":190})"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":20,"lineWidth":400,"size":0,"noShade":false,"ruleLeft":290,)"
+                             R"("ruleLength":100})"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":20,"lineWidth":400,"size":0,"noShade":false,"ruleLeft":10,)"
+                             R"("ruleLength":380})"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":22,"lineWidth":400,"size":4,"noShade":false,"ruleLeft":152,)"
+                             R"("ruleLength":95})"));
+    EXPECT_TRUE(raw.contains(R"({"kind":"rule","height":20,"lineWidth":400},)"));
+}
+
+// tables.htm at width 400. Padding 2 and spacing 3 give each cell Pad = 2 × 2 + 3 = 7; an
+// empty caption is a gap of 4; a row of one line is 20 + 7 = 27.
+//   Table 1, WIDTH=300 (pixels): Avail 297. Minimums = maxima: TH "head" 4 × 9 + 7 = 43; "b"
+//   with WIDTH=50 is 50 + 3 = 53 (a pixel column); NOWRAP "one two " (its line end a space)
+//   8 × 8 + 7 = 71 over "z" at 25 % in column 2. Need1 = 71 × 100 / 25 = 284,
+//   Need2 = (43 + 53) × 100 / 75 = 128, so Need 284 ≤ 297 and the table takes 297: column 2 gets
+//   297 × 25 / 100 = 74; the share 297 × 75 / 100 = 222 leaves the pixel column 53 and column 0
+//   169; the pixel rounding lost goes to column 0: [170, 53, 74], 3 + 297 = 300 wide; height
+//   4 + 3 + 2 × 27 + 3 = 64. Backgrounds: the table's #FFFFCC (00BBGGRR 0xCCFFFF), the first
+//   row's #C0C0C0, the cell's #800000 (0x000080), the TH's "#008000"; "red" gives none.
+//   Table 2, WIDTH=50%, CELLSPACING=0 (spacing 1, Pad 5): Avail 400 × 50 % − 1 = 199; "left"
+//   with WIDTH=100 is 101, "right" 45: the pixel column keeps 101, the other gets 98; body
+//   1 + 199 = 200; height 4 + 1 + 25 + 1 = 31, at y 64.
+//   Table 3, WIDTH="60": Avail 57 is below the minimums, NOWRAP "no wrap here" 12 × 8 + 7 = 103
+//   and "a b" 8 + 7 = 15, which it takes: 3 + 118 = 121 wide. "a b" wraps into two lines (row
+//   40 + 7 = 47); the NOWRAP cell keeps one, centred: (47 − 20 − 7) div 2 = 10 down. Height
+//   4 + 3 + 47 + 3 = 57, at y 95.
+TEST(DumpTool, TablesPageNumbersWorkedOutByHand) {
+    QByteArray raw;
+    const QJsonObject d = Dump("tables.htm", {"--width", "400"}, &raw);
+    EXPECT_EQ(d["height"].toInt(), 95 + 57);
+    std::vector<QJsonObject> tables;
+    for (const auto& b : d["blocks"].toArray())
+        if (b.toObject()["kind"] == "table") tables.push_back(b.toObject());
+    ASSERT_EQ(tables.size(), 3u);
+    auto widths = [](const QJsonObject& t) {
+        return QJsonDocument(t["colWidths"].toArray()).toJson(QJsonDocument::Compact).toStdString();
+    };
+    auto cell = [](const QJsonObject& t, int row, int col) {
+        return t["rows"].toArray()[row].toObject()["cells"].toArray()[col].toObject();
+    };
+
+    const QJsonObject& t1 = tables[0];
+    EXPECT_EQ(t1["y"].toInt(), 0);
+    EXPECT_EQ(widths(t1), "[170,53,74]");
+    EXPECT_EQ(t1["totalWidth"].toInt(), 300);
+    EXPECT_EQ(t1["height"].toInt(), 64);
+    EXPECT_EQ(t1["widthPercent"].toInt(), 0);
+    EXPECT_EQ(t1["widthPx"].toInt(), 300);
+    EXPECT_EQ(t1["bgColor"].toInteger(), 0xCCFFFF);
+    EXPECT_EQ(t1["rows"].toArray()[0].toObject()["bgColor"].toInteger(), 0xC0C0C0);
+    EXPECT_FALSE(t1["rows"].toArray()[1].toObject().contains("bgColor"));
+    EXPECT_EQ(cell(t1, 0, 1)["bgColor"].toInteger(), 0x000080);
+    EXPECT_EQ(cell(t1, 0, 1)["widthPx"].toInt(), 50);
+    EXPECT_TRUE(cell(t1, 0, 2)["noWrap"].toBool());
+    EXPECT_EQ(cell(t1, 1, 0)["bgColor"].toInteger(), 0x008000);
+    EXPECT_FALSE(cell(t1, 1, 1).contains("bgColor"));  // BGCOLOR=red
+    EXPECT_EQ(cell(t1, 1, 2)["widthPercent"].toInt(), 25);
+    EXPECT_FALSE(cell(t1, 1, 2).contains("widthPx"));
+    // The keys a tag adds come after the keys every cell, row and table has, in this order.
+    EXPECT_TRUE(raw.contains(R"("widthPercent":0,"blocks":[{"kind":"section","height":20,"y":9,"text":"b",)"));
+    EXPECT_TRUE(raw.contains(R"("indent":0}]}],"widthPx":50,"bgColor":128},)"));
+    EXPECT_TRUE(raw.contains(R"("noWrap":true}],"bgColor":12632256},{"rowHeight":27,"cells":[)"));
+    EXPECT_TRUE(raw.contains(R"("indent":0}]}]}]}],"widthPx":300,"bgColor":13434879},)"));
+
+    const QJsonObject& t2 = tables[1];
+    EXPECT_EQ(t2["y"].toInt(), 64);
+    EXPECT_EQ(widths(t2), "[101,98]");
+    EXPECT_EQ(t2["totalWidth"].toInt(), 200);
+    EXPECT_EQ(t2["height"].toInt(), 31);
+    EXPECT_EQ(t2["widthPercent"].toInt(), 50);
+    EXPECT_FALSE(t2.contains("widthPx"));
+    EXPECT_FALSE(t2.contains("bgColor"));
+
+    const QJsonObject& t3 = tables[2];
+    EXPECT_EQ(t3["y"].toInt(), 95);
+    EXPECT_EQ(widths(t3), "[103,15]");
+    EXPECT_EQ(t3["totalWidth"].toInt(), 121);
+    EXPECT_EQ(t3["height"].toInt(), 57);
+    EXPECT_EQ(t3["widthPx"].toInt(), 60);
+    EXPECT_EQ(cell(t3, 0, 0)["yIndent"].toInt(), 10);
+    EXPECT_EQ(cell(t3, 0, 0)["blocks"].toArray()[0].toObject()["lines"].toArray().size(), 1);
+    EXPECT_EQ(cell(t3, 0, 1)["blocks"].toArray()[0].toObject()["lines"].toArray().size(), 2);
 }
 
 // dump.htm at width 200:
@@ -372,6 +532,97 @@ TEST(DumpTool, PicturesRelativeToThePage) {
     EXPECT_TRUE(off.contains(R"("width":76,"height":34})"));
     EXPECT_TRUE(off.contains(R"("width":68,"height":34})"));
     EXPECT_TRUE(off.contains(R"("noBorder":true,"width":32,"height":34})"));
+}
+
+// floats.htm at width 400 (50 characters a line; "abcdefg " is 8 characters, 64 pixels;
+// bits24.bmp is 5 × 3, its room is its size + 2 high + 2 × VSPACE and + 2 × HSPACE wide):
+//   y 0    two pictures: WIDTH=50 → 50 × 30 (3 × 50 / 5), room 50 × 32; HEIGHT=12 HSPACE=4
+//          VSPACE=2 → 20 × 12 (5 × 12 / 3), room 28 × 18; 32 − 16 = 16 above the text: 36 high
+//   y 50   (after the paragraph's 14) a left float WIDTH=100 HEIGHT=60 HSPACE=5 VSPACE=5, room
+//          110 × 72 at (0, 50): lines from 50 to 110 start at 110 and hold 290 / 8 = 36
+//          characters, 4 words (the first line the float's character too: 33); the line at 130
+//          is past 50 + 72 = 122 and takes the whole width: 100 high
+//   y 164  a linked right float WIDTH=40 HEIGHT=20 met inside the first line (16 characters,
+//          the float's, 4 words: 49) goes below it, at (360, 184); the lines at 184 and 204
+//          (< 206) hold 360 / 8 = 45 characters, 5 words; the last 2 words at 224: 80 high
+//   y 258  a left float 30 × 42 beside "short" (indent 30); BR CLEAR=LEFT: "below" starts at
+//          258 + 42 = 300, 22 below the section's top 278: 42 high
+//   y 334  a missing picture WIDTH=60 HEIGHT=20 with ALT: room 60 × 22 (6 above the text); an
+//          ALIGN=TOP picture WIDTH=10 → 10 × 6
+//   y 360  a table whose cell holds a float 20 × 22 at the cell's edge, its text at 20
+//   y 399  "end" beside a right float 20 × 82 at 380: the page is 399 + 82 = 481 high.
+TEST(DumpTool, PicturesSizedAndFloating) {
+    QByteArray raw;
+    const QJsonObject d = Dump("floats.htm", {"--width", "400"}, &raw);
+    EXPECT_EQ(d["height"].toInt(), 481);
+    struct Expect {
+        int y, height;
+        std::vector<std::array<int, 3>> lines;   // indent, len, spaceBefore
+        std::vector<std::array<int, 6>> floats;  // width, height, drawWidth, drawHeight, floatX, floatY
+    };
+    std::vector<QJsonObject> sections;
+    for (const auto& b : d["blocks"].toArray())
+        if (b.toObject()["kind"] == "section") sections.push_back(b.toObject());
+    const Expect expected[] = {
+        {0, 36, {{0, 3, 16}}, {}},
+        {50, 100, {{110, 33, 0}, {110, 32, 0}, {110, 32, 0}, {110, 32, 0}, {0, 32, 0}}, {{110, 72, 100, 60, 0, 50}}},
+        {164, 80, {{0, 49, 0}, {0, 40, 0}, {0, 40, 0}, {0, 16, 0}}, {{40, 22, 40, 20, 360, 184}}},
+        {258, 20, {{30, 6, 0}}, {{30, 42, 30, 40, 0, 258}}},
+        {278, 42, {{0, 6, 22}}, {}},
+        {334, 26, {{0, 4, 6}}, {}},
+        {399, 20, {{0, 5, 0}}, {{20, 82, 20, 80, 380, 399}}},
+    };
+    ASSERT_EQ(sections.size(), std::size(expected));
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const QJsonObject& s = sections[i];
+        const Expect& e = expected[i];
+        EXPECT_EQ(s["y"].toInt(), e.y) << i;
+        EXPECT_EQ(s["height"].toInt(), e.height) << i;
+        const QJsonArray lines = s["lines"].toArray();
+        ASSERT_EQ(lines.size(), static_cast<qsizetype>(e.lines.size())) << i;
+        for (std::size_t l = 0; l < e.lines.size(); ++l) {
+            const QJsonObject line = lines[static_cast<qsizetype>(l)].toObject();
+            EXPECT_EQ(line["indent"].toInt(), e.lines[l][0]) << i << " line " << l;
+            EXPECT_EQ(line["len"].toInt(), e.lines[l][1]) << i << " line " << l;
+            EXPECT_EQ(line["spaceBefore"].toInt(), e.lines[l][2]) << i << " line " << l;
+        }
+        std::vector<QJsonObject> floats;
+        for (const auto& im : s["images"].toArray())
+            if (im.toObject()["float"].toString() != "none" && im.toObject().contains("float"))
+                floats.push_back(im.toObject());
+        ASSERT_EQ(floats.size(), e.floats.size()) << i;
+        for (std::size_t f = 0; f < floats.size(); ++f) {
+            const char* keys[] = {"width", "height", "drawWidth", "drawHeight", "floatX", "floatY"};
+            for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(floats[f][keys[k]].toInt(), e.floats[f][k]) << i << keys[k];
+        }
+    }
+    // The scaled inline pictures and the missing one: their sizes, no float keys.
+    const QJsonArray first = sections[0]["images"].toArray();
+    EXPECT_EQ(first[0].toObject()["drawHeight"].toInt(), 30);
+    EXPECT_EQ(first[1].toObject()["drawWidth"].toInt(), 20);
+    EXPECT_EQ(first[1].toObject()["width"].toInt(), 28);
+    EXPECT_EQ(first[1].toObject()["height"].toInt(), 18);
+    const QJsonArray missing = sections[5]["images"].toArray();
+    EXPECT_EQ(missing[0].toObject()["width"].toInt(), 60);
+    EXPECT_EQ(missing[0].toObject()["height"].toInt(), 22);
+    EXPECT_EQ(missing[1].toObject()["drawHeight"].toInt(), 6);  // 3 × 10 / 5
+    EXPECT_FALSE(missing[1].toObject().contains("floatX"));
+    // The added keys come after a picture's own, in this order.
+    EXPECT_TRUE(raw.contains(R"("noBorder":false,"width":110,"height":72,"drawWidth":100,"drawHeight":60,)"
+                             R"("hspace":5,"vspace":5,"float":"left","floatX":0,"floatY":50})"))
+        << raw.toStdString();
+    // The table's cell holds its float, its text beside it.
+    const QJsonArray cellBlocks = d["blocks"]
+                                      .toArray()[d["blocks"].toArray().size() - 2]
+                                      .toObject()["rows"]
+                                      .toArray()[0]
+                                      .toObject()["cells"]
+                                      .toArray()[0]
+                                      .toObject()["blocks"]
+                                      .toArray();
+    const QJsonObject cellSection = cellBlocks[0].toObject();
+    EXPECT_EQ(cellSection["images"].toArray()[0].toObject()["floatX"].toInt(), 0);
+    EXPECT_EQ(cellSection["lines"].toArray()[0].toObject()["indent"].toInt(), 20);
 }
 
 TEST(DumpTool, OptionsAndArguments) {

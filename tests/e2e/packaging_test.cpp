@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -173,6 +175,9 @@ TEST_F(PackagingTest, InstallsEveryFileWhereTheDesktopLooksForIt) {
     const Expected files[] = {
         {"bin/pagivox", true},
         {"bin/pagivox-tool", true},
+        {"libexec/pagivox/pagivox-tool-qt", true},
+        {"libexec/pagivox/pagivox-tool-pictures.so", false},
+        {"libexec/pagivox/pagivox-tool-import.so", false},
         {DESKTOP_FILE, false},
         {METAINFO_FILE, false},
         {"share/doc/pagivox/copyright", false},
@@ -423,6 +428,55 @@ TEST_F(PackagingTest, InstalledProgramsAnswerHelpAndVersion) {
         EXPECT_EQ(o.exitCode, 0) << c.program << " " << c.argument;
         EXPECT_EQ((o.out + o.err).rfind(c.expected, 0), 0u) << c.program << " " << c.argument << ": " << o.out << o.err;
     }
+}
+
+// The installed tool is a program without Qt and its private folder: every kind of command works
+// from the prefix (one it runs itself, one that reads pictures, an import, one it hands to the Qt
+// program), the program on the path loads no Qt library, and a copy of it taken away from its
+// folder still runs what needs nothing from there and says what it misses for the rest.
+TEST_F(PackagingTest, InstalledToolFindsItsPrivateFolder) {
+    QTemporaryDir scratch;
+    const QString page = QString::fromStdString((Demo() / "p1.htm").string());
+    const QString imported = scratch.filePath("imported");
+    ASSERT_TRUE(QDir(scratch.path()).mkdir("pages"));
+    std::ofstream(scratch.filePath("pages/index.html").toStdString()) << "<title>Pages</title><p>one";
+    struct Case {
+        QStringList args;
+        std::string out;  // the start of what is printed
+    };
+    const Case cases[] = {
+        {{"path", "A\\B.HTM"}, "A\\B.HTM\n"},
+        {{"check", QString::fromStdString(Demo().string())}, ""},
+        {{"dump", page, "--fixed-metrics"}, "{\"title\":"},
+        {{"dump", page}, "{\"title\":"},
+        {{"import", scratch.filePath("pages"), "--out", imported}, "Imported "},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun o = RunProgram(Bin("pagivox-tool"), c.args, 60000, Offscreen());
+        ASSERT_TRUE(o.finished) << c.args.join(' ').toStdString();
+        EXPECT_EQ(o.exitCode, 0) << c.args.join(' ').toStdString() << ": " << o.err;
+        EXPECT_EQ(o.out.rfind(c.out, 0), 0u) << c.args.join(' ').toStdString() << ": " << o.out;
+    }
+    // The demo book's pictures were read: a picture that failed would be an error of the check.
+    const ProgramRun checked = RunProgram(Bin("pagivox-tool"), {"check", QString::fromStdString(Demo().string())});
+    EXPECT_NE(checked.out.find("0 errors"), std::string::npos) << checked.out;
+
+    const QString readelf = Tool("readelf");
+    if (!readelf.isEmpty()) {
+        const ProgramRun dynamic = RunProgram(readelf, {"-dW", Bin("pagivox-tool")});
+        ASSERT_EQ(dynamic.exitCode, 0);
+        EXPECT_EQ(dynamic.out.find("libQt"), std::string::npos) << dynamic.out;
+    }
+
+    const QString away = scratch.filePath("pagivox-tool");
+    ASSERT_TRUE(QFile::copy(Bin("pagivox-tool"), away));
+    const ProgramRun path = RunProgram(away, {"path", "x"});
+    EXPECT_EQ(path.exitCode, 0);
+    EXPECT_EQ(path.out, "x\n");
+    const ProgramRun dump = RunProgram(away, {"dump", page}, 60000, Offscreen());
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_EQ(dump.out, "");
+    EXPECT_NE(dump.err.find("pagivox-tool dump: can't start "), std::string::npos) << dump.err;
 }
 
 TEST_F(PackagingTest, InstalledReaderTakesABookFolderDescriptorOrPageFile) {

@@ -35,4 +35,21 @@ TEST(TextTool, PrintsThePageAsTheWholeSelectionCopiesIt) {
     EXPECT_EQ(RunTool({"text"}).exitCode, 2);
 }
 
+// Generated manuals put their navigation and footers in divisions with no other break between
+// them; each division starts a line of its own.
+TEST(TextTool, DivisionsBreakTheLinesOfAGeneratedManual) {
+    QTemporaryDir dir;
+    QFile page(dir.filePath("manual.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(
+        "<div class=\"nav\">\n  <a href=\"#intro\">Introduction</a>\n</div>\n"
+        "<div class=\"nav\">\n  <a href=\"#use\">Usage</a>\n</div>\n"
+        "<div>Previous <a href=\"p1.htm\">Setup</a></div><div>Next <a href=\"p3.htm\">Options</a></div>\n"
+        "<div class=\"footer\">Written for the reader.</div>");
+    page.close();
+    const auto r = RunTool({"text", "--file", dir.filePath("manual.htm")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Introduction\nUsage\nPrevious Setup\nNext Options\nWritten for the reader.\n");
+}
+
 }  // namespace

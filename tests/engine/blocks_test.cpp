@@ -64,6 +64,9 @@ TEST(BlockAlignment, ParagraphsDivisionsAndHeadings) {
         {"div", jLeft, 0},                      // a DIV breaks the line ...
         {"span", jLeft, 0},                     // ... and without ALIGN keeps the alignment
         {"end ", jLeft, 0},                     // BR CLEAR breaks as BR does
+        {"c", jCenter, (400 - 8) / 2},          // P ALIGN=CENTER
+        {"d", jCenter, (400 - 8) / 2},          // BR CLEAR=LEFT and RIGHT break as BR, keeping the alignment
+        {"e ", jCenter, (400 - 8) / 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -87,16 +90,17 @@ TEST(BlockAlignment, DivisionsAddNoParagraphGap) {
 TEST(BlockAlignment, RuleSizeWidthAndPlace) {
     Page page("blocks.htm");
     const auto rules = page.Rules();
-    ASSERT_EQ(rules.size(), 4u);
+    ASSERT_EQ(rules.size(), 5u);
     struct Case {
         int height, left, length;
     };
     // The room between the rule margins is 400 − 2 × 10 = 380.
     const Case cases[] = {
-        {20 + (6 - 2), 10, 380 * 50 / 100},  // SIZE=6 adds 4 to the plain 20; 50 % at the left
-        {20, 10 + 380 - 100, 100},           // 100 pixels at the right
-        {20, 10, 380},                       // a WIDTH wider than the room is cut to it
-        {20, 10, 380},                       // the plain rule
+        {20 + (6 - 2), 10, 380 * 50 / 100},                   // SIZE=6 adds 4 to the plain 20; 50 % at the left
+        {20, 10 + 380 - 100, 100},                            // 100 pixels at the right
+        {20, 10, 380},                                        // a WIDTH wider than the room is cut to it
+        {20, 10, 380},                                        // the plain rule
+        {20 + (4 - 2), 10 + (380 - 95) / 2, 380 * 25 / 100},  // an unquoted 25% is a percentage; centred
     };
     for (std::size_t i = 0; i < rules.size(); ++i) {
         SCOPED_TRACE(i);
@@ -106,12 +110,13 @@ TEST(BlockAlignment, RuleSizeWidthAndPlace) {
     }
     EXPECT_TRUE(rules[0]->NoShade);
     EXPECT_FALSE(rules[3]->HasAttributes());
+    EXPECT_EQ(rules[4]->WidthPx, 0);
 }
 
 TEST(BlockAlignment, RulesPaint) {
     Page page("blocks.htm");
     const auto rules = page.Rules();
-    ASSERT_EQ(rules.size(), 4u);
+    ASSERT_EQ(rules.size(), 5u);
     // NOSHADE: a bar in the text colour, 6 thick, around the middle of its 24-pixel block:
     // top = 24 div 2 − (6 − 2) div 2 = 10.
     page.canvas.Clear();

@@ -261,6 +261,7 @@ TEST(TableAttributes, AreClampedAsTheyAreRead) {
         int spacing;
         int widthPercent;
         int justify;
+        int widthPx = 0;
     };
     const Case cases[] = {
         {"<table>", false, 2, 3, 0, jLeft},
@@ -272,9 +273,16 @@ TEST(TableAttributes, AreClampedAsTheyAreRead) {
         {"<table cellpadding=-1 cellspacing=-5>", false, 2, 3, 0, jLeft},  // negatives leave the defaults
         {"<table cellpadding=\"5\">", false, 6, 3, 0, jLeft},
         {"<table width=100%>", false, 2, 3, 100, jLeft},  // 100 is accepted on a table
-        {"<table width=101>", false, 2, 3, 0, jLeft},
+        {"<table width=101%>", false, 2, 3, 0, jLeft},    // more than 100 % is no width
         {"<table width=0>", false, 2, 3, 0, jLeft},
+        {"<table width=0%>", false, 2, 3, 0, jLeft},
+        {"<table width=-5>", false, 2, 3, 0, jLeft},
         {"<table width=\"50%\">", false, 2, 3, 50, jLeft},
+        {"<table width=101>", false, 2, 3, 0, jLeft, 101},  // without "%" a width is pixels
+        {"<table width=\"640\">", false, 2, 3, 0, jLeft, 640},
+        {"<table width=99999>", false, 2, 3, 0, jLeft, MaxPixelWidth},
+        {"<table width=50% width=300>", false, 2, 3, 0, jLeft, 300},  // the last WIDTH counts
+        {"<table width=300 width=50%>", false, 2, 3, 50, jLeft, 0},
         {"<table align=center>", false, 2, 3, 0, jCenter},
         {"<table align=Right>", false, 2, 3, 0, jRight},
         {"<center><table align=left>", false, 2, 3, 0, jCenter},  // other values keep the parser's
@@ -289,18 +297,72 @@ TEST(TableAttributes, AreClampedAsTheyAreRead) {
         EXPECT_EQ(t->CellPadding, c.padding);
         EXPECT_EQ(t->CellSpacing, c.spacing);
         EXPECT_EQ(t->WidthPercent, c.widthPercent);
+        EXPECT_EQ(t->WidthPx, c.widthPx);
         EXPECT_EQ(t->Justify, c.justify);
         EXPECT_TRUE(t->CaptionOnTop);
     }
 }
 
-TEST(TableAttributes, CellWidthAcceptsOneToNinetyNine) {
-    const std::pair<const char*, int> cases[] = {{"width=99", 99}, {"width=1", 1},    {"width=100", 0},
-                                                 {"width=0", 0},   {"width=50%", 50}, {"", 0}};
-    for (const auto& [attr, percent] : cases) {
-        SCOPED_TRACE(attr);
-        Page p(std::string("<table><tr><td ") + attr + ">a</table>");
-        EXPECT_EQ((*p.Table()->Rows[0])[0]->WidthPercent, percent);
+TEST(TableAttributes, CellWidthIsOneToNinetyNinePercentOrPixels) {
+    struct Case {
+        const char* attr;
+        int percent;
+        int px;
+        bool noWrap;
+    };
+    const Case cases[] = {
+        {"width=99%", 99, 0, false},
+        {"width=1%", 1, 0, false},
+        {"width=100%", 0, 0, false},  // a cell accepts 1 … 99 %
+        {"width=0%", 0, 0, false},
+        {"width=\"50%\"", 50, 0, false},
+        {"width=99", 0, 99, false},  // without "%": pixels
+        {"width=\"120\"", 0, 120, false},
+        {"width=0", 0, 0, false},
+        {"width=-3", 0, 0, false},
+        {"width=\"40px\"", 0, 0, false},  // not a number
+        {"width=99999", 0, MaxPixelWidth, false},
+        {"nowrap", 0, 0, true},
+        {"NOWRAP=nowrap width=30", 0, 30, true},
+        {"", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attr);
+        Page p(std::string("<table><tr><td ") + c.attr + ">a<th " + c.attr + ">b</table>");
+        for (int i = 0; i < 2; ++i) {
+            const TCellObj& cell = *(*p.Table()->Rows[0])[i];
+            EXPECT_EQ(cell.WidthPercent, c.percent);
+            EXPECT_EQ(cell.WidthPx, c.px);
+            EXPECT_EQ(cell.NoWrap, c.noWrap);
+        }
+    }
+}
+
+// BGCOLOR on TABLE, TR, TD and TH is read as BODY's colours are: #RRGGBB or RRGGBB written as
+// text; a colour name or an unquoted number gives none.
+TEST(TableAttributes, BackgroundColoursAreReadAsTheBodyReadsItsColours) {
+    struct Case {
+        const char* value;
+        std::optional<platform::TColor> color;
+    };
+    const Case cases[] = {
+        {"#FFFFCC", 0xCCFFFF},  // 00BBGGRR
+        {"\"#800000\"", 0x000080}, {"\"008000\"", 0x008000}, {"#c0c0c0", 0xC0C0C0},
+        {"red", std::nullopt},     {"000080", std::nullopt},  // an unquoted number
+        {"#GG0000", std::nullopt}, {"\"\"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string a = std::string(" bgcolor=") + c.value;
+        Page p("<table" + a + "><tr" + a + "><td" + a + ">x<th" + a + ">y<tr><td>z</table>");
+        const ThtmlTable& t = *p.Table();
+        EXPECT_EQ(t.BgColor, c.color);
+        EXPECT_EQ(t.Rows[0]->BgColor, c.color);
+        EXPECT_EQ((*t.Rows[0])[0]->BgColor, c.color);
+        EXPECT_EQ((*t.Rows[0])[1]->BgColor, c.color);
+        // A row or cell without BGCOLOR has none of its own.
+        EXPECT_EQ(t.Rows[1]->BgColor, std::nullopt);
+        EXPECT_EQ((*t.Rows[1])[0]->BgColor, std::nullopt);
     }
 }
 
@@ -428,8 +490,113 @@ INSTANTIATE_TEST_SUITE_P(
                   303,
                   {87, 71},
                   161,
-                  161}),
+                  161},
+
+        // Table WIDTH in pixels. Avail = 200 − 3 = 197, shared by maxima [23, 39] as for a
+        // table percentage: 23 × 197 / 62 = 73.1 → 73, 39 × 197 / 62 = 123.9 → 123; the pixel
+        // left over goes to the last column: the body is 200 wide.
+        WidthCase{"TablePixels", "<table width=200><tr><td>aa<td>aaaa</table>", 403, {73, 124}, 200, 200},
+        // Wider than the page: the table keeps its width and overflows.
+        WidthCase{"TablePixelsWiderThanThePage", "<table width=500><tr><td>aa</table>", 303, {497}, 500, 500},
+        // Narrower than its minimums [39, 23]: the minimums.
+        WidthCase{"TablePixelsBelowTheMinimum", "<table width=20><tr><td>aaaa<td>bb</table>", 603, {39, 23}, 65, 65},
+        // A percentage table is not widened to the pixel: 403 × 50 % → 202 − 3 = 199; the
+        // pixel column keeps 100 + 3 = 103, the other takes 199 − 103 = 96.
+        WidthCase{"TablePercentWithPixelColumn",
+                  "<table width=50%><tr><td width=100>aa<td>bb</table>",
+                  403,
+                  {103, 96},
+                  202,
+                  202},
+        // 10 % of 197 is 18 < minimum 87: the percentage is given up and the proportional rule
+        // leaves [87, 23]; the 87 pixels short of 197 go to the column without a width.
+        WidthCase{"TablePixelsAfterAPercentageGivenUp",
+                  "<table width=200><tr><td width=10%>aaaaaaaaaa<td>bb</table>",
+                  603,
+                  {87, 110},
+                  200,
+                  200},
+
+        // Cell WIDTH in pixels: the box inside the spacing, so the column is 100 + 3 = 103.
+        WidthCase{"CellPixels", "<table><tr><td width=100>aa<td>bb</table>", 603, {103, 23}, 129, 129},
+        // Content wider than the width ("aaaa" 39 > 10 + 3): the content's minimum.
+        WidthCase{"CellPixelsBelowItsContent", "<table><tr><td width=10>aaaa</table>", 603, {39}, 42, 42},
+        // The column keeps 40 + 3 = 43 although the other cell's text is 95 wide unwrapped.
+        WidthCase{"CellPixelsWrapTheColumnsOtherCells",
+                  "<table><tr><td width=40>aa<tr><td>aa aa aa aa</table>",
+                  603,
+                  {43},
+                  46,
+                  46},
+        // In a table with a width the pixel column keeps 103 and the free one takes the rest of
+        // Avail 397: 294.
+        WidthCase{"PixelColumnKeepsItsWidth",
+                  "<table width=400><tr><td width=100>aa<td>bb</table>",
+                  603,
+                  {103, 294},
+                  400,
+                  400},
+        // With no free column the pixel columns [103, 53] share 397 by their widths:
+        // 103 × 397 / 156 = 262.1 → 262, 53 × 397 / 156 = 134.9 → 134, and the last one the
+        // pixel left.
+        WidthCase{"OnlyPixelColumnsShareTheTableWidth",
+                  "<table width=400><tr><td width=100>aa<td width=50>bb</table>",
+                  603,
+                  {262, 135},
+                  400,
+                  400},
+        // Maxima [23, 103, 23], 25 % in column 0: Need2 = 126 × 100 / 75 = 168 ≤ 397, so
+        // column 0 gets 397 × 25 / 100 = 99; the share 397 × 75 / 100 = 297 leaves the pixel
+        // column 103 and column 2 194, plus the pixel the rounding lost.
+        WidthCase{"PixelAndPercentColumns",
+                  "<table width=400><tr><td width=25%>aa<td width=100>bb<td>cc</table>",
+                  603,
+                  {99, 103, 195},
+                  400,
+                  400},
+        // A spanning cell of 100 + 3 = 103 over [15, 15]: 103 × 15 / 30 = 51.5 → 52 each.
+        WidthCase{"SpanningPixelCellWidensItsColumns",
+                  "<table><tr><td>a<td>b<tr><td colspan=2 width=100>c</table>",
+                  603,
+                  {52, 52},
+                  107,
+                  107},
+        // A nested table of WIDTH=200 is 200 wide at least and at most: its cell 200 + 7.
+        WidthCase{"NestedPixelTableWidensItsCell",
+                  "<table><tr><td><table width=200><tr><td>a</table></table>",
+                  603,
+                  {207},
+                  210,
+                  210},
+
+        // NOWRAP: the minimum is the unwrapped text, 11 × 8 + 7 = 95, so at Avail 50 the
+        // minimums [95, 15] overflow.
+        WidthCase{"NoWrapMinimumIsTheUnwrappedWidth",
+                  "<table><tr><td nowrap>aa aa aa aa<td>b b b b</table>",
+                  53,
+                  {95, 15},
+                  113,
+                  113},
+        // NOWRAP and a narrower WIDTH: the unwrapped 40 + 7 = 47 wins over 20 + 3.
+        WidthCase{"NoWrapOverAPixelWidth", "<table><tr><td nowrap width=20>aa aa</table>", 603, {47}, 50, 50}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Three columns of 15 under a bold spanning cell "xxxx xxx": 8 × 9 + 7 = 79 shared out as
+// 79 × 15 / 45 = 26.3 → 26 each, so its box leaves 78 − 7 = 71 for 72 pixels of text. A
+// NOWRAP cell still keeps its one line; without NOWRAP the text wraps.
+TEST(TableNoWrap, KeepsItsLineWhereSharedWidthsRoundDown) {
+    for (const bool noWrap : {true, false}) {
+        SCOPED_TRACE(noWrap);
+        Page p(std::string("<table><tr><td>a<td>b<td>c<tr><th colspan=3") + (noWrap ? " nowrap" : "") +
+               ">xxxx xxx</table>");
+        p.LayOut(600);
+        const ThtmlTable& t = *p.Table();
+        EXPECT_EQ(t.ColWidths, (std::vector<int>{26, 26, 26}));
+        const TSection* s = FirstSection(*(*t.Rows[1])[0]->Cell);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Lines.size(), noWrap ? 1u : 2u);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Row heights, placement and vertical alignment
@@ -696,6 +863,73 @@ TEST(TablePaint, OnlyTheVisibleBandIsPainted) {
     EXPECT_TRUE(p.d.canvas.records.empty());
 }
 
+// CELLSPACING=0 (spacing 1), padding 2: columns "a" 13 and "b" 13, rows 25, the body 1 + 26 =
+// 27 wide, under the 4-pixel caption, painted at X 10. A background fills the box its frame
+// draws, the frame's lines included: the body from (10, 4) to (10 + 27, 4 + 50 + 1); a cell
+// from (X + 1, Y + 1) to (X + 13, Y + 25). The row's colour shows in its cell without one,
+// the cell's own over it; the second row has none, and its empty cell is not painted at all.
+TEST(TablePaint, BackgroundsGoBehindTheirContent) {
+    Page p(
+        "<table border bgcolor=#0000FF cellspacing=0><tr bgcolor=#00FF00><td>a<td bgcolor=#FF0000>b"
+        "<tr><td>c<td bgcolor=#FFFFFF></table>");
+    p.LayOut(600);
+    const platform::TColor brush = p.d.canvas.BrushColor();
+    p.d.PaintAll();
+    // Fills and texts in the order they were drawn.
+    std::vector<std::string> order;
+    for (const auto& r : p.d.canvas.records) {
+        if (r.kind == DrawRecord::Kind::FillRect)
+            order.push_back(platform::ColorToString(r.brushColor) + " " + std::to_string(r.rect.left) + "," +
+                            std::to_string(r.rect.top) + "," + std::to_string(r.rect.right) + "," +
+                            std::to_string(r.rect.bottom));
+        else if (r.kind == DrawRecord::Kind::TextOut)
+            order.push_back(r.text);
+    }
+    const std::vector<std::string> expected{
+        "clBlue 10,4,38,56",  // #0000FF is 00FF0000
+        "clLime 11,5,24,30", "a", "clRed 24,5,37,30", "b", "c",
+    };
+    EXPECT_EQ(order, expected);
+    // Each frame is drawn over its cell's background.
+    const auto& recs = p.d.canvas.records;
+    const auto red = std::find_if(recs.begin(), recs.end(), [](const DrawRecord& r) {
+        return r.kind == DrawRecord::Kind::FillRect && r.brushColor == platform::clRed;
+    });
+    const auto frame =
+        std::find_if(red, recs.end(), [](const DrawRecord& r) { return r.kind == DrawRecord::Kind::LineTo; });
+    ASSERT_NE(frame, recs.end());
+    EXPECT_EQ(frame->fromX, 24);  // the red cell's left edge
+    EXPECT_EQ(p.d.canvas.BrushColor(), brush);
+
+    // A band paints only its part of each background.
+    p.d.PaintAll(10, 20);
+    std::vector<platform::Rect> fills;
+    for (const auto& r : p.d.canvas.RecordsOf(DrawRecord::Kind::FillRect)) fills.push_back(r.rect);
+    const std::vector<platform::Rect> band{{10, 10, 38, 20}, {11, 10, 24, 20}, {24, 10, 37, 20}};
+    EXPECT_EQ(fills, band);
+}
+
+// A search hit's marker is a picture in the text: it is drawn over the cell's background.
+TEST(TablePaint, PicturesInACellAreDrawnOverItsBackground) {
+    Page p("<table><tr><td bgcolor=#FF0000><img src=wf_.bmp>hit</table>");
+    p.d.list.OnBitmapRequest = [](TDocumentOwner*, const std::string&, std::optional<platform::Bitmap>& bitmap) {
+        bitmap = SolidBitmap(6, 4);
+    };
+    p.LayOut(600);
+    p.d.PaintAll();
+    std::vector<DrawRecord::Kind> kinds;
+    for (const auto& r : p.d.canvas.records)
+        if (r.kind == DrawRecord::Kind::FillRect || r.kind == DrawRecord::Kind::Draw ||
+            r.kind == DrawRecord::Kind::StretchDraw || r.kind == DrawRecord::Kind::TextOut)
+            kinds.push_back(r.kind);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), DrawRecord::Kind::FillRect);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), DrawRecord::Kind::FillRect), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), DrawRecord::Kind::Draw) +
+                  std::count(kinds.begin(), kinds.end(), DrawRecord::Kind::StretchDraw),
+              1);
+}
+
 TEST(TablePaint, CellTextGoesInsideItsBox) {
     // Caption on top (4); cell "a" at X 10 + 3 + 2 = 15, baseline 4 + 5 + 16 = 25; the caption
     // text below the body (33): "cc" centred in 18: (18 − 16) div 2 = 1 → x 11, baseline
@@ -799,6 +1033,30 @@ TEST(TableCopy, CopiesStructureFieldsAndContent) {
     EXPECT_EQ(c->SectionHeight, t->SectionHeight);
     EXPECT_EQ(c->Indent, t->Indent);
     EXPECT_EQ(c->BodyX, t->BodyX);
+}
+
+// What a printed copy needs to look the same: widths in pixels, NOWRAP and every background.
+TEST(TableCopy, CopiesWidthsInPixelsNoWrapAndBackgrounds) {
+    Page p(
+        "<table width=300 bgcolor=#0000FF><tr bgcolor=#00FF00><td width=100 nowrap>a a<td bgcolor=#FF0000>b</table>");
+    ThtmlTable* t = p.Table();
+    p.LayOut(500);
+    const auto copy = p.d.list.CreateCopy();
+    ThtmlTable* c = nullptr;
+    for (const auto& block : copy->Items)
+        if ((c = dynamic_cast<ThtmlTable*>(block.get()))) break;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->WidthPx, 300);
+    EXPECT_EQ(c->BgColor, platform::clBlue);
+    EXPECT_EQ(c->Rows[0]->BgColor, platform::clLime);
+    const TCellObj& first = *(*c->Rows[0])[0];
+    EXPECT_EQ(first.WidthPx, 100);
+    EXPECT_TRUE(first.NoWrap);
+    EXPECT_EQ((*c->Rows[0])[1]->BgColor, platform::clRed);
+    int maxWidth = 0;
+    copy->DoLayOut(p.d.canvas, 0, 500, maxWidth);
+    EXPECT_EQ(c->ColWidths, t->ColWidths);
+    EXPECT_EQ(c->TotalWidth, 300);
 }
 
 TEST(TableFonts, ANewBaseSizeIsPickedUpByTheNextLayout) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "support/text16.h"
 #include <sys/stat.h>
 
@@ -149,7 +151,7 @@ const SymbolCase kSymbolCases[] = {
     {"Percentages", "<TD WIDTH=50%><TD WIDTH = 30 %><TD WIDTH=\"50%\">", "76{87=50:} 76{87=30:} 76{87=50:50%} 70"},
     {"QuotedNumbers", "<TD COLSPAN=\"2\" ROWSPAN='-3' WIDTH=\"5x\">", "76{81=2:2,82=-3:-3,87=0:5x} 70"},
     {"NegativeAndBadNumbers", "<TABLE BORDER=-2 CELLPADDING=- CELLSPACING=99999999999>", "74{83=-2:,84=0:,85=0:} 70"},
-    {"AttributeWithoutValue", "<TD NOWRAP VALIGN=top>", "76{58=0:,86=0:top} 70"},
+    {"AttributeWithoutValue", "<TD NOWRAP VALIGN=top>", "76{96=0:,86=0:top} 70"},
     {"UnknownAttributeKept", "<IMG FOO=bar SRC=a.bmp BORDER=0>", "55{58=0:bar,63=0:a.bmp,83=0:} 70"},
     {"EveryAttributeName",
      "<TD HREF NAME SRC ALT ALIGN TEXT BGCOLOR LINK BACKGROUND COLSPAN ROWSPAN BORDER CELLPADDING CELLSPACING "
@@ -256,6 +258,37 @@ TEST(Tokenizer, AttributesBelongToTheLastTagThatKeepsThem) {
     TAttribute* border = nullptr;
     ASSERT_TRUE(tok.Attributes().Find(BorderSy, border));
     EXPECT_EQ(border->Value, 1);
+}
+
+// A number followed by "%" is marked as a percentage: an unquoted value does not keep the "%"
+// in its text, so the mark is what tells WIDTH=50% from WIDTH=50.
+TEST(Tokenizer, APercentSignAfterANumberMarksAPercentage) {
+    struct Case {
+        const char* tag;
+        std::int32_t value;
+        bool percent;
+    };
+    const Case cases[] = {
+        {"<TD WIDTH=50%>", 50, true},     {"<TD WIDTH = 30 %>", 30, true}, {"<TD WIDTH=\"50%\">", 50, true},
+        {"<TD WIDTH='-5%'>", -5, true},   {"<TD WIDTH=50>", 50, false},    {"<TD WIDTH=\"50\">", 50, false},
+        {"<TD WIDTH=\"5x%\">", 0, false}, {"<TD WIDTH=%>", 0, false},      {"<TD WIDTH=\"50 %\">", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        THtmlTokenizer tok(c.tag, static_cast<std::uint32_t>(std::strlen(c.tag)));
+        tok.NextChar();
+        tok.NextSymbol();
+        const TAttribute* width = tok.Attributes().Find(WidthSy);
+        ASSERT_NE(width, nullptr);
+        EXPECT_EQ(width->Value, c.value);
+        EXPECT_EQ(width->Percent, c.percent);
+    }
+    // Copies keep the mark.
+    THtmlTokenizer tok("<TD WIDTH=5%>", 13);
+    tok.NextChar();
+    tok.NextSymbol();
+    const TAttributeList copy = tok.Attributes();
+    EXPECT_TRUE(copy.Find(WidthSy)->Percent);
 }
 
 TEST(TAttributeList, FindGivesTheFirstInTagOrderAndCopiesAreDeep) {

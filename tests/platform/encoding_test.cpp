@@ -67,6 +67,32 @@ TEST(PageEncoding, IsDecidedByMarkThenMetaThenUtf8ThenWindows1252) {
     }
 }
 
+// Long runs of ASCII are checked many bytes at a time: a sequence just before, inside or just after
+// a run, and a text that ends where a run does, are each judged by their own bytes only.
+TEST(Utf8Validity, RunsOfAsciiAndTheBytesAroundThem) {
+    const std::string ascii(64, 'a');
+    struct Case {
+        std::string text;
+        std::size_t length;  // how much of `text` is looked at
+        bool valid, multiByte;
+    } cases[] = {
+        {ascii + "\xFF", 32, true, false},  // ends with a run; the byte after it is not its own
+        {ascii + "\xFF", 64, true, false},
+        {ascii + "\xFF", 65, false, false},
+        {ascii + "\xC3\xA9", 66, true, true},
+        {"\xC3\xA9" + ascii, 66, true, true},
+        {ascii.substr(0, 31) + "\xC3\xA9" + ascii, 97, true, true},
+        {ascii.substr(0, 40) + "\xC3" + ascii, 105, false, false},
+        {"", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        bool multi = !c.multiByte;
+        EXPECT_EQ(platform::IsValidUtf8(std::string_view(c.text).substr(0, c.length), &multi), c.valid)
+            << c.length << " of " << c.text.size();
+        if (c.valid) EXPECT_EQ(multi, c.multiByte) << c.length << " of " << c.text.size();
+    }
+}
+
 TEST(DescriptorEncoding, IsUtf8OnlyByMarkOrValidSequences) {
     EXPECT_EQ(DetectDescriptorEncoding("Book\r\nPage").encoding, Encoding::Windows1252);
     EXPECT_EQ(DetectDescriptorEncoding("Cap\xEDtulo").encoding, Encoding::Windows1252);

@@ -80,11 +80,13 @@ TEST_F(BookFolder, LookUpIgnoresLetterCaseInEveryComponent) {
 TEST_F(BookFolder, LookUpBetweenNamesThatDifferOnlyInCase) {
     for (const char* name : {"dup.HTM", "Dup.htm", "DUP.HTM"}) Write(root + "/Twins/" + name, name);
     for (const char* name : {"sub", "Sub", "SUB"}) Write(root + "/Twins/" + name + "/x.htm", name);
+    // No spelling in capitals: the folder's listing decides.
+    for (const char* name : {"two.HTM", "Two.htm"}) Write(root + "/Twins/" + name, name);
     const std::pair<std::string, std::string> cases[] = {
         {"/Twins/dUp.htm", "/Twins/DUP.HTM"},  // "DUP" < "Dup" < "dup"
         {"/Twins/Dup.htm", "/Twins/Dup.htm"},  // exact
         {"/Twins/dup.HTM", "/Twins/dup.HTM"},     {"/twins/sUB/X.HTM", "/Twins/SUB/x.htm"},
-        {"/Twins/sub/X.HTM", "/Twins/sub/x.htm"},
+        {"/Twins/sub/X.HTM", "/Twins/sub/x.htm"}, {"/Twins/TWO.htm", "/Twins/Two.htm"},  // "Two" < "two"
     };
     for (const auto& [asked, found] : cases) {
         SCOPED_TRACE(asked);

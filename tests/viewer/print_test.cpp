@@ -182,6 +182,29 @@ TEST_F(PrintTest, PrintsBlackOnWhiteWithTheAskedPagesOnly) {
     EXPECT_EQ(viewer.SectionList().Background, platform::clNavy);
 }
 
+// The colours a page's cells ask for are printed, as the colours of its FONT tags are; the
+// text stays readable on them.
+TEST_F(PrintTest, CellBackgroundsArePrinted) {
+    viewer.LoadFromBuffer("<table width=400><tr><td bgcolor=#00C000>a green cell</table>");
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, Pdf("cells.pdf"));
+    ASSERT_EQ(viewer.Print(1, 1, printer), 1);
+    const auto text = PdfPageText(Pdf("cells.pdf"), 1);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("a green cell"), std::string::npos);
+    QProcess render;
+    render.start("pdftoppm", {"-png", "-r", "30", "-f", "1", "-l", "1", Pdf("cells.pdf"), dir.path() + "/cells"});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    QImage image(dir.path() + "/cells-1.png");
+    ASSERT_FALSE(image.isNull());
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(0x00, 0xC0, 0x00)) ++green;
+    // 400 pixels at 96 per inch are about 125 at 30 per inch; the row about 8 high.
+    EXPECT_GT(green, 100 * 5);
+}
+
 TEST_F(PrintTest, PageTwoOfAOnePageDocumentPrintsNothing) {
     viewer.LoadFromFile(FixtureDir() + "p2.htm");
     QPrinter printer(QPrinter::HighResolution);

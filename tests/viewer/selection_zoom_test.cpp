@@ -116,6 +116,24 @@ TEST_F(SelectionTest, TheSelectionIsDrawnInTheHighlightColour) {
     EXPECT_NE(QColor(shot.pixel(outside)).rgb(), highlight.rgb());
 }
 
+// A cell's background is part of the page: the selection's highlight is drawn over it, and
+// outside the selection the cell keeps its colour.
+TEST_F(SelectionTest, TheSelectionShowsOverACellsBackground) {
+    viewer->LoadFromBuffer("<table><tr><td bgcolor=#00C000>select these words</table>");
+    QApplication::processEvents();
+    ASSERT_EQ(viewer->TextBoxes().size(), 1u);
+    const QColor green(0x00, 0xC0, 0x00);
+    const QPoint word = Char(0, 7) + QPoint(0, -4);
+    const QPoint before = Char(0, 1) + QPoint(0, -4);
+    EXPECT_EQ(QColor(Surface()->grab().toImage().pixel(word)).rgb(), green.rgb());
+    Drag(Char(0, 7), Char(0, 12));
+    EXPECT_EQ(viewer->SelectedText(), "these");
+    const QImage shot = Surface()->grab().toImage();
+    const QColor highlight = viewer->palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_EQ(QColor(shot.pixel(word)).rgb(), highlight.rgb());
+    EXPECT_EQ(QColor(shot.pixel(before)).rgb(), green.rgb());
+}
+
 TEST_F(SelectionTest, ZoomStepsKeysAndWheel) {
     std::vector<int> told;
     viewer->OnZoomChange = [&](TPageViewer*, int percent) { told.push_back(percent); };

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "htmlengine/document.h"
+#include "htmlengine/htmlparser.h"
+#include "platform/fixed_canvas.h"
 #include "viewer/pagebreaks.h"
 #include "viewer/viewerhistory.h"
 #include "viewer/viewerkeys.h"
@@ -145,6 +148,40 @@ TEST(PageBreaks, PagesEndAboveTheLineThatWouldBeCut) {
         int top = 0;
         if (doc.FindLineTop(b.Bottom, top)) EXPECT_EQ(top, b.Bottom) << "page " << b.Page << " cuts a line";
     }
+}
+
+TEST(PageBreaks, PagesEndAboveAFloatThatWouldBeCut) {
+    // Lines of 20 pixels; from the third line (y 40) a float 82 high (40 … 122) with the lines
+    // beside it. Pages of 100: the first ends at 40 rather than at 100 inside the float; the
+    // second holds the float whole and ends at 140; the third at 240.
+    htmlengine::TSectionList doc(nullptr);
+    doc.SetFonts("Times New Roman", 12, platform::clBlack, platform::clBlue, platform::clWhite);
+    std::string html = "a<BR>b<BR><IMG SRC=x ALIGN=LEFT WIDTH=30 HEIGHT=80>c";
+    for (int i = 0; i < 12; ++i) html += "<BR>line";
+    htmlengine::TNameList names;
+    std::string title, base;
+    htmlengine::ParseBuffer(doc, names, html.data(), html.size(), title, base);
+    platform::FixedMetricsCanvas canvas;
+    int maxWidth = 0;
+    doc.DoLayOut(canvas, 0, 400, maxWidth);
+    ASSERT_EQ(doc.PlacedFloats().size(), 1u);
+    const auto& f = doc.PlacedFloats()[0];
+    ASSERT_EQ(f.Top, 40);
+    ASSERT_EQ(f.Bottom, 122);
+    std::vector<TPrintBand> bands;
+    PrintBands(
+        100, 1, 9999,
+        [&](int y, int& top) {
+            int index = 0;
+            return doc.FindLineTop(y, top, index) != nullptr;
+        },
+        [&](const TPrintBand& b) { bands.push_back(b); });
+    ASSERT_GE(bands.size(), 3u);
+    EXPECT_EQ(bands[0].Bottom, 40);
+    EXPECT_TRUE(bands[0].Clip);
+    EXPECT_EQ(bands[1].Top, 40);
+    EXPECT_EQ(bands[1].Bottom, 140);
+    EXPECT_EQ(bands[2].Bottom, 240);
 }
 
 TEST(PageBreaks, ALineTallerThanAPageIsCut) {

@@ -1,7 +1,6 @@
 #pragma once
-// What pagivox-tool's render and print commands share: reading their arguments, finding the
-// page file, setting a viewer up as the reader would, and the report of message boxes.
-#include <functional>
+// What the commands that show one page (text, render, print) share: reading their arguments,
+// finding the page file, and the report of message boxes.
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +9,6 @@
 #include "platform/services.h"
 
 namespace htmlengine {
-
-class TPageViewer;
 
 struct TViewerToolOptions {
     std::string book;                      // BOOK, or empty with --file
@@ -34,19 +31,6 @@ TViewerToolOptions ReadViewerToolOptions(const pagivox::cli::Arguments& args);
 // The file to show: --file as given, or "P<N-1>.HTM" in BOOK looked up letter case ignored.
 // Throws EInOutError ("Can't locate file: " + name) when it is not there.
 std::string ToolPageFile(const TViewerToolOptions& options);
-
-// Font, size, images and metrics as the options say.
-void ApplyViewerToolOptions(TPageViewer& viewer, const TViewerToolOptions& options);
-
-// Shows the options' page in a viewer whose drawing surface is width × height, with messages
-// going to stderr, and hands the viewer to `use`. A page that stops with a parse error is still
-// shown (and handed over); a missing file, or an error `use` throws, is reported and ends the
-// run. Answers the exit status: 1 after any reported error, otherwise what `use` answered.
-int RunOnToolPage(const TViewerToolOptions& options, int width, int height,
-                  const std::function<int(TPageViewer& viewer)>& use);
-
-// Sizes the viewer so its drawing surface (the scroll box's client area) is width × height.
-void SetViewerClientSize(TPageViewer& viewer, int width, int height);
 
 // Services for a program without windows: message boxes go to stderr and answer their first
 // button; everything else does nothing.

@@ -1,0 +1,18 @@
+#pragma once
+// The tool's private folder: where the program on the path finds the Qt program and the modules
+// that came with it. It is a fixed place beside the running program (the folder CMake puts them
+// in, relative to the program's own; ../libexec/pagivox when installed), never looked up on PATH
+// or taken from the environment or the arguments.
+#include <string>
+
+namespace pagivox::tool {
+
+// The path of `file` in the private folder; empty when the running program cannot be found.
+std::string PrivateFile(const char* file);
+
+// The table a module of the private folder answers from its entry `entry`, the module loaded once
+// and kept to the end (what it made, pictures with their pixels, is freed by its code). A tool
+// whose module is missing or broken is not installed whole: it says so and exits with 1.
+const void* LoadPrivateModule(const char* file, const char* entry);
+
+}  // namespace pagivox::tool

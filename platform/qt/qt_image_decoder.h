@@ -1,0 +1,16 @@
+#pragma once
+// Pictures read with Qt's image readers (BMP, PNG, GIF, JPEG …); needs QtGui only, no application.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/bitmap.h"
+
+namespace platform::qt {
+
+// What platform::DecodeImage answers once InstallImageDecoder has run: pictures with a side above
+// 16384 pixels, pictures larger than Qt's allocation limit for image readers, and damaged data
+// decode to none; nothing throws.
+std::optional<Bitmap> DecodeImageWithQt(std::string_view bytes, std::int64_t maxBytes, bool* tooLarge) noexcept;
+
+}  // namespace platform::qt
