@@ -73,7 +73,20 @@ std::optional<platform::TColor> BackgroundAttribute(const TAttribute& a) {
     return std::nullopt;
 }
 
-int PixelWidth(std::int32_t value) { return std::min<std::int32_t>(value, MaxPixelWidth); }
+// A WIDTH: a percentage from 1 to MaxPercent when a "%" follows the number, else pixels (at
+// most MaxPixelWidth). The one read takes the place of the other; a value out of range is no
+// width and leaves both as they were.
+void ReadWidth(const TAttribute& a, int MaxPercent, int& Percent, int& Pixels) {
+    if (a.Percent) {
+        if (a.Value >= 1 && a.Value <= MaxPercent) {
+            Percent = a.Value;
+            Pixels = 0;
+        }
+    } else if (a.Value >= 1) {
+        Pixels = std::min<std::int32_t>(a.Value, MaxPixelWidth);
+        Percent = 0;
+    }
+}
 
 // Fills the part of Box that lies in ClipRect, leaving the brush as it was.
 void FillBackground(platform::Canvas& Canvas, const platform::Rect& ClipRect, platform::Rect Box,
@@ -125,17 +138,7 @@ TCellObj::TCellObj(TSectionList* AMasterList, int AVAlign, const TAttributeList*
             case RowSpanSy:
                 if (a.Value > 1) RowSpan = a.Value;
                 break;
-            case WidthSy:
-                if (a.Percent) {
-                    if (a.Value >= 1 && a.Value <= 99) {
-                        WidthPercent = a.Value;
-                        WidthPx = 0;
-                    }
-                } else if (a.Value >= 1) {
-                    WidthPx = PixelWidth(a.Value);
-                    WidthPercent = 0;
-                }
-                break;
+            case WidthSy: ReadWidth(a, 99, WidthPercent, WidthPx); break;
             case NoWrapSy: NoWrap = true; break;
             case BgColorSy:
                 if (auto color = BackgroundAttribute(a)) BgColor = color;
@@ -278,17 +281,7 @@ ThtmlTable::ThtmlTable(TSectionList* AMasterList, const TAttributeList& Attribut
             case CellSpacingSy:
                 if (a.Value >= 0) CellSpacing = std::min<std::int32_t>(a.Value, 39) + 1;
                 break;
-            case WidthSy:
-                if (a.Percent) {
-                    if (a.Value >= 1 && a.Value <= 100) {
-                        WidthPercent = a.Value;
-                        WidthPx = 0;
-                    }
-                } else if (a.Value >= 1) {
-                    WidthPx = PixelWidth(a.Value);
-                    WidthPercent = 0;
-                }
-                break;
+            case WidthSy: ReadWidth(a, 100, WidthPercent, WidthPx); break;
             case BgColorSy:
                 if (auto color = BackgroundAttribute(a)) BgColor = color;
                 break;

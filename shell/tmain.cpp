@@ -22,8 +22,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "viewer/pageviewer.h"
 #include "installer/run_installer.h"
@@ -125,7 +127,8 @@ TMain::TMain(Options options) : options_(std::move(options)) {
     setBack->setAutoFillBackground(true);
     PRESpANEL = new QLabel(setBack);
     PRESpANEL->setObjectName("PRESpANEL");
-    PRESpANEL->setPixmap(EmbeddedPicture("splash.png"));
+    // A splash of no time is never seen: its picture is not decoded.
+    if (options_.splashMs > 0) PRESpANEL->setPixmap(EmbeddedPicture("splash.png"));
     PRESpANEL->resize(PRESpANEL->pixmap().isNull() ? QSize(320, 240) : PRESpANEL->pixmap().size());
     auto* infoCopy = new QLabel(setBack);
     infoCopy->setObjectName("infoCopy");
@@ -182,9 +185,6 @@ void TMain::inicializa() {
 
 void TMain::Start(std::optional<int> page) {
     if (!bookOpened_) return;
-    // The search window is a window of its own on top of the frame, working on whichever page
-    // window is active; it is made once, hidden.
-    hallazgos = new search::Thallazgos(this, [this] { return ActivePageWindow(); });
     // A page named on the command line is shown the way a duplicate window shows its page; so is
     // the page last read when the book was closed.
     const bool remembered = !page && RememberedPage();
@@ -210,7 +210,29 @@ void TMain::Start(std::optional<int> page) {
 }
 
 void TMain::StartFromEventLoop(std::optional<int> page) {
-    QTimer::singleShot(0, this, [this, page] { QTimer::singleShot(0, this, [this, page] { Start(page); }); });
+    // A first page that lays out in a few milliseconds is read at once, so the frame's first
+    // paint shows it; should the frame take another size meanwhile, laying it out again costs as
+    // little. A large one waits until the frame and the splash have been painted.
+    const std::optional<int> first = page ? page : RememberedPage();
+    const std::string file = platform::files::ProgramDir() + (first ? PageFileName(*first) : std::string("p0.htm"));
+    const std::optional<std::string> found = platform::files::Resolve(file);
+    std::error_code ec;
+    const std::uintmax_t bytes = found ? std::filesystem::file_size(*found, ec) : 0;
+    if (!bookOpened_ || (found && !ec && bytes <= kStartAtOnceBytes)) {
+        Start(page);
+        return;
+    }
+    // The frame's first paint (eventFilter) starts it, from the event loop once that paint is on
+    // the screen; a frame that is never painted (minimised, say) starts after kFirstPaintWaitMs.
+    pendingStart_ = true;
+    pendingPage_ = page;
+    QTimer::singleShot(kFirstPaintWaitMs, this, [this] { StartPending(); });
+}
+
+void TMain::StartPending() {
+    if (!pendingStart_) return;
+    pendingStart_ = false;
+    Start(pendingPage_);
 }
 
 const std::vector<std::string>& TMain::Titles() const { return shell::Titles(); }
@@ -276,6 +298,12 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
                 static_cast<QWidget*>(watched)->isMinimized() && QApplication::activeModalWidget())
                 QTimer::singleShot(0, this, [this] { KeepModalDialogInSight(); });
+            break;
+        case QEvent::Paint:
+            // A window manager may show the frame well after the first rounds of the event loop:
+            // the large first page waits for the frame's first paint.
+            if (pendingStart_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+                QTimer::singleShot(0, this, [this] { StartPending(); });
             break;
         case QEvent::Resize:
             if (watched == centralWidget()) {
@@ -622,7 +650,10 @@ void TMain::CloseSearchWindow() {
 // Page boxes enabled, from := fromPage, to := toPage, "all pages" unticked, caption "Find Text",
 // full layout, shown.
 void TMain::OpenSearchWindow(pagewin::TForm1*, const std::string& fromPage, int toPage) {
-    if (hallazgos) hallazgos->OpenFor(fromPage, toPage);
+    // The search window is a window of its own on top of the frame, working on whichever page
+    // window is active; it is made when it is first asked for, and kept.
+    if (!hallazgos) hallazgos = new search::Thallazgos(this, [this] { return ActivePageWindow(); });
+    hallazgos->OpenFor(fromPage, toPage);
 }
 
 }  // namespace pagivox::shell

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <QSize>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ public:
     static constexpr QSize kDesignedSize{456, 374};
     // How long a window manager is given to maximise the frame after it is first shown.
     static constexpr int kWindowManagerGraceMs = 300;
+    // A first page of at most this size is read as the frame starts (StartFromEventLoop).
+    static constexpr std::uintmax_t kStartAtOnceBytes = 256 * 1024;
+    // How long after the start the book enters the recent list (a write of the settings file).
+    static constexpr int kRememberBookMs = 1000;
+    // How long a large first page waits for the frame's first paint at most.
+    static constexpr int kFirstPaintWaitMs = 1000;
 
     struct Options {
         // How long the splash covers the client area.
@@ -61,12 +68,13 @@ public:
     TMain() : TMain(Options{}) {}
     ~TMain() override;
 
-    // The rest of the start-up after the frame exists: the search window hallazgos, hidden,
-    // then the first page window Form1 on the presentation page, or on `page` when one is given.
+    // The rest of the start-up after the frame exists: the first page window Form1 on the presentation page, or on
+    // `page` when one is given.
     void Start(std::optional<int> page = std::nullopt);
-    // Start, from the event loop of a frame just shown: the frame and the splash are painted
-    // first, and a round later the frame has taken its maximised size, so the first page is read
-    // and laid out once, for the size its window keeps.
+    // Start, for a frame just shown. A first page of at most kStartAtOnceBytes is read at once,
+    // before the frame's first paint. A larger one is read from the event loop: the frame and the
+    // splash are painted first (by then the frame has its maximised size), so the page is laid out
+    // once, for the size its window keeps.
     void StartFromEventLoop(std::optional<int> page = std::nullopt);
 
     // --- program-wide state ---
@@ -101,7 +109,8 @@ public:
     // The frame's own events.
     void FormPaint();
     void FormResize();
-    void Timer1Timer();  // the splash timer ran out: hide the splash, show the pages
+    void StartPending();  // the waiting Start, once
+    void Timer1Timer();   // the splash timer ran out: hide the splash, show the pages
     // The close question; true when the frame may close.
     bool FormCloseQuery();
 
@@ -197,6 +206,9 @@ private:
 
     Options options_;
     bool loadFirstPage_ = false;
+    // A Start waiting for the frame's first paint (StartFromEventLoop), and its page.
+    bool pendingStart_ = false;
+    std::optional<int> pendingPage_;
     bool bookOpened_ = false;
     bool creatingPageWindow_ = false;
     bool markerWarned_ = false;

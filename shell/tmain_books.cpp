@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <system_error>
@@ -90,8 +91,11 @@ void TMain::InstallReaderCommands() {
     zoom("ZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)}, 0);
 
     if (!options_.rememberSettings || !bookOpened_) return;
-    TReaderSettings settings;
-    settings.AddRecent(BookFolder(), BookTitle(BookFolder()));
+    // The book enters the recent list once the first page is up: writing the settings file can
+    // wait on the disk. A frame closed before then adds it as it remembers its place.
+    QTimer::singleShot(kRememberBookMs, this,
+                       [this] { TReaderSettings().AddRecent(BookFolder(), BookTitle(BookFolder())); });
+    const TReaderSettings settings;
     // A frame left maximised opens maximised, as it does the first time; one left at a place of
     // its own opens there.
     const QByteArray geometry = settings.FrameGeometry();

@@ -983,6 +983,10 @@ bool TPageViewer::CaretKey(QKeyEvent* event) {
 }
 
 void TPageViewer::PaintFocus(QPainter& painter) {
+    // Without a focused link or a caret nothing is drawn, and the page's text (a walk of the whole
+    // page after each layout) is not needed.
+    const bool showsCaret = caretMode_ && hasFocus();
+    if (focusedLink_ < 0 && !showsCaret) return;
     const TPageText& text = PageText();
     auto eachLine = [&](int start, int end, const auto& paint) {
         for (int s = start; s < end;) {
@@ -1003,7 +1007,7 @@ void TPageViewer::PaintFocus(QPainter& painter) {
         eachLine(link.Start, link.End, [&](const QRect& r) { painter.drawRect(r.adjusted(-1, 0, 1, 0)); });
         painter.restore();
     }
-    if (caretMode_ && hasFocus()) {
+    if (showsCaret) {
         QRect r;
         const bool atEnd = caret_ >= text.Length();
         if (RangeRect(atEnd ? caret_ - 1 : caret_, atEnd ? caret_ : caret_ + 1, r)) {

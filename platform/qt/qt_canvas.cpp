@@ -40,7 +40,6 @@ const QtCanvas::FontEntry& EntryFor(const FontSpec& spec) {
     e.underlineWidth = std::max(1, fm.lineWidth());
     e.strikeOutPos = fm.strikeOutPos();
     e.raw = QRawFont::fromFont(e.font);
-    for (char32_t c = 0; c < 256; ++c) e.latin[c] = e.Measure(c);
     return cache.emplace(spec, std::move(e)).first->second;
 }
 
@@ -66,6 +65,7 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 
 QtCanvas::FontEntry::Glyph QtCanvas::FontEntry::Measure(char32_t cp) const {
     Glyph g;
+    g.measured = true;
     const QString text = QString::fromUcs4(&cp, 1);
     g.advance = QFontMetrics(font).horizontalAdvance(text);
     if (raw.isValid()) {
@@ -157,7 +157,8 @@ int QtCanvas::TextExtent(const char16_t* text, int count) {
     for (int i = 0; i < count;) {
         const char16_t u = text[i];
         if (u < 256) {
-            width += entry_->latin[u].advance;
+            const FontEntry::Glyph& g = entry_->latin[u];
+            width += g.measured ? g.advance : entry_->Of(u).advance;
             ++i;
             continue;
         }

@@ -87,11 +87,18 @@ public:
             int advance = 0;
             quint32 glyph = 0;
             bool hasGlyph = false;
+            bool measured = false;
         };
-        // U+0000 to U+00FF by index; the other characters as they are first met.
-        std::array<Glyph, 256> latin{};
+        // U+0000 to U+00FF by index, the others in the map; each measured when first met (a
+        // character the font lacks costs a search of the fallback fonts, so a font measures only
+        // what its pages use).
+        mutable std::array<Glyph, 256> latin{};
         mutable std::unordered_map<char32_t, Glyph> other;
-        const Glyph& Of(char32_t cp) const { return cp < 256 ? latin[cp] : Other(cp); }
+        const Glyph& Of(char32_t cp) const {
+            if (cp >= 256) return Other(cp);
+            if (!latin[cp].measured) latin[cp] = Measure(cp);
+            return latin[cp];
+        }
         const Glyph& Other(char32_t cp) const;
         Glyph Measure(char32_t cp) const;
     };

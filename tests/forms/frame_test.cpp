@@ -134,9 +134,8 @@ TEST_F(FrameTest, StartUpOpensThePresentationPageUnderTheSplash) {
     EXPECT_EQ(frame->LastPageNumber(), 5);
     EXPECT_TRUE(frame->LoadFirstPage());
     EXPECT_EQ(frame->WindowCounter, 0);  // the first window is not counted
-    // The search window exists from the start, hidden.
-    ASSERT_NE(frame->hallazgos, nullptr);
-    EXPECT_FALSE(frame->hallazgos->isVisible());
+    // The search window is made when it is first asked for, not with the frame.
+    EXPECT_EQ(frame->hallazgos, nullptr);
     EXPECT_FALSE(frame->SearchWindowVisible());
 
     ASSERT_EQ(Names(), QStringList{"Form1"});

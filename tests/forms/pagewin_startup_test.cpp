@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <fstream>
 #include <memory>
 
 #include "viewer/pageviewer.h"
@@ -80,3 +83,37 @@ TEST_F(PageWindowStartUpTest, MissingPresentationPageStillGivesThePageWindow) {
 }
 
 }  // namespace
+
+// Started from the event loop, a small first page is read before the frame's first paint, a large
+// one after it (and well before the wait for a paint that never comes runs out).
+TEST_F(PageWindowStartUpTest, SmallFirstPageAtOnceLargeOneAfterTheFramesFirstPaint) {
+    struct Case {
+        std::size_t bytes;
+        bool atOnce;
+    };
+    for (const Case c : {Case{2000, true}, Case{sh::TMain::kStartAtOnceBytes + 1, false}}) {
+        SCOPED_TRACE(c.bytes);
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString() + "/";
+        std::ofstream(folder + "PUB1.PUB", std::ios::binary) << "Book\r\nFirst\r\nSecond\r\n";
+        std::ofstream(folder + "P0.HTM", std::ios::binary) << "<p>" << std::string(c.bytes - 3, 'x');
+        std::ofstream(folder + "P1.HTM", std::ios::binary) << "<p>two";
+        std::ofstream(folder + "WF_.BMP", std::ios::binary);
+        platform::files::SetProgramDir(folder);
+        sh::TMain::Options options;
+        options.splashMs = 0;
+        frame = std::make_unique<sh::TMain>(options);
+        frame->resize(800, 600);
+        frame->show();
+        frame->StartFromEventLoop();
+        EXPECT_EQ(frame->PageWindows().size(), c.atOnce ? 1 : 0);
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->PageWindows().isEmpty(); }, 5000));
+        EXPECT_LT(waited.elapsed(), sh::TMain::kFirstPaintWaitMs);
+        ASSERT_EQ(frame->PageWindows().size(), 1);
+        EXPECT_EQ(FileName(frame->PageWindows()[0]->Viewer->CurrentFile()), "P0.HTM");
+        frame.reset();
+        sh::SetTitles({});
+    }
+}
