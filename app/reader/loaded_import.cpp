@@ -16,8 +16,8 @@ ReaderImportOutcome ImportForReader(const std::string& source, const std::string
                                     const std::function<bool(int done, int total)>& progress) {
     ReaderImportOutcome outcome;
     std::string why;
-    const auto* import =
-        static_cast<const tool::ImportModule*>(tool::TryLoadPrivateModule(tool::kImportModuleFile, tool::kImportModuleEntry, why));
+    const auto* import = static_cast<const tool::ImportModule*>(
+        tool::TryLoadPrivateModule(tool::kImportModuleFile, tool::kImportModuleEntry, why));
     const auto* pictures = import ? static_cast<const tool::PictureModule*>(tool::TryLoadPrivateModule(
                                         tool::kPictureModuleFile, tool::kPictureModuleEntry, why))
                                   : nullptr;

@@ -35,9 +35,11 @@ const void* TryLoadPrivateModule(const char* file, const char* entry, std::strin
     const auto answer = handle ? reinterpret_cast<Entry>(::dlsym(handle, entry)) : nullptr;
     const void* table = answer ? answer() : nullptr;
     if (!table) {
-        const char* reason = ::dlerror();
-        why = "can't load " + (path.empty() ? std::string(file) : path) + ": " +
-              (reason ? reason : "the program's own file is not found");
+        const char* error = ::dlerror();
+        std::string reason = error ? error : "the program's own file is not found";
+        // The loader's message names the file too: said once.
+        if (!path.empty() && reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+        why = "can't load " + (path.empty() ? std::string(file) : path) + ": " + reason;
     }
     return table;
 }
