@@ -5,12 +5,11 @@
 #include <fstream>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "importer/book_output.h"
 #include "importer/epub_import.h"
 #include "importer/html_folder_import.h"
 #include "importer/import_error.h"
+#include "importer/source_kind.h"
 #include "importer/xml_util.h"
 #include "importer/zip_archive.h"
 #include "platform/files.h"
@@ -20,29 +19,6 @@ namespace pagivox::importer {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool HasEntryNamed(const fs::path& folder, std::initializer_list<const char*> names) {
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
-        std::string n = e.path().filename().string();
-        for (char& c : n)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        for (const char* name : names)
-            if (n == name && e.is_regular_file(ec)) return true;
-    }
-    return false;
-}
-
-bool StartsWithZipSignature(const fs::path& file) {
-    // Opened as a book file: a named pipe or device of that name is no archive, and reading it
-    // could wait for ever.
-    const int fd = platform::files::OpenBookFile(file.string());
-    if (fd < 0) return false;
-    char magic[4] = {};
-    const bool whole = ::read(fd, magic, 4) == 4;
-    ::close(fd);
-    return whole && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4;
-}
 
 // Whether `inner` is `outer` or lies inside it.
 bool IsWithin(const fs::path& inner, const fs::path& outer) {
@@ -55,19 +31,6 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
 }
 
 }  // namespace
-
-SourceKind ClassifySource(const std::string& path) {
-    std::error_code ec;
-    const fs::path p(path);
-    if (fs::is_directory(p, ec)) {
-        if (HasEntryNamed(p, {"pub1.pub"})) return SourceKind::Book;
-        if (HasEntryNamed(p, {"index.html", "index.htm"})) return SourceKind::HtmlFolder;
-        return SourceKind::Unknown;
-    }
-    if (!fs::is_regular_file(p, ec)) return SourceKind::Unknown;
-    if (LowerExtension(p.filename().string()) == ".epub" || StartsWithZipSignature(p)) return SourceKind::Epub;
-    return SourceKind::Unknown;
-}
 
 ImportSummary ImportBook(const std::string& source, const std::string& out, const ImportOptions& options) {
     std::error_code ec;

@@ -17,9 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "importer/import_error.h"
 #include "importer/importer.h"
-#include "importer/qt/qt_pictures.h"
+#include "importer/qt/book_import.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
@@ -142,26 +141,16 @@ std::optional<std::string> OpenableBook(const std::string& path, QWidget* parent
                     ")");
         return std::nullopt;
     }
-    ImportOptions options;
-    options.replace = true;
-    options.convertPicture = QtPictureConverter();
     std::atomic<int> done{0}, total{1};
     std::atomic<bool> cancel{false}, finished{false};
-    options.progress = [&](int d, int t) {
+    const auto progress = [&](int d, int t) {
         done = d;
         total = t;
         return !cancel.load();
     };
-    std::string failure;
-    bool cancelled = false;
+    ReaderImportOutcome outcome;
     std::thread worker([&] {
-        try {
-            ImportBook(path, folder, options);
-        } catch (const ImportCancelled&) {
-            cancelled = true;
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
+        outcome = ImportForReader(path, folder, progress);
         finished = true;
     });
 
@@ -190,9 +179,9 @@ std::optional<std::string> OpenableBook(const std::string& path, QWidget* parent
     worker.join();
     dialog.close();
 
-    if (cancelled) return std::nullopt;
-    if (!failure.empty()) {
-        ShowFailure(failure);
+    if (outcome.cancelled) return std::nullopt;
+    if (!outcome.failure.empty()) {
+        ShowFailure(outcome.failure);
         return std::nullopt;
     }
     std::ofstream(stampFile, std::ios::binary) << fingerprint;

@@ -28,16 +28,27 @@ std::string PrivateFile(const char* file) {
     return path;
 }
 
-const void* LoadPrivateModule(const char* file, const char* entry) {
+const void* TryLoadPrivateModule(const char* file, const char* entry, std::string& why) {
     const std::string path = PrivateFile(file);
     void* handle = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     using Entry = const void* (*)();
     const auto answer = handle ? reinterpret_cast<Entry>(::dlsym(handle, entry)) : nullptr;
     const void* table = answer ? answer() : nullptr;
     if (!table) {
-        const char* reason = ::dlerror();
-        std::fprintf(stderr, "pagivox-tool: can't load %s: %s\n", path.empty() ? file : path.c_str(),
-                     reason ? reason : "the program's own file is not found");
+        const char* error = ::dlerror();
+        std::string reason = error ? error : "the program's own file is not found";
+        // The loader's message names the file too: said once.
+        if (!path.empty() && reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+        why = "can't load " + (path.empty() ? std::string(file) : path) + ": " + reason;
+    }
+    return table;
+}
+
+const void* LoadPrivateModule(const char* file, const char* entry) {
+    std::string why;
+    const void* table = TryLoadPrivateModule(file, entry, why);
+    if (!table) {
+        std::fprintf(stderr, "pagivox-tool: %s\n", why.c_str());
         std::exit(1);
     }
     return table;
