@@ -26,6 +26,7 @@
 #include "installer/core/installer_mode.h"
 #include "installer/core/unattended.h"
 #include "platform/files.h"
+#include "platform/qt/qt_image_decoder.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_services.h"
 #include "resources/embedded.h"
@@ -121,11 +122,10 @@ int main(int argc, char** argv) {
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
     shell::TApplication app(qtArgc, qtArgv.data());
     QGuiApplication::setApplicationName("Pagivox");
+    shell::DeferTitleBarIcons();
     {
-        QPixmap icon;
-        const std::string_view bytes = embedded::Find("pagivox-icon.png");
-        if (icon.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size())))
-            QApplication::setWindowIcon(QIcon(icon));
+        const QPixmap icon = QPixmap::fromImage(platform::qt::ReadPicture(embedded::Find("pagivox-icon.png")));
+        if (!icon.isNull()) QApplication::setWindowIcon(QIcon(icon));
     }
     // The platform's own words (the Yes and Cancel of a question, the print dialog) follow the
     // interface language too.

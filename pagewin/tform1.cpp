@@ -37,6 +37,7 @@
 #include "platform/files.h"
 #include "platform/qt/accessible_names.h"
 #include "platform/qt/event_errors.h"
+#include "platform/qt/qt_image_decoder.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "platform/text1252.h"
@@ -80,11 +81,7 @@ bool RunPrintDialog(QPrinter& printer, QWidget* owner) {
 QString Q(const std::string& text1252) { return platform::qt::ToQString(text1252); }
 
 QIcon Glyph(const char* name) {
-    QPixmap pixmap;
-    const std::string_view bytes = pagivox::embedded::Find(name);
-    if (!bytes.empty())
-        pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()), "PNG");
-    return QIcon(pixmap);
+    return QIcon(QPixmap::fromImage(platform::qt::ReadPicture(pagivox::embedded::Find(name))));
 }
 
 QFont MsSansSerif(int points, bool bold = false) {

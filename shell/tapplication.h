@@ -13,4 +13,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Makes the application's style a proxy of the style Qt chose, one that reads the title-bar icons
+// (the menu of a window in the client area) when they are first drawn instead of when a window is
+// made: read there, they make Qt load every image plug-in while the reader starts. The icons and
+// all else the style draws stay the same.
+void DeferTitleBarIcons();
+
 }  // namespace pagivox::shell

@@ -34,6 +34,7 @@
 #include "platform/color.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/qt/qt_image_decoder.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
 #include "resources/embedded.h"
@@ -64,11 +65,7 @@ void Warn(const std::string& text) {
 int Centre(int outer, int inner) { return static_cast<int>(std::lround(outer / 2.0 - inner / 2.0)); }
 
 QPixmap EmbeddedPicture(const char* name) {
-    QPixmap pixmap;
-    const std::string_view bytes = embedded::Find(name);
-    if (!bytes.empty())
-        pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
-    return pixmap;
+    return QPixmap::fromImage(platform::qt::ReadPicture(embedded::Find(name)));
 }
 
 // The hint a widget carries: its own "hint" property, status tip or tool tip, else that of the
@@ -351,8 +348,7 @@ void TMain::LoadMarkerPicture() {
     try {
         const std::optional<std::string> found = platform::files::Resolve(path);
         const std::string bytes = platform::files::ReadFile(found ? *found : path);
-        QPixmap picture;
-        picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+        const QPixmap picture = QPixmap::fromImage(platform::qt::ReadPicture(bytes));
         NOFILEBMP->setPixmap(picture);
         NOFILEBMP->adjustSize();
     } catch (const std::exception& e) {

@@ -81,6 +81,24 @@ bool BmpComplete(std::string_view b) {
 
 }  // namespace
 
+QImage ReadPicture(std::string_view bytes) {
+    // No bytes are no picture, and no reader need be asked (the marker file may be empty).
+    if (bytes.empty()) return {};
+    const char* format = nullptr;
+    if (bytes.substr(0, 2) == "BM")
+        format = "bmp";
+    else if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
+        format = "png";
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
+    // Told the format, the reader has no reason to ask the plug-ins what the data is.
+    if (format) reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 std::optional<Bitmap> DecodeImageWithQt(std::string_view bytes, std::int64_t maxBytes, bool* tooLarge) noexcept {
     try {
         if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && !BmpComplete(bytes)) return std::nullopt;

@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -995,3 +997,25 @@ TEST(ReaderArguments, BookFolderFromAFolderItsDescriptorOrAPageFile) {
 }
 
 }  // namespace
+
+// The title-bar icons the reader's style reads late are the ones the style Qt chose draws, and the
+// colours stay Qt's.
+TEST(DeferredTitleBarIcons, DrawAsTheStyleQtChose) {
+    std::unique_ptr<QStyle> chosen(QStyleFactory::create(QApplication::style()->name()));
+    ASSERT_TRUE(chosen);
+    const QPalette palette = QApplication::palette();
+    sh::DeferTitleBarIcons();
+    EXPECT_EQ(QApplication::palette(), palette);
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_TitleBarMenuButton, QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton,
+          QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarShadeButton,
+          QStyle::SP_TitleBarUnshadeButton, QStyle::SP_TitleBarContextHelpButton, QStyle::SP_MessageBoxWarning}) {
+        SCOPED_TRACE(which);
+        const QIcon expected = chosen->standardIcon(which);
+        const QIcon got = QApplication::style()->standardIcon(which);
+        EXPECT_EQ(got.isNull(), expected.isNull());
+        EXPECT_EQ(got.availableSizes(), expected.availableSizes());
+        for (int side : {10, 16, 32})
+            EXPECT_EQ(got.pixmap(side, side).toImage(), expected.pixmap(side, side).toImage());
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "platform/image.h"
 #include "support/huge_bitmap.h"
+#include "platform/qt/qt_image_decoder.h"
 #include "platform/qt/qt_platform.h"
 
 namespace platform {
@@ -70,6 +71,23 @@ TEST_F(Decoder, DamagedDataGivesNone) {
     EXPECT_EQ(DecodeImage("BM"), std::nullopt);
     const std::string png = Fixture("picture.png");
     EXPECT_EQ(DecodeImage(png.substr(0, png.size() / 2)), std::nullopt);
+}
+
+// The program's own pictures: BMP and PNG are read by their first bytes, whatever else by detection
+// (a marker file may be a GIF under a .bmp name); no bytes or no picture give a null image.
+TEST(ProgramPicture, ReadsWhatItIsGivenAndNothingElse) {
+    for (const char* name : {"bits8.bmp", "bits24.bmp", "picture.png", "picture.gif"}) {
+        SCOPED_TRACE(name);
+        const QImage image = qt::ReadPicture(Fixture(name));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(5, 3));
+        EXPECT_EQ(image.pixel(0, 0), kRed);
+    }
+    const std::string png = Fixture("picture.png");
+    for (const std::string& bytes : {std::string(), std::string("BM"), png.substr(0, 8), std::string("no picture")}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_TRUE(qt::ReadPicture(bytes).isNull());
+    }
 }
 
 TEST_F(Decoder, SidesUpTo16384PixelsLoad) {
