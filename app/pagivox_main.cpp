@@ -1,5 +1,6 @@
 // pagivox: the reader of the book in its folder, or the installer of that book.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "htmlengine/imagefiles.h"
@@ -122,6 +124,13 @@ int main(int argc, char** argv) {
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
     shell::TApplication app(qtArgc, qtArgv.data());
     QGuiApplication::setApplicationName("Pagivox");
+    // The desktop's accessibility bridge opens the session bus when the first window shows, and
+    // the window waits for it (where no bus is running, libdbus even tries to launch one). Opened
+    // here on a thread of its own, the bus is ready or on its way while the window is built; the
+    // bridge then finds the same connection. The thread ends before the application object.
+    std::jthread sessionBus;
+    if (const QString platform = QGuiApplication::platformName(); platform == "xcb" || platform == "wayland")
+        sessionBus = std::jthread([] { QDBusConnection::sessionBus(); });
     shell::DeferTitleBarIcons();
     {
         const QPixmap icon = QPixmap::fromImage(platform::qt::ReadPicture(embedded::Find("pagivox-icon.png")));
