@@ -94,24 +94,6 @@ struct Out {
     }
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 ShownText MakeShownText(std::u32string_view chars, const std::vector<std::size_t>& from) {
@@ -220,7 +202,7 @@ Snippet MakeSnippet(const ShownText& shown, std::size_t offset, std::size_t leng
     while (end > i1 && text[end - 1] == ' ') --end;
     Snippet s;
     if (start > 0) s.text += "\xE2\x80\xA6";
-    for (std::size_t k = start; k < end; ++k) AppendUtf8(s.text, text[k]);
+    for (std::size_t k = start; k < end; ++k) platform::AppendUtf8(s.text, text[k]);
     if (end < n) s.text += "\xE2\x80\xA6";
     s.at = (start > 0 ? 1 : 0) + (std::min(i0, end) - start);
     s.length = std::min(i1, end) - std::min(i0, end);
