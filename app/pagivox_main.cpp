@@ -1,6 +1,7 @@
 // pagivox: the reader of the book in its folder, or the installer of that book.
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,6 +20,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 #include "htmlengine/imagefiles.h"
 #include "app/cli/command_line.h"
@@ -122,7 +125,18 @@ int main(int argc, char** argv) {
     for (std::string& o : qtOptions) qtArgv.push_back(o.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    // The first text the window lays out would wait for fontconfig to read its configuration and
+    // font caches, and then for Qt to list the installed fonts (several milliseconds each). Both
+    // are done on threads of their own while Qt starts and the frame is built: fontconfig's
+    // configuration at once, Qt's list once the application exists (the list belongs to the
+    // platform Qt loads) and the configuration is read. Each guards itself against other threads:
+    // a font needed sooner waits for the list. The threads end before the application object.
+    std::jthread fontConfiguration([] { FcInit(); });
     shell::TApplication app(qtArgc, qtArgv.data());
+    std::jthread fontList([&fontConfiguration] {
+        fontConfiguration.join();
+        QFontDatabase::families();
+    });
     QGuiApplication::setApplicationName("Pagivox");
     // The desktop's accessibility bridge opens the session bus when the first window shows, and
     // the window waits for it (where no bus is running, libdbus even tries to launch one). Opened
