@@ -48,9 +48,11 @@ QAccessibleInterface* RoleFactory(const QString&, QObject* object) {
 
 QString AccessibleNameOf(const QString& hint) {
     QString name = hint;
+    // Compiled once: every control's hint passes here while a window is built.
     static const QRegularExpression reminder(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
     name.remove(reminder);
-    name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    name.remove(mnemonic);
     return name.trimmed();
 }
 
