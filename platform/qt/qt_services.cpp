@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QUrl>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/files.h"
 #include "platform/qt/qt_platform.h"
@@ -93,9 +95,22 @@ MsgResult QtServices::MessageDlg(const std::string& text, MsgType type, unsigned
 
 void QtServices::Beep() { QApplication::beep(); }
 
-void QtServices::BeginHourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+void QtServices::BeginHourglass() {
+    // The wait cursor shows only over the program's windows. While none is on the screen (the
+    // first page is read before the window manager has mapped the frame) it could not be seen,
+    // and setting it would still load it from the cursor theme and tell the display server.
+    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+    const bool seen = std::any_of(windows.begin(), windows.end(), [](const QWindow* w) { return w->isExposed(); });
+    hourglasses_.push_back(seen);
+    if (seen) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-void QtServices::EndHourglass() { QGuiApplication::restoreOverrideCursor(); }
+void QtServices::EndHourglass() {
+    if (hourglasses_.empty()) return;
+    const bool set = hourglasses_.back();
+    hourglasses_.pop_back();
+    if (set) QGuiApplication::restoreOverrideCursor();
+}
 
 bool QtServices::ChooseColor(TColor& color) {
     const QColor chosen = QColorDialog::getColor(ToQColor(color), QApplication::activeWindow());

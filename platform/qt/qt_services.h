@@ -3,6 +3,7 @@
 // the beep, the wait cursor, the colour dialog, starting programs without a shell and handing
 // documents to the desktop's default application.
 #include <QMessageBox>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -18,6 +19,10 @@ public:
     void StartProgram(const std::string& program, const std::vector<std::string>& args) override;
     bool AskStartProgram(const ProgramQuestion& question, bool& always) override;
     void OpenDocument(const std::string& nativePath) override;
+
+private:
+    // For each hourglass begun and not yet ended, whether it set the wait cursor.
+    std::vector<bool> hourglasses_;
 };
 
 // The box MessageDlg shows, before it is shown (tests look at it without a modal loop).

@@ -7,8 +7,11 @@
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QWidget>
 #include <memory>
 
 #include "platform/files.h"
@@ -90,6 +93,45 @@ TEST(QtServices, MessageBoxesShowPageTextAsPlainText) {
     EXPECT_EQ(ok->standardButtons(), QMessageBox::Ok);
     ok->button(QMessageBox::Ok)->click();
     EXPECT_EQ(qt::ResultOf(*ok), mbOK);
+}
+
+// The wait cursor is set only while a window of the program is on the screen, and each end takes
+// away only the cursor its own begin set: not another's, nor the one of a begin made before any
+// window showed.
+TEST(QtServices, TheWaitCursorIsSetOnlyWhileAWindowIsOnTheScreen) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    qt::QtServices s;
+    s.BeginHourglass();  // no window shown
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    s.BeginHourglass();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    s.EndHourglass();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Someone else's cursor outlives the end of the begin that set none.
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    s.EndHourglass();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QGuiApplication::restoreOverrideCursor();
+
+    // Nested over a shown window, each end takes one cursor away; a stray end takes none.
+    s.BeginHourglass();
+    s.BeginHourglass();
+    s.EndHourglass();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    s.EndHourglass();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    s.EndHourglass();
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 TEST(QtServices, ProgramsStartWithoutAShell) {
