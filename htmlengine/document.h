@@ -102,9 +102,9 @@ public:
         TImageObj* Image = nullptr;
     };
     // In the order placed: their tops never go up, so a band finds them by binary search.
-    const std::vector<TPlacedFloat>& PlacedFloats() const { return floats_; }
+    const std::vector<TPlacedFloat>& PlacedFloats() const;
     // The height of the last layout: the blocks, or the lowest float when it reaches further.
-    int LaidOutHeight() const { return std::max(tops_.back(), floatBottom_); }
+    int LaidOutHeight() const { return rare_ ? std::max(tops_.back(), rare_->floatBottom) : tops_.back(); }
 
 protected:
     // The floats that meet the rows Top … Bottom − 1 (relative), by binary search.
@@ -115,11 +115,16 @@ private:
     // DoLayOut, UpdateFonts and AddSection, so painting and hit testing find the first block in
     // a band by binary search instead of walking the page.
     std::pmr::vector<int> tops_ = std::pmr::vector<int>(1, 0, BlockMemory());
-    // Blocks removed because their layout failed; destroyed with the cell's other blocks. Made
-    // on the first drop, which few cells see.
-    std::unique_ptr<std::vector<std::unique_ptr<TSectionBase>>> dropped_;
-    std::vector<TPlacedFloat> floats_;
-    int floatBottom_ = 0;
+    // What few cells have, made when first needed, so a table of many small cells does not pay
+    // for it in every one.
+    struct TRareParts {
+        // Blocks removed because their layout failed; destroyed with the cell's other blocks.
+        std::vector<std::unique_ptr<TSectionBase>> dropped;
+        std::vector<TPlacedFloat> floats;
+        int floatBottom = 0;  // the lowest float's bottom (relative), 0 without floats
+    };
+    std::unique_ptr<TRareParts> rare_;
+    TRareParts& Rare();
     void RefreshTops();
     bool TopsValid() const { return tops_.size() == Items.size() + 1; }
     int FirstBlockBelow(int relY) const;  // index of the first block whose bottom > relY

@@ -154,13 +154,13 @@ public:
 
     std::pmr::u16string Buff{BlockMemory()};
     std::unique_ptr<TFontList> Fonts;
-    std::unique_ptr<TImageList> Images;
+    TImageListPtr Images;
     int ListLevel = 0;
     int Indent = 0;  // ListLevel × 35
     int ListNumber = 0;
+    int ListType = ltNone;
     std::pmr::vector<LineRec> Lines{BlockMemory()};
     TMyFont ListFont;  // the first run's font; draws the numbers of a numbered item
-    int ListType = ltNone;
     int ListStyle = lsDefault;
     // A list item with no text still lays out one line, which shows its marker.
     bool KeepsMarkerLine = false;
