@@ -131,6 +131,14 @@ int TCell::DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
     return H;
 }
 
+bool TCell::MoveBy(int DY) {
+    if (rare_ && !rare_->floats.empty()) return false;
+    for (const auto& block : Items)
+        if (!block->MovesWithDrawY()) return false;
+    for (const auto& block : Items) block->DrawY += DY;
+    return true;
+}
+
 std::pair<std::size_t, std::size_t> TCell::FloatsMeeting(int Top, int Bottom) const {
     // ReachBottom and Top never go down along the list: the first float that may reach below
     // Top, and the first that starts at or below Bottom.

@@ -73,6 +73,10 @@ public:
     // document empties first). The cell's floating pictures are placed as its text is laid out
     // and stay inside it.
     int DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth);
+    // Moves the blocks of the last layout DY pixels down, where a layout DY further down would
+    // put them, and returns true; false, moving nothing, when a block would change otherwise (a
+    // table) or the cell has floating pictures.
+    bool MoveBy(int DY);
     // Paints the blocks from Y (only those that meet ClipRect are visited), then the floating
     // pictures that meet it; returns the Y below the last block or float.
     int Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y);

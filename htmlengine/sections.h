@@ -44,6 +44,9 @@ public:
     virtual void UpdateHeight();
     // Narrowest width the block can be laid out in, and the width it needs without breaking.
     virtual void MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max);
+    // Whether a layout further down would change nothing but DrawY (not so for a table, whose
+    // rows and cells have positions of their own).
+    virtual bool MovesWithDrawY() const { return true; }
 
     TSectionList* ParentSectionList = nullptr;  // the document; set by TCell::AddSection
     int SectionHeight = 0;
