@@ -28,9 +28,10 @@ using namespace htmlengine;
 
 constexpr int kWidth = 1000;
 
+// Heap bytes in use, less the memory that destroyed documents keep for the next ones.
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd - SpareBlockMemory();
 }
 
 struct Built {
@@ -62,6 +63,7 @@ void RunShape(benchmark::State& state, const std::string& page, double bytesTarg
     double seconds = 0;
     double layoutSeconds = 0;
     double documentBytes = 0;
+    double arenaBytes = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
         const auto start = std::chrono::steady_clock::now();
@@ -72,6 +74,7 @@ void RunShape(benchmark::State& state, const std::string& page, double bytesTarg
         seconds += elapsed;
         layoutSeconds += std::chrono::duration<double>(end - parsed).count();
         documentBytes = static_cast<double>(HeapInUse() - before);
+        arenaBytes = static_cast<double>(built->list->Arena().BytesUsed());
         built.reset();
     }
     const double n = static_cast<double>(state.iterations());
@@ -80,6 +83,7 @@ void RunShape(benchmark::State& state, const std::string& page, double bytesTarg
     state.counters["ns_per_byte"] = 1e9 * seconds / n / bytes;
     state.counters["layout_share"] = layoutSeconds / seconds;
     state.counters["doc_bytes_per_byte"] = documentBytes / bytes;
+    state.counters["arena_bytes_per_byte"] = arenaBytes / bytes;
     bench_targets::SpreadAtMost(state, "ns_per_byte", 1.5);
     if (bytesTarget > 0) bench_targets::AtMost(state, "doc_bytes_per_byte", bytesTarget);
 }
