@@ -94,7 +94,8 @@ QStringList Families(const char* faceName) {
     QStringList families;
     for (QString family : QString::fromUtf8(faceName).split(',', Qt::SkipEmptyParts)) {
         family = family.trimmed();
-        if (family.size() >= 2 && (family.front() == '"' || family.front() == '\'')) family = family.mid(1, family.size() - 2);
+        if (family.size() >= 2 && (family.front() == '"' || family.front() == '\''))
+            family = family.mid(1, family.size() - 2);
         const QString generic = family.toLower();
         if (generic == "monospace") family = "Courier New";
         if (generic == "serif") family = kDefaultFace;
@@ -209,7 +210,8 @@ bool LitehtmlLayOut(const std::string& page, MeasuringContainer& container, lite
     // Decoded as the reader decodes a page, which the engine's parse does too.
     const std::string text = platform::DecodeToUtf8(page, platform::DetectPageEncoding(page));
     try {
-        const litehtml::document::ptr document = litehtml::document::createFromString(text.c_str(), &container, &context);
+        const litehtml::document::ptr document =
+            litehtml::document::createFromString(text.c_str(), &container, &context);
         if (!document) return false;
         benchmark::DoNotOptimize(document->render(kWidth));
         benchmark::DoNotOptimize(document->height());
