@@ -1,13 +1,15 @@
 // Building a document (parse and layout on the Qt canvas, 1000 pixels wide) from pages of one
 // shape at several sizes: text of 0.1 to 64 MB, tables of up to 40,000 rows, PRE blocks of up to
 // 20,000 lines, lists of up to 100,000 items and one word of up to 16 MB. Each reports the time
-// per input byte, which should not grow with the size, and what the document holds per input
-// byte (heap bytes in use after the build, less those before).
+// per input byte, which should not grow with the size, what the document holds per input byte
+// (heap bytes in use after the build, less those before; and what its arena handed out), and the
+// page faults of a build per megabyte of page (memory it had to map afresh).
 //
 // Targets: across the sizes of one shape the time per byte varies at most 1.5x; a document holds
 // at most 15 bytes per input byte of text and 40 of a table.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -39,6 +41,13 @@ struct Built {
     TNameList names;
 };
 
+// Page faults of the process so far (memory touched for the first time).
+long PageFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 // Parses the page and lays it out; Parsed is set to the time the parse ended.
 std::unique_ptr<Built> Build(const std::string& page, platform::Canvas& canvas,
                              std::chrono::steady_clock::time_point& parsed) {
@@ -64,8 +73,10 @@ void RunShape(benchmark::State& state, const std::string& page, double bytesTarg
     double layoutSeconds = 0;
     double documentBytes = 0;
     double arenaBytes = 0;
+    double faults = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
+        const long faultsBefore = PageFaults();
         const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<Built> built = Build(page, canvas, parsed);
         const auto end = std::chrono::steady_clock::now();
@@ -74,6 +85,7 @@ void RunShape(benchmark::State& state, const std::string& page, double bytesTarg
         seconds += elapsed;
         layoutSeconds += std::chrono::duration<double>(end - parsed).count();
         documentBytes = static_cast<double>(HeapInUse() - before);
+        faults += static_cast<double>(PageFaults() - faultsBefore);
         arenaBytes = static_cast<double>(built->list->Arena().BytesUsed());
         built.reset();
     }
@@ -84,6 +96,8 @@ void RunShape(benchmark::State& state, const std::string& page, double bytesTarg
     state.counters["layout_share"] = layoutSeconds / seconds;
     state.counters["doc_bytes_per_byte"] = documentBytes / bytes;
     state.counters["arena_bytes_per_byte"] = arenaBytes / bytes;
+    // Faults per megabyte of page in a build: memory the build had to map afresh.
+    state.counters["faults_per_mb"] = faults / n / state.counters["page_mb"];
     bench_targets::SpreadAtMost(state, "ns_per_byte", 1.5);
     if (bytesTarget > 0) bench_targets::AtMost(state, "doc_bytes_per_byte", bytesTarget);
 }
