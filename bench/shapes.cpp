@@ -29,6 +29,11 @@ namespace {
 using namespace htmlengine;
 
 constexpr int kWidth = 1000;
+// On a shared machine whose speed changes from one second to the next, many short repetitions
+// (interleaved with the other sizes when run with --benchmark_enable_random_interleaving, as
+// scripts/run-benchmarks does) give medians that one long run of each size does not.
+constexpr double kMinTime = 0.25;
+constexpr int kRepetitions = 11;
 
 // Heap bytes in use, less the memory that destroyed documents keep for the next ones.
 std::size_t HeapInUse() {
@@ -115,7 +120,7 @@ void BM_Text(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024 / 10;
     RunShape(state, Page("text" + std::to_string(bytes), [&] { return bench_support::MakeTextPage(bytes); }), 15);
 }
-BENCHMARK(BM_Text)->ArgName("tenthMB")->Arg(1)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->MinTime(1)->Unit(
+BENCHMARK(BM_Text)->ArgName("tenthMB")->Arg(1)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->MinTime(kMinTime)->Repetitions(kRepetitions)->Unit(
     benchmark::kMillisecond);
 
 void BM_TableRows(benchmark::State& state) {
@@ -128,7 +133,8 @@ BENCHMARK(BM_TableRows)
     ->Arg(10000)
     ->Arg(40000)
     ->UseManualTime()
-    ->MinTime(1)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PreLines(benchmark::State& state) {
@@ -141,7 +147,8 @@ BENCHMARK(BM_PreLines)
     ->Arg(5000)
     ->Arg(20000)
     ->UseManualTime()
-    ->MinTime(1)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ListItems(benchmark::State& state) {
@@ -154,7 +161,8 @@ BENCHMARK(BM_ListItems)
     ->Arg(25000)
     ->Arg(100000)
     ->UseManualTime()
-    ->MinTime(1)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 // Range: megabytes.
@@ -168,7 +176,8 @@ BENCHMARK(BM_OneWord)
     ->Arg(4)
     ->Arg(16)
     ->UseManualTime()
-    ->MinTime(1)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
