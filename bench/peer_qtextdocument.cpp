@@ -13,70 +13,26 @@
 #include <QString>
 #include <QTextDocument>
 #include <QVariant>
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "htmlengine/document.h"
-#include "htmlengine/htmlparser.h"
 #include "platform/encoding.h"
 #include "platform/qt/qt_canvas.h"
 
 #include "bench_support.h"
+#include "peer_support.h"
 #include "targets.h"
 
 namespace {
 
-using namespace htmlengine;
-
-constexpr int kWidth = 800;
+using peer_support::kWidth;
 
 // Pictures are not loaded, as the engine does not load them here either.
 class NoPicturesDocument : public QTextDocument {
 protected:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
-
-std::vector<std::string> InstalledPages() {
-    std::vector<std::filesystem::path> paths;
-    std::error_code error;
-    const auto options = std::filesystem::directory_options::skip_permission_denied;
-    for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/doc", options, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        const auto ext = it->path().extension();
-        if ((ext == ".html" || ext == ".htm") && it->is_regular_file(error)) paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
-    std::vector<std::string> pages;
-    for (const auto& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        pages.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return pages;
-}
-
-double EngineSeconds(const std::vector<std::string>& pages, platform::Canvas& canvas) {
-    const auto start = std::chrono::steady_clock::now();
-    for (const std::string& page : pages) {
-        TSectionList list(nullptr);
-        TNameList names;
-        list.SetFonts("Times New Roman", 12, platform::clBtnText, platform::clBlue, platform::clBtnFace);
-        std::string title, base;
-        try {
-            ParseBuffer(list, names, page.data(), page.size(), title, base);
-        } catch (const std::exception&) {
-            // A page that ends inside a comment is laid out as far as it was read.
-        }
-        int maxWidth = 0;
-        benchmark::DoNotOptimize(list.DoLayOut(canvas, 0, kWidth, maxWidth));
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 double QTextDocumentSeconds(const std::vector<std::string>& pages) {
     const QFont font("Times New Roman", 12);
@@ -98,14 +54,12 @@ void RunPeer(benchmark::State& state, const std::vector<std::string>& pages) {
     double engine = 0;
     double peer = 0;
     for (auto _ : state) {
-        engine += EngineSeconds(pages, canvas);
+        engine += peer_support::EngineSeconds(pages, canvas);
         peer += QTextDocumentSeconds(pages);
     }
-    std::size_t bytes = 0;
-    for (const auto& page : pages) bytes += page.size();
     const double n = static_cast<double>(state.iterations());
     state.counters["pages"] = static_cast<double>(pages.size());
-    state.counters["page_mb"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.counters["page_mb"] = peer_support::PageMegabytes(pages);
     state.counters["engine_ms"] = 1000 * engine / n;
     state.counters["qtextdocument_ms"] = 1000 * peer / n;
     state.counters["engine_per_qtextdocument"] = engine / peer;
@@ -113,7 +67,7 @@ void RunPeer(benchmark::State& state, const std::vector<std::string>& pages) {
 }
 
 void BM_InstalledPages(benchmark::State& state) {
-    static const std::vector<std::string> pages = InstalledPages();
+    static const std::vector<std::string> pages = peer_support::InstalledPages();
     if (pages.empty()) {
         state.SkipWithError("no HTML pages under /usr/share/doc");
         return;
@@ -123,9 +77,7 @@ void BM_InstalledPages(benchmark::State& state) {
 BENCHMARK(BM_InstalledPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GeneratedPages(benchmark::State& state) {
-    static const std::vector<std::string> pages = {
-        bench_support::MakeTextPage(256 * 1024), bench_support::MakeTablePage(1000), bench_support::MakeListPage(5000),
-        bench_support::MakePrePage(4000), bench_support::MakeLogPage(256 * 1024, "Log")};
+    static const std::vector<std::string> pages = peer_support::GeneratedPages();
     RunPeer(state, pages);
 }
 BENCHMARK(BM_GeneratedPages)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,13 +1,15 @@
 // Building a document (parse and layout on the Qt canvas, 1000 pixels wide) from pages of one
 // shape at several sizes: text of 0.1 to 64 MB, tables of up to 40,000 rows, PRE blocks of up to
 // 20,000 lines, lists of up to 100,000 items and one word of up to 16 MB. Each reports the time
-// per input byte, which should not grow with the size, and what the document holds per input
-// byte (heap bytes in use after the build, less those before).
+// per input byte, which should not grow with the size, what the document holds per input byte
+// (heap bytes in use after the build, less those before; and what its arena handed out), and the
+// page faults of a build per megabyte of page (memory it had to map afresh).
 //
 // Targets: across the sizes of one shape the time per byte varies at most 1.5x; a document holds
 // at most 15 bytes per input byte of text and 40 of a table.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -27,16 +29,29 @@ namespace {
 using namespace htmlengine;
 
 constexpr int kWidth = 1000;
+// On a shared machine whose speed changes from one second to the next, many short repetitions
+// (interleaved with the other sizes when run with --benchmark_enable_random_interleaving, as
+// scripts/run-benchmarks does) give medians that one long run of each size does not.
+constexpr double kMinTime = 0.25;
+constexpr int kRepetitions = 11;
 
+// Heap bytes in use, less the memory that destroyed documents keep for the next ones.
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd - SpareBlockMemory();
 }
 
 struct Built {
     std::unique_ptr<TSectionList> list = std::make_unique<TSectionList>(nullptr);
     TNameList names;
 };
+
+// Page faults of the process so far (memory touched for the first time).
+long PageFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 // Parses the page and lays it out; Parsed is set to the time the parse ended.
 std::unique_ptr<Built> Build(const std::string& page, platform::Canvas& canvas,
@@ -62,8 +77,11 @@ void RunShape(benchmark::State& state, const std::string& page, double bytesTarg
     double seconds = 0;
     double layoutSeconds = 0;
     double documentBytes = 0;
+    double arenaBytes = 0;
+    double faults = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
+        const long faultsBefore = PageFaults();
         const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<Built> built = Build(page, canvas, parsed);
         const auto end = std::chrono::steady_clock::now();
@@ -72,6 +90,8 @@ void RunShape(benchmark::State& state, const std::string& page, double bytesTarg
         seconds += elapsed;
         layoutSeconds += std::chrono::duration<double>(end - parsed).count();
         documentBytes = static_cast<double>(HeapInUse() - before);
+        faults += static_cast<double>(PageFaults() - faultsBefore);
+        arenaBytes = static_cast<double>(built->list->Arena().BytesUsed());
         built.reset();
     }
     const double n = static_cast<double>(state.iterations());
@@ -80,6 +100,9 @@ void RunShape(benchmark::State& state, const std::string& page, double bytesTarg
     state.counters["ns_per_byte"] = 1e9 * seconds / n / bytes;
     state.counters["layout_share"] = layoutSeconds / seconds;
     state.counters["doc_bytes_per_byte"] = documentBytes / bytes;
+    state.counters["arena_bytes_per_byte"] = arenaBytes / bytes;
+    // Faults per megabyte of page in a build: memory the build had to map afresh.
+    state.counters["faults_per_mb"] = faults / n / state.counters["page_mb"];
     bench_targets::SpreadAtMost(state, "ns_per_byte", 1.5);
     if (bytesTarget > 0) bench_targets::AtMost(state, "doc_bytes_per_byte", bytesTarget);
 }
@@ -97,7 +120,7 @@ void BM_Text(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024 / 10;
     RunShape(state, Page("text" + std::to_string(bytes), [&] { return bench_support::MakeTextPage(bytes); }), 15);
 }
-BENCHMARK(BM_Text)->ArgName("tenthMB")->Arg(1)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->MinTime(1)->Unit(
+BENCHMARK(BM_Text)->ArgName("tenthMB")->Arg(1)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->MinTime(kMinTime)->Repetitions(kRepetitions)->Unit(
     benchmark::kMillisecond);
 
 void BM_TableRows(benchmark::State& state) {
@@ -110,7 +133,8 @@ BENCHMARK(BM_TableRows)
     ->Arg(10000)
     ->Arg(40000)
     ->UseManualTime()
-    ->MinTime(1)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PreLines(benchmark::State& state) {
@@ -123,7 +147,8 @@ BENCHMARK(BM_PreLines)
     ->Arg(5000)
     ->Arg(20000)
     ->UseManualTime()
-    ->MinTime(1)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ListItems(benchmark::State& state) {
@@ -136,7 +161,8 @@ BENCHMARK(BM_ListItems)
     ->Arg(25000)
     ->Arg(100000)
     ->UseManualTime()
-    ->MinTime(1)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 // Range: megabytes.
@@ -150,7 +176,8 @@ BENCHMARK(BM_OneWord)
     ->Arg(4)
     ->Arg(16)
     ->UseManualTime()
-    ->MinTime(1)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

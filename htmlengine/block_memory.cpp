@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PAGIVOX_BLOCKS_ON_HEAP 1
@@ -67,6 +69,55 @@ bool InChunk(std::uintptr_t address) {
     return (leaf->bits[bit / 64].load(std::memory_order_acquire) >> (bit % 64)) & 1;
 }
 
+// Slabs that released arenas gave back, kept for the next document: the heap maps each slab on
+// its own and unmaps it when it is freed, so a document made after one was destroyed would
+// otherwise fault in all of its memory afresh. The pool keeps no more slabs than the arena
+// released last had, so turning from a large page to a small one hands the large one's memory
+// back at the small one's release.
+class SlabPool {
+public:
+    SlabPool() = default;
+    SlabPool(const SlabPool&) = delete;
+    SlabPool& operator=(const SlabPool&) = delete;
+
+    // A kept slab, or none.
+    std::byte* Take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (slabs_.empty()) return nullptr;
+        std::byte* slab = slabs_.back();
+        slabs_.pop_back();
+        return slab;
+    }
+    // Keeps the slabs of a released arena and frees the older ones beyond their number; each
+    // was allocated with the alignment given.
+    void Keep(const std::pmr::vector<std::byte*>& released, std::size_t alignment) {
+        std::vector<std::byte*> spare;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            slabs_.insert(slabs_.end(), released.begin(), released.end());
+            const auto excess = static_cast<std::ptrdiff_t>(slabs_.size() - released.size());
+            spare.assign(slabs_.begin(), slabs_.begin() + excess);
+            slabs_.erase(slabs_.begin(), slabs_.begin() + excess);
+        }
+        for (std::byte* slab : spare) ::operator delete(slab, std::align_val_t(alignment));
+    }
+
+    std::size_t Count() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return slabs_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::byte*> slabs_;
+};
+
+// Never destroyed: arenas of static objects may be released during the program's exit.
+SlabPool& Slabs() {
+    static auto* pool = new SlabPool;
+    return *pool;
+}
+
 std::size_t Rounded(std::size_t bytes, std::size_t step) {
     return bytes == 0 ? step : (bytes + step - 1) / step * step;
 }
@@ -85,6 +136,8 @@ TBlockMemoryScope::TBlockMemoryScope(TBlockArena* Arena) : previous_(currentAren
 
 TBlockMemoryScope::~TBlockMemoryScope() { currentArena = previous_; }
 
+std::size_t SpareBlockMemory() { return Slabs().Count() * TBlockArena::SlabBytes; }
+
 TBlockArena::TBlockArena() = default;
 
 TBlockArena::~TBlockArena() { Release(); }
@@ -96,11 +149,10 @@ void TBlockArena::Release() {
         std::abort();
     }
 #endif
-    for (std::byte* slab : slabs_) {
+    for (std::byte* slab : slabs_)
         for (std::size_t k = 0; k < SlabChunks; ++k)
             MarkChunk(reinterpret_cast<std::uintptr_t>(slab + k * ChunkBytes), false);
-        ::operator delete(slab, std::align_val_t(ChunkBytes));
-    }
+    if (!slabs_.empty()) Slabs().Keep(slabs_, ChunkBytes);
     slabs_.clear();
     for (FreeBlock*& list : free_) list = nullptr;
     next_ = end_ = nullptr;
@@ -110,7 +162,8 @@ void TBlockArena::Release() {
 
 bool TBlockArena::StartChunk() {
     if (nextChunk_ == slabEnd_) {
-        auto* slab = static_cast<std::byte*>(::operator new(SlabChunks* ChunkBytes, std::align_val_t(ChunkBytes)));
+        std::byte* slab = Slabs().Take();
+        if (!slab) slab = static_cast<std::byte*>(::operator new(SlabBytes, std::align_val_t(ChunkBytes)));
         if (!Mappable(reinterpret_cast<std::uintptr_t>(slab) + SlabChunks * ChunkBytes)) {
             ::operator delete(slab, std::align_val_t(ChunkBytes));
             return false;

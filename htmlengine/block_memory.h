@@ -5,7 +5,8 @@
 // containers inside them (text, runs, lines, rows), which keep it for the rest of their life.
 // Destroying the document runs the blocks' destructors, whose frees cost nothing, and then hands
 // the arena's few large chunks back at once: a page of millions of small allocations is gone in
-// a few frees instead of millions.
+// a few frees instead of millions. The chunks are kept for the next document (as many as the
+// document released last had), which so finds its memory already mapped.
 //
 // Objects made while no arena is current (a test's section, a placeholder cell made during
 // layout) come from the ordinary heap and are freed there; each object remembers where it came
@@ -28,6 +29,10 @@ namespace htmlengine {
 std::pmr::memory_resource* BlockMemory();
 
 class TBlockArena;
+
+// The memory released arenas keep for the documents made next, in bytes: the slabs of the arena
+// released last, at most (freed when a smaller document is released).
+std::size_t SpareBlockMemory();
 
 // Makes Arena the current block memory until the scope ends (then the previous one again).
 class TBlockMemoryScope {
@@ -86,6 +91,8 @@ private:
     // keeps what aligning leaves over), so the heap is asked a few times per megabyte and a
     // document leaves at most a slab's last chunks unused.
     static constexpr std::size_t SlabChunks = 8;
+    friend std::size_t SpareBlockMemory();
+    static constexpr std::size_t SlabBytes = SlabChunks * ChunkBytes;
     std::pmr::vector<std::byte*> slabs_{std::pmr::new_delete_resource()};
     std::byte* nextChunk_ = nullptr;  // the newest slab's chunks not yet started
     std::byte* slabEnd_ = nullptr;

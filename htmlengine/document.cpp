@@ -31,11 +31,20 @@ void TCell::AddSection(std::unique_ptr<TSectionBase> Block) {
 }
 
 void TCell::ClearBlocks() {
-    floats_.clear();
-    floatBottom_ = 0;
+    if (rare_) rare_->floats.clear();
     Items.clear();
-    dropped_.reset();
+    rare_.reset();
     tops_.assign(1, 0);
+}
+
+TCell::TRareParts& TCell::Rare() {
+    if (!rare_) rare_ = std::make_unique<TRareParts>();
+    return *rare_;
+}
+
+const std::vector<TCell::TPlacedFloat>& TCell::PlacedFloats() const {
+    static const std::vector<TPlacedFloat> none;
+    return rare_ ? rare_->floats : none;
 }
 
 void TCell::RefreshTops() {
@@ -97,36 +106,47 @@ int TCell::DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth) {
                 }
                 // The block leaves the document; it is kept alive until the cell is cleared
                 // because anchors may still point at sections inside it.
-                if (!dropped_) dropped_ = std::make_unique<std::vector<std::unique_ptr<TSectionBase>>>();
-                dropped_->push_back(std::move(Items[i]));
+                Rare().dropped.push_back(std::move(Items[i]));
                 Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
     }
     RefreshTops();
-    floats_.clear();
-    floatBottom_ = 0;
+    if (rare_) {
+        rare_->floats.clear();
+        rare_->floatBottom = 0;
+    }
     if (!floats.Empty()) {
-        floats_.reserve(floats.Floats().size());
+        std::vector<TPlacedFloat>& placed = Rare().floats;
+        placed.reserve(floats.Floats().size());
         int reach = 0;
         for (const TFloatBox& f : floats.Floats()) {
             reach = std::max(reach, f.Bottom - Y);
-            floats_.push_back({f.Left, f.Top - Y, f.Right, f.Bottom - Y, reach, f.Section, f.Image});
+            placed.push_back({f.Left, f.Top - Y, f.Right, f.Bottom - Y, reach, f.Section, f.Image});
             MaxWidth = std::max(MaxWidth, f.Right);
         }
-        floatBottom_ = reach;
-        H = std::max(H, floatBottom_);
+        rare_->floatBottom = reach;
+        H = std::max(H, reach);
     }
     return H;
+}
+
+bool TCell::MoveBy(int DY) {
+    if (rare_ && !rare_->floats.empty()) return false;
+    for (const auto& block : Items)
+        if (!block->MovesWithDrawY()) return false;
+    for (const auto& block : Items) block->DrawY += DY;
+    return true;
 }
 
 std::pair<std::size_t, std::size_t> TCell::FloatsMeeting(int Top, int Bottom) const {
     // ReachBottom and Top never go down along the list: the first float that may reach below
     // Top, and the first that starts at or below Bottom.
-    auto first = std::upper_bound(floats_.begin(), floats_.end(), Top,
+    const std::vector<TPlacedFloat>& placed = PlacedFloats();
+    auto first = std::upper_bound(placed.begin(), placed.end(), Top,
                                   [](int y, const TPlacedFloat& f) { return y < f.ReachBottom; });
-    auto last = std::lower_bound(first, floats_.end(), Bottom, [](const TPlacedFloat& f, int y) { return f.Top < y; });
-    return {static_cast<std::size_t>(first - floats_.begin()), static_cast<std::size_t>(last - floats_.begin())};
+    auto last = std::lower_bound(first, placed.end(), Bottom, [](const TPlacedFloat& f, int y) { return f.Top < y; });
+    return {static_cast<std::size_t>(first - placed.begin()), static_cast<std::size_t>(last - placed.begin())};
 }
 
 int TCell::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y) {
@@ -139,11 +159,11 @@ int TCell::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int C
         if (y >= ClipRect.bottom) break;
         Items[i]->Paint(Canvas, ClipRect, ClipWidth, X, y);
     }
-    if (!floats_.empty()) {
+    if (const std::vector<TPlacedFloat>& placed = PlacedFloats(); !placed.empty()) {
         const bool printClip = MasterList && MasterList->Printing && MasterList->PrintClip;
         const auto [from, to] = FloatsMeeting(ClipRect.top - Y, ClipRect.bottom - Y);
         for (std::size_t i = from; i < to; ++i) {
-            const TPlacedFloat& f = floats_[i];
+            const TPlacedFloat& f = placed[i];
             if (Y + f.Bottom <= ClipRect.top) continue;
             // A float that the page would cut is printed on the next page, as a line is; one
             // that starts the page is taller than it and is printed cut.
@@ -158,10 +178,10 @@ int TCell::Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int C
 
 bool TCell::UrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url) {
     if (!TopsValid()) RefreshTops();
-    if (!floats_.empty()) {
+    if (const std::vector<TPlacedFloat>& placed = PlacedFloats(); !placed.empty()) {
         const auto [from, to] = FloatsMeeting(Y, Y + 1);
         for (std::size_t i = from; i < to; ++i) {
-            const TPlacedFloat& f = floats_[i];
+            const TPlacedFloat& f = placed[i];
             const TImageObj& image = *f.Image;
             // The picture's box, without HSPACE and VSPACE.
             if (X < f.Left + image.HSpace || X >= f.Right - image.HSpace || Y < f.Top + image.VSpace ||

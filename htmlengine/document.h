@@ -73,6 +73,10 @@ public:
     // document empties first). The cell's floating pictures are placed as its text is laid out
     // and stay inside it.
     int DoLayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth);
+    // Moves the blocks of the last layout DY pixels down, where a layout DY further down would
+    // put them, and returns true; false, moving nothing, when a block would change otherwise (a
+    // table) or the cell has floating pictures.
+    bool MoveBy(int DY);
     // Paints the blocks from Y (only those that meet ClipRect are visited), then the floating
     // pictures that meet it; returns the Y below the last block or float.
     int Paint(platform::Canvas& Canvas, const platform::Rect& ClipRect, int ClipWidth, int X, int Y);
@@ -102,9 +106,9 @@ public:
         TImageObj* Image = nullptr;
     };
     // In the order placed: their tops never go up, so a band finds them by binary search.
-    const std::vector<TPlacedFloat>& PlacedFloats() const { return floats_; }
+    const std::vector<TPlacedFloat>& PlacedFloats() const;
     // The height of the last layout: the blocks, or the lowest float when it reaches further.
-    int LaidOutHeight() const { return std::max(tops_.back(), floatBottom_); }
+    int LaidOutHeight() const { return rare_ ? std::max(tops_.back(), rare_->floatBottom) : tops_.back(); }
 
 protected:
     // The floats that meet the rows Top … Bottom − 1 (relative), by binary search.
@@ -115,11 +119,16 @@ private:
     // DoLayOut, UpdateFonts and AddSection, so painting and hit testing find the first block in
     // a band by binary search instead of walking the page.
     std::pmr::vector<int> tops_ = std::pmr::vector<int>(1, 0, BlockMemory());
-    // Blocks removed because their layout failed; destroyed with the cell's other blocks. Made
-    // on the first drop, which few cells see.
-    std::unique_ptr<std::vector<std::unique_ptr<TSectionBase>>> dropped_;
-    std::vector<TPlacedFloat> floats_;
-    int floatBottom_ = 0;
+    // What few cells have, made when first needed, so a table of many small cells does not pay
+    // for it in every one.
+    struct TRareParts {
+        // Blocks removed because their layout failed; destroyed with the cell's other blocks.
+        std::vector<std::unique_ptr<TSectionBase>> dropped;
+        std::vector<TPlacedFloat> floats;
+        int floatBottom = 0;  // the lowest float's bottom (relative), 0 without floats
+    };
+    std::unique_ptr<TRareParts> rare_;
+    TRareParts& Rare();
     void RefreshTops();
     bool TopsValid() const { return tops_.size() == Items.size() + 1; }
     int FirstBlockBelow(int relY) const;  // index of the first block whose bottom > relY

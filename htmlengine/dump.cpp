@@ -146,7 +146,7 @@ void WriteSection(JsonWriter& w, const TSection& s) {
         w.Bool("underline", f.underline);
         w.Bool("fixed", f.FixedFace);
         w.Int("color", ColorValue(f.color));
-        w.OptText("url", run->UrlTarget);
+        w.OptText("url", run->UrlTarget.Optional());
         w.Int("fontHeight", run->FontHeight);
         w.Int("descent", run->Descent);
         if (f.strikeOut) w.Bool("strike", true);

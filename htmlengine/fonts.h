@@ -50,6 +50,38 @@ public:
     void UpdateFont(const TSectionList& List, platform::TColor Colour);
 };
 
+// The link of a run, or none, with the reading of a std::optional<std::string>. Only the runs
+// inside links have one, so it is kept behind a pointer: a run outside a link, the common kind,
+// costs 8 bytes for it instead of an optional string's 40.
+class TLinkTarget {
+public:
+    TLinkTarget() = default;
+    TLinkTarget(const TLinkTarget& Other) : url_(Other.url_ ? std::make_unique<std::string>(*Other.url_) : nullptr) {}
+    TLinkTarget& operator=(const TLinkTarget& Other) {
+        if (this != &Other) url_ = Other.url_ ? std::make_unique<std::string>(*Other.url_) : nullptr;
+        return *this;
+    }
+    TLinkTarget(TLinkTarget&&) noexcept = default;
+    TLinkTarget& operator=(TLinkTarget&&) noexcept = default;
+    ~TLinkTarget() = default;
+    TLinkTarget& operator=(const std::string& Url) {
+        url_ = std::make_unique<std::string>(Url);
+        return *this;
+    }
+
+    bool has_value() const { return url_ != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const std::string& operator*() const { return *url_; }
+    void reset() { url_.reset(); }
+    std::optional<std::string> Optional() const { return url_ ? std::optional<std::string>(*url_) : std::nullopt; }
+    friend bool operator==(const TLinkTarget& Link, const std::optional<std::string>& Url) {
+        return Link.has_value() == Url.has_value() && (!Url || *Link == *Url);
+    }
+
+private:
+    std::unique_ptr<std::string> url_;
+};
+
 // One font run: the characters from Pos up to the next run's Pos (or the end of the text).
 class TFontObj : public TBlockAllocated {
 public:
@@ -64,7 +96,7 @@ public:
     int tmHeight = 0;    // character height
     int Overhang = 0;    // extra width that synthesized bold or italic adds to every extent
     int Descent = 0;
-    std::optional<std::string> UrlTarget;  // none: not a link
+    TLinkTarget UrlTarget;  // none: not a link
 
     void Measure(platform::Canvas& Canvas);
     // Colour HotSpotColor for a link, else FontColor; then the font follows the document.

@@ -257,6 +257,30 @@ void TImageObj::DrawAt(platform::Canvas& Canvas, int X, int Yt, int TextBaseline
     }
 }
 
+namespace {
+
+TImageList& SharedEmptyList() {
+    // Made outside any document's arena, since it outlives them all.
+    static TImageList* list = [] {
+        const TBlockMemoryScope heap(nullptr);
+        return new TImageList;
+    }();
+    return *list;
+}
+
+}  // namespace
+
+void TImageListDeleter::operator()(TImageList* List) const {
+    if (List != &SharedEmptyList()) delete List;
+}
+
+TImageListPtr NoImages() { return TImageListPtr(&SharedEmptyList()); }
+
+TImageListPtr CopyImages(const TImageList& List) {
+    if (List.Count() == 0) return NoImages();
+    return TImageListPtr(List.CreateCopy().release());
+}
+
 std::unique_ptr<TImageList> TImageList::CreateCopy() const {
     auto copy = std::make_unique<TImageList>();
     copy->Items.reserve(Items.size());

@@ -105,4 +105,16 @@ public:
     std::pmr::vector<std::unique_ptr<TImageObj>> Items{BlockMemory()};
 };
 
+// A section's picture list. Sections without pictures, nearly all of them, share one empty list
+// that nothing changes (NoImages); the deleter leaves that one alone. A section's first picture
+// gives it a list of its own.
+struct TImageListDeleter {
+    void operator()(TImageList* List) const;
+};
+using TImageListPtr = std::unique_ptr<TImageList, TImageListDeleter>;
+// The shared empty list.
+TImageListPtr NoImages();
+// A copy of List for another document: the shared empty list when it has no pictures.
+TImageListPtr CopyImages(const TImageList& List);
+
 }  // namespace htmlengine

@@ -135,7 +135,7 @@ void TSectionBase::MinMaxWidth(platform::Canvas&, int& Min, int& Max) {
 
 TSection::TSection(int Level, const TMyFont& Font, const std::string& Url, int Justify, TFontStyles Style)
     : Fonts(std::make_unique<TFontList>()),
-      Images(std::make_unique<TImageList>()),
+      Images(NoImages()),
       ListLevel(Level),
       Indent(Level * ListIndentStep),
       Justify(Justify) {
@@ -149,12 +149,12 @@ TSection::TSection(int Level, const TMyFont& Font, const std::string& Url, int J
 TSection::TSection(const TSection& T, TSectionList*)
     : Buff(T.Buff, BlockMemory()),
       Fonts(T.Fonts->CreateCopy()),
-      Images(T.Images->CreateCopy()),
+      Images(CopyImages(*T.Images)),
       ListLevel(T.ListLevel),
       Indent(T.Indent),
       ListNumber(T.ListNumber),
-      ListFont(T.ListFont),
       ListType(T.ListType),
+      ListFont(T.ListFont),
       ListStyle(T.ListStyle),
       KeepsMarkerLine(T.KeepsMarkerLine),
       Justify(T.Justify),
@@ -213,13 +213,11 @@ void TSection::SetLink(int Kind, const std::string& Url, const TMyFont& Font, TF
         last->UrlTarget.reset();
 }
 
-void TSection::AddImage(const TAttributeList& Attributes) {
-    Images->Add(std::make_unique<TImageObj>(Len(), Attributes));
-    AddText(std::u16string_view(&PictureChar, 1));
-}
+void TSection::AddImage(const TAttributeList& Attributes) { AddImage(std::make_unique<TImageObj>(Len(), Attributes)); }
 
 void TSection::AddImage(std::unique_ptr<TImageObj> Image) {
     Image->Pos = Len();
+    if (Images->Count() == 0) Images = TImageListPtr(new TImageList);
     Images->Add(std::move(Image));
     AddText(std::u16string_view(&PictureChar, 1));
 }

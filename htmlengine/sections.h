@@ -44,6 +44,9 @@ public:
     virtual void UpdateHeight();
     // Narrowest width the block can be laid out in, and the width it needs without breaking.
     virtual void MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max);
+    // Whether a layout further down would change nothing but DrawY (not so for a table, whose
+    // rows and cells have positions of their own).
+    virtual bool MovesWithDrawY() const { return true; }
 
     TSectionList* ParentSectionList = nullptr;  // the document; set by TCell::AddSection
     int SectionHeight = 0;
@@ -154,13 +157,13 @@ public:
 
     std::pmr::u16string Buff{BlockMemory()};
     std::unique_ptr<TFontList> Fonts;
-    std::unique_ptr<TImageList> Images;
+    TImageListPtr Images;
     int ListLevel = 0;
     int Indent = 0;  // ListLevel × 35
     int ListNumber = 0;
+    int ListType = ltNone;
     std::pmr::vector<LineRec> Lines{BlockMemory()};
     TMyFont ListFont;  // the first run's font; draws the numbers of a numbered item
-    int ListType = ltNone;
     int ListStyle = lsDefault;
     // A list item with no text still lays out one line, which shows its marker.
     bool KeepsMarkerLine = false;

@@ -195,6 +195,7 @@ int TCellObj::MeasureContent(platform::Canvas& Canvas, int Width) {
         MeasureMode mode(true);
         int maxWidth = 0;
         layoutHeight_ = Cell->DoLayOut(Canvas, 0, Width, maxWidth);
+        layoutY_ = 0;
         layoutWidth_ = Width;
         layoutGeneration_ = tableDepth > 0 ? currentGeneration : 0;
     }
@@ -203,9 +204,14 @@ int TCellObj::MeasureContent(platform::Canvas& Canvas, int Width) {
 
 void TCellObj::LayOutContent(platform::Canvas& Canvas, int Y, int Width) {
     if (NoWrap) Width = std::max(Width, cachedMax_);
+    if (CachedNow(layoutGeneration_) && layoutWidth_ == Width && Cell->MoveBy(Y - layoutY_)) {
+        layoutY_ = Y;
+        return;
+    }
     MeasureMode mode(false);
     int maxWidth = 0;
     layoutHeight_ = Cell->DoLayOut(Canvas, Y, Width, maxWidth);
+    layoutY_ = Y;
     layoutWidth_ = Width;
     layoutGeneration_ = tableDepth > 0 ? currentGeneration : 0;
 }

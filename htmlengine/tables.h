@@ -86,7 +86,8 @@ public:
     // was already laid out in that width during the current table layout. Tables inside it
     // work out their heights but leave their cells unplaced: LayOutContent places them.
     int MeasureContent(platform::Canvas& Canvas, int Width);
-    // The content laid out at its document position.
+    // The content laid out at its document position. Content measured in that width during the
+    // current table layout only moves there when it holds no table and no floating picture.
     void LayOutContent(platform::Canvas& Canvas, int Y, int Width);
     // Forgets the cached measurements (fonts changed).
     void Invalidate();
@@ -100,6 +101,7 @@ private:
     unsigned layoutGeneration_ = 0;
     int layoutWidth_ = 0;
     int layoutHeight_ = 0;
+    int layoutY_ = 0;  // where the last layout or move put the content
 };
 
 // One row of a table.
@@ -153,6 +155,7 @@ public:
     bool UrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url) override;
     void UpdateFonts() override;
     void MinMaxWidth(platform::Canvas& Canvas, int& Min, int& Max) override;
+    bool MovesWithDrawY() const override { return false; }
 
     void AddRow(std::unique_ptr<TCellList> Row) { Rows.push_back(std::move(Row)); }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "htmlengine/block_memory.h"
@@ -16,6 +17,19 @@
 namespace {
 
 using namespace htmlengine;
+
+// Builds with AddressSanitizer have no arena chunks to keep.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTakesBlocksFromTheHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kTakesBlocksFromTheHeap = true;
+#else
+constexpr bool kTakesBlocksFromTheHeap = false;
+#endif
+#else
+constexpr bool kTakesBlocksFromTheHeap = false;
+#endif
 
 // Text, a link, a picture, a list, preformatted lines and a table with a nested table: every
 // kind of block and what a block holds.
@@ -133,6 +147,58 @@ TEST(BlockMemory, RepeatedLayoutsDoNotGrowTheArena) {
         doc.DoLayOut(canvas, 0, 900, maxWidth);
     }
     EXPECT_EQ(doc.Arena().BytesUsed(), settled);
+}
+
+// Turning pages: the memory of the page left is kept for the next one, which takes it instead
+// of mapping fresh memory, and no more is kept than the page released last had.
+TEST(BlockMemory, ReleasedMemoryServesTheNextPageAndShrinksToTheLastOnesSize) {
+    std::string bigPage;
+    for (int i = 0; i < 400; ++i) bigPage += kPage;
+    TNameList names;
+    auto first = std::make_unique<TSectionList>(nullptr);
+    Parse(*first, names, bigPage);
+    const std::size_t before = SpareBlockMemory();
+    names.clear();
+    first.reset();
+    const std::size_t kept = SpareBlockMemory();
+    if (kTakesBlocksFromTheHeap) GTEST_SKIP() << "this build takes every block from the heap";
+    EXPECT_GT(kept, before);
+
+    auto second = std::make_unique<TSectionList>(nullptr);
+    Parse(*second, names, bigPage);
+    EXPECT_LT(SpareBlockMemory(), kept);  // the second page took what the first left
+    names.clear();
+    second.reset();
+    EXPECT_EQ(SpareBlockMemory(), kept);
+
+    auto small = std::make_unique<TSectionList>(nullptr);
+    Parse(*small, names, "<p>a small page");
+    names.clear();
+    small.reset();
+    EXPECT_LT(SpareBlockMemory(), kept / 4);
+    EXPECT_GT(SpareBlockMemory(), 0u);
+}
+
+// Sections without pictures share one empty picture list: a picture added to one section, or to
+// its copy, shows in no other.
+TEST(BlockMemory, APictureGoesToItsOwnSectionOnly) {
+    TSection plain(0, TMyFont(), "", jLeft);
+    TSection other(0, TMyFont(), "", jLeft);
+    other.AddImage(std::make_unique<TImageObj>(0, std::string("a.gif"), std::nullopt, 0, false));
+    EXPECT_EQ(plain.Images->Count(), 0);
+    ASSERT_EQ(other.Images->Count(), 1);
+
+    TSectionList doc(nullptr);
+    auto plainCopy = std::unique_ptr<TSection>(dynamic_cast<TSection*>(plain.CreateCopy(&doc).release()));
+    auto otherCopy = std::unique_ptr<TSection>(dynamic_cast<TSection*>(other.CreateCopy(&doc).release()));
+    plainCopy->AddImage(std::make_unique<TImageObj>(0, std::string("b.gif"), std::nullopt, 0, false));
+    EXPECT_EQ(plain.Images->Count(), 0);
+    EXPECT_EQ(plainCopy->Images->Count(), 1);
+    ASSERT_EQ(otherCopy->Images->Count(), 1);
+    EXPECT_NE((*otherCopy->Images)[0], (*other.Images)[0]);
+    EXPECT_EQ((*otherCopy->Images)[0]->Source, std::optional<std::string>("a.gif"));
+    TSection fresh(0, TMyFont(), "", jLeft);
+    EXPECT_EQ(fresh.Images->Count(), 0);
 }
 
 }  // namespace
