@@ -120,8 +120,17 @@ void BM_Text(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024 / 10;
     RunShape(state, Page("text" + std::to_string(bytes), [&] { return bench_support::MakeTextPage(bytes); }), 15);
 }
-BENCHMARK(BM_Text)->ArgName("tenthMB")->Arg(1)->Arg(10)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->MinTime(kMinTime)->Repetitions(kRepetitions)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Text)
+    ->ArgName("tenthMB")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(160)
+    ->Arg(640)
+    ->UseManualTime()
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TableRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));

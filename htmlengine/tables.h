@@ -214,6 +214,11 @@ private:
 
     TSectionList* masterList_ = nullptr;
     bool initFailed_ = false;
+    // Whether some cell spans more than one column, or more than one row; found by Initialize
+    // (until then, as for a table whose rows were filled in already initialized, assumed), so
+    // that tables without spans measure their cells row by row in one pass each.
+    bool colSpans_ = true;
+    bool rowSpans_ = true;
     // The document's font settings that UpdateFonts last brought every cell up to. A table is
     // updated when it is added to a cell and again with every table around it; while the
     // settings are the same its cells are left as they are, so the cost does not grow with the
