@@ -343,12 +343,18 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* AMasterList) 
     return copy;
 }
 
+std::optional<ThtmlTable::FontSettings> ThtmlTable::DocumentFonts() const {
+    const TSectionList* list = Document();
+    if (!list) return std::nullopt;
+    return FontSettings{list, list->FontName, list->FontSize, list->FontColor, list->HotSpotColor};
+}
+
+void ThtmlTable::FontsApplied() { fontsApplied_ = DocumentFonts(); }
+
 void ThtmlTable::UpdateFonts() {
     // Every block below is brought up to the settings it was last given by this call or when it
     // was added to its cell, so with the same settings a second pass would change nothing.
-    const TSectionList* list = Document();
-    std::optional<FontSettings> now;
-    if (list) now = FontSettings{list, list->FontName, list->FontSize, list->FontColor, list->HotSpotColor};
+    const std::optional<FontSettings> now = DocumentFonts();
     if (now && now == fontsApplied_) return;
     for (auto& row : Rows)
         for (auto& cell : row->owned_) {
