@@ -32,8 +32,8 @@ constexpr int kWidth = 1000;
 // On a shared machine whose speed changes from one second to the next, many short repetitions
 // (interleaved with the other sizes when run with --benchmark_enable_random_interleaving, as
 // scripts/run-benchmarks does) give medians that one long run of each size does not.
-constexpr double kMinTime = 0.25;
-constexpr int kRepetitions = 11;
+constexpr double kMinTime = 0.2;
+constexpr int kRepetitions = 21;
 
 // Heap bytes in use, less the memory that destroyed documents keep for the next ones.
 std::size_t HeapInUse() {

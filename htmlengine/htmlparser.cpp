@@ -443,13 +443,17 @@ void THtmlParser::ParseBody(bool CellStop) {
                                 if (ParseColor(a, color)) {
                                     TopFont().color = color;
                                     masterList_.FontColor = color;
+                                    ++documentFontChanges_;
                                 }
                                 break;
                             case BgColorSy:
                                 if (ParseColor(a, color)) masterList_.SetBackground(color);
                                 break;
                             case LinkSy:
-                                if (ParseColor(a, color)) masterList_.HotSpotColor = color;
+                                if (ParseColor(a, color)) {
+                                    masterList_.HotSpotColor = color;
+                                    ++documentFontChanges_;
+                                }
                                 break;
                             default: break;
                         }
@@ -831,6 +835,7 @@ void THtmlParser::ParseTable() {
     divJustify_.clear();
     sectionList_ = nullptr;
     auto table = std::make_unique<ThtmlTable>(&masterList_, tok_->Attributes(), currentJustify_);
+    const unsigned fontChangesBefore = documentFontChanges_;
     bool firstRow = true;
     auto row = std::make_unique<TCellList>();
     std::unique_ptr<TCellObj> cell;  // the cell open now
@@ -853,6 +858,9 @@ void THtmlParser::ParseTable() {
         closeCell();
         table->Rows.push_back(std::move(row));
         sectionList_ = saved;
+        // Every section went into its cell with the document's present font settings, which
+        // adding the table to the page need not apply to them once more.
+        if (documentFontChanges_ == fontChangesBefore) table->FontsApplied();
         AddBlock(std::move(table));
         currentStyle_ = savedStyle;
         currentJustify_ = savedJustify;

@@ -115,6 +115,8 @@ private:
     int SectionJustify() const { return paragraphJustify_ != 0 ? paragraphJustify_ : currentJustify_; }
     TFontStyles currentStyle_ = 0;
     int nesting_ = 0;  // lists, quotations and tables open now
+    // How often the page changed the document's font settings while it was read (BODY TEXT and LINK).
+    unsigned documentFontChanges_ = 0;
     // The marker of a list item that ended before its first text, for the item's next section.
     struct PendingMarker {
         int Type = 0;

@@ -338,15 +338,23 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* AMasterList) 
     copy->ColPercent = ColPercent;
     copy->ColPixels = ColPixels;
     copy->initFailed_ = initFailed_;
+    copy->colSpans_ = colSpans_;
+    copy->rowSpans_ = rowSpans_;
     return copy;
 }
+
+std::optional<ThtmlTable::FontSettings> ThtmlTable::DocumentFonts() const {
+    const TSectionList* list = Document();
+    if (!list) return std::nullopt;
+    return FontSettings{list, list->FontName, list->FontSize, list->FontColor, list->HotSpotColor};
+}
+
+void ThtmlTable::FontsApplied() { fontsApplied_ = DocumentFonts(); }
 
 void ThtmlTable::UpdateFonts() {
     // Every block below is brought up to the settings it was last given by this call or when it
     // was added to its cell, so with the same settings a second pass would change nothing.
-    const TSectionList* list = Document();
-    std::optional<FontSettings> now;
-    if (list) now = FontSettings{list, list->FontName, list->FontSize, list->FontColor, list->HotSpotColor};
+    const std::optional<FontSettings> now = DocumentFonts();
     if (now && now == fontsApplied_) return;
     for (auto& row : Rows)
         for (auto& cell : row->owned_) {
@@ -379,7 +387,16 @@ void ThtmlTable::Initialize() {
 
     // Column spans: n − 1 placeholders right after a cell spanning n columns; they carry the
     // cell's RowSpan so the rows below get placeholders under every spanned column.
+    colSpans_ = false;
+    rowSpans_ = false;
     for (auto& row : Rows) {
+        bool wide = false;
+        for (const TCellObj* cell : row->Items) {
+            wide = wide || cell->ColSpan > 1;
+            rowSpans_ = rowSpans_ || cell->RowSpan > 1;
+        }
+        if (!wide) continue;
+        colSpans_ = true;
         std::pmr::vector<TCellObj*> expanded(row->Items.get_allocator());
         expanded.reserve(row->Items.size());
         for (TCellObj* cell : row->Items) {
@@ -396,8 +413,8 @@ void ThtmlTable::Initialize() {
     // Row spans, cut to the rows that exist: a placeholder at the cell's column in every row it
     // covers below, after padding a shorter row with placeholders up to that column.
     const int rowCount = static_cast<int>(Rows.size());
-    TCellObj* const rowSpanPlaceholder = Placeholder(0);
-    for (int i = 0; i < rowCount; ++i) {
+    TCellObj* const rowSpanPlaceholder = rowSpans_ ? Placeholder(0) : nullptr;
+    for (int i = 0; i < rowCount && rowSpans_; ++i) {
         auto& items = Rows[static_cast<std::size_t>(i)]->Items;
         for (std::size_t j = 0; j < items.size(); ++j) {
             const int span = std::min(items[j]->RowSpan, rowCount - i);
@@ -452,13 +469,6 @@ void ThtmlTable::GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMa
         TCellObj* cell;
         std::size_t col;
     };
-    std::vector<Entry> entries;
-    for (auto& row : Rows)
-        for (std::size_t c = 0; c < row->Items.size(); ++c) {
-            TCellObj* cell = row->Items[c];
-            if (cell->ColSpan >= 1) entries.push_back({cell->ColSpan, cell, c});
-        }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.span < b.span; });
 
     // A column that a cell alone in it gives a WIDTH in pixels is as wide as the widest of its
     // cells' minimums (which such a cell raises to its width): the text of its other cells wraps
@@ -469,7 +479,7 @@ void ThtmlTable::GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMa
             if (ColPixels[c] > 0) MaxW[c] = MinW[c];
         pixelColumnsFixed = true;
     };
-    for (const Entry& e : entries) {
+    auto measure = [&](const Entry& e) {
         if (e.span > 1 && !pixelColumnsFixed) fixPixelColumns();
         int mn = 0;
         int mx = 0;
@@ -488,7 +498,7 @@ void ThtmlTable::GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMa
             MaxW[c] = std::max(MaxW[c], mx);
             MinW[c] = std::max(MinW[c], mn);
             ColPercent[c] = std::max(ColPercent[c], e.cell->WidthPercent);
-            continue;
+            return;
         }
         const std::size_t end = c + static_cast<std::size_t>(e.span);
         const int sumMax = Sum(MaxW, c, end);
@@ -519,6 +529,22 @@ void ThtmlTable::GetMinMax(platform::Canvas& Canvas, int& TotalMin, int& TotalMa
                 MinW[i] = std::max(MinW[i], Scaled(mn, MinW[i], sumMin));
             }
         }
+    };
+    if (!colSpans_) {
+        // Every cell spans one column: row order is the order of the passes.
+        for (auto& row : Rows)
+            for (std::size_t c = 0; c < row->Items.size(); ++c)
+                if (TCellObj* cell = row->Items[c]; cell->ColSpan >= 1) measure({cell->ColSpan, cell, c});
+    } else {
+        std::vector<Entry> entries;
+        for (auto& row : Rows)
+            for (std::size_t c = 0; c < row->Items.size(); ++c) {
+                TCellObj* cell = row->Items[c];
+                if (cell->ColSpan >= 1) entries.push_back({cell->ColSpan, cell, c});
+            }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.span < b.span; });
+        for (const Entry& e : entries) measure(e);
     }
     if (!pixelColumnsFixed) fixPixelColumns();
     TotalMax = Sum(MaxW);
@@ -716,6 +742,24 @@ std::vector<int> ThtmlTable::RowHeights(platform::Canvas& Canvas) {
     std::vector<int> prefix(ColWidths.size() + 1, 0);
     for (std::size_t c = 0; c < ColWidths.size(); ++c) prefix[c + 1] = prefix[c] + ColWidths[c];
 
+    std::vector<int> rowH(rowCount, frame);
+    if (!rowSpans_) {
+        // Every cell spans one row: each row's height comes from its own cells, in one pass.
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            int vsize = -1;
+            for (std::size_t c = 0; c < Rows[r]->Items.size(); ++c) {
+                TCellObj& cell = *Rows[r]->Items[c];
+                if (cell.IsPlaceholder()) continue;
+                const std::size_t end = std::min(c + static_cast<std::size_t>(cell.ColSpan), ColWidths.size());
+                cell.Wd = prefix[end] - prefix[c];
+                cell.VSize = cell.MeasureContent(Canvas, std::max(0, cell.Wd - frame));
+                vsize = std::max(vsize, cell.VSize);
+            }
+            if (vsize >= 0) rowH[r] = vsize + frame;
+        }
+        return rowH;
+    }
+
     // Pass j lays out the cells spanning j rows; cells spanning more rows wait for their pass.
     struct Entry {
         int span;
@@ -734,7 +778,6 @@ std::vector<int> ThtmlTable::RowHeights(platform::Canvas& Canvas) {
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.span < b.span; });
 
     // Pass 1 gives every row its height, also a row whose cells all span further.
-    std::vector<int> rowH(rowCount, frame);
     std::size_t i = 0;
     while (i < entries.size()) {
         const int j = entries[i].span;
@@ -803,18 +846,28 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
         y += CaptionHeight;
     }
     SectionHeight += CellSpacing;
+    // The row bands (RefreshRowBands) are worked out on the way.
+    rowBottoms_.assign(Rows.size(), 0);
+    reachBelow_.assign(Rows.size(), 0);
+    int reach = 0;
     for (std::size_t r = 0; r < Rows.size(); ++r) {
         TCellList& row = *Rows[r];
         row.RowHeight = rowH[r];
         SectionHeight += row.RowHeight;
+        int bottom = rowPrefix[r + 1];
         for (TCellObj* cell : row.Items) {
             if (cell->IsPlaceholder()) continue;  // shared; its Ht stays 0
             const std::size_t last = std::min(r + static_cast<std::size_t>(cell->RowSpan), rowH.size());
             cell->Ht = rowPrefix[last] - rowPrefix[r];
+            bottom = std::max(bottom, rowPrefix[r] + cell->Ht);
         }
+        rowBottoms_[r] = bottom;
+        reach = std::max(reach, bottom);
+        reachBelow_[r] = reach;
         if (!measuringOnly) row.PlaceCells(Canvas, y, CellPadding, CellSpacing);
         y += row.RowHeight;
     }
+    rowTops_ = std::move(rowPrefix);
     SectionHeight += CellSpacing;
     TableHeight = SectionHeight - (CaptionOnTop ? CaptionHeight : 0);
     if (!CaptionOnTop) {
@@ -830,7 +883,6 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
             Indent += Width - TableWidth;
     }
     BodyX = (TableWidth - TotalWidth) / 2 + Indent;
-    RefreshRowBands();
     MaxWidth = TableWidth;
     return SectionHeight;
 }

@@ -158,6 +158,10 @@ public:
     bool MovesWithDrawY() const override { return false; }
 
     void AddRow(std::unique_ptr<TCellList> Row) { Rows.push_back(std::move(Row)); }
+    // Tells the table that every block in it has the document's present font settings (each
+    // was brought up to them when it was added to its cell, and they have not changed since), so
+    // UpdateFonts leaves the cells alone until the settings change.
+    void FontsApplied();
 
     // Column minimum and maximum widths (NumCols entries each), with ColPercent and
     // CaptionMinWidth. Inserts the placeholders first if that was not done yet.
@@ -214,6 +218,11 @@ private:
 
     TSectionList* masterList_ = nullptr;
     bool initFailed_ = false;
+    // Whether some cell spans more than one column, or more than one row; found by Initialize
+    // (until then, as for a table whose rows were filled in already initialized, assumed), so
+    // that tables without spans measure their cells row by row in one pass each.
+    bool colSpans_ = true;
+    bool rowSpans_ = true;
     // The document's font settings that UpdateFonts last brought every cell up to. A table is
     // updated when it is added to a cell and again with every table around it; while the
     // settings are the same its cells are left as they are, so the cost does not grow with the
@@ -227,6 +236,7 @@ private:
         bool operator==(const FontSettings&) const = default;
     };
     std::optional<FontSettings> fontsApplied_;
+    std::optional<FontSettings> DocumentFonts() const;
     std::map<int, std::unique_ptr<TCellObj>> placeholders_;
     // GetMinMax's result, valid through one outermost table layout.
     unsigned minMaxGeneration_ = 0;

@@ -1101,6 +1101,22 @@ TEST(TableFonts, NestedTablesFollowEveryChangeOfTheDocumentFonts) {
     }
 }
 
+// A BODY tag read inside a table, in a cell that is still empty, gives the page its colours:
+// the cells read before it take them too, as the rest of the page does.
+TEST(TableFonts, BodyColoursReadInsideATableReachItsEarlierCells) {
+    Page p("<table><tr><td>one<td><body text=\"#800000\">two</table>");
+    const platform::TColor before = platform::clBtnText;
+    ASSERT_NE(p.d.list.FontColor, before);
+    const ThtmlTable* t = p.Table();
+    ASSERT_NE(t, nullptr);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const TSection* text = FirstSection(*(*t->Rows[0])[c]->Cell);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Fonts->Items[0]->TheFont.color, p.d.list.FontColor);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Nesting
 
