@@ -253,25 +253,12 @@ void RunPeer(benchmark::State& state, const Corpus& corpus) {
         state.SkipWithError("no page that litehtml lays out");
         return;
     }
-    const std::vector<std::string>& pages = corpus.pages;
-    platform::qt::QtCanvas canvas;
     MeasuringContainer container;
     litehtml::context context;
     context.load_master_stylesheet(kMasterCss);
-    double engine = 0;
-    double peer = 0;
-    for (auto _ : state) {
-        engine += peer_support::EngineSeconds(pages, canvas);
-        peer += LitehtmlSeconds(pages, container, context);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["pages"] = static_cast<double>(pages.size());
+    peer_support::RunAgainstPeer(
+        state, corpus.pages, "litehtml", [&] { return LitehtmlSeconds(corpus.pages, container, context); }, 0.05);
     state.counters["skipped"] = static_cast<double>(corpus.skipped);
-    state.counters["page_mb"] = peer_support::PageMegabytes(pages);
-    state.counters["engine_ms"] = 1000 * engine / n;
-    state.counters["litehtml_ms"] = 1000 * peer / n;
-    state.counters["engine_per_litehtml"] = engine / peer;
-    bench_targets::AtMost(state, "engine_per_litehtml", 0.05);
 }
 
 // Which pages litehtml lays out is found once, before the first repetition.

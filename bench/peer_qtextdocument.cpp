@@ -50,20 +50,8 @@ double QTextDocumentSeconds(const std::vector<std::string>& pages) {
 }
 
 void RunPeer(benchmark::State& state, const std::vector<std::string>& pages) {
-    platform::qt::QtCanvas canvas;
-    double engine = 0;
-    double peer = 0;
-    for (auto _ : state) {
-        engine += peer_support::EngineSeconds(pages, canvas);
-        peer += QTextDocumentSeconds(pages);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["pages"] = static_cast<double>(pages.size());
-    state.counters["page_mb"] = peer_support::PageMegabytes(pages);
-    state.counters["engine_ms"] = 1000 * engine / n;
-    state.counters["qtextdocument_ms"] = 1000 * peer / n;
-    state.counters["engine_per_qtextdocument"] = engine / peer;
-    bench_targets::AtMost(state, "engine_per_qtextdocument", 0.07);
+    peer_support::RunAgainstPeer(
+        state, pages, "qtextdocument", [&] { return QTextDocumentSeconds(pages); }, 0.07);
 }
 
 void BM_InstalledPages(benchmark::State& state) {

@@ -21,8 +21,10 @@
 #include "htmlengine/document.h"
 #include "htmlengine/htmlparser.h"
 #include "platform/canvas.h"
+#include "platform/qt/qt_canvas.h"
 
 #include "bench_support.h"
+#include "targets.h"
 
 namespace peer_support {
 
@@ -77,6 +79,28 @@ inline double PageMegabytes(const std::vector<std::string>& pages) {
     std::size_t bytes = 0;
     for (const auto& page : pages) bytes += page.size();
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// Lays out the pages with the engine and with the peer in every iteration and reports both times
+// (engine_ms, <peer>_ms), the pages and their size, and the engine's time over the peer's
+// (engine_per_<peer>) next to its target.
+template <class PeerSeconds>
+void RunAgainstPeer(benchmark::State& state, const std::vector<std::string>& pages, const std::string& peer,
+                    PeerSeconds peerSeconds, double target) {
+    platform::qt::QtCanvas canvas;
+    double engine = 0;
+    double other = 0;
+    for (auto _ : state) {
+        engine += EngineSeconds(pages, canvas);
+        other += peerSeconds();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["pages"] = static_cast<double>(pages.size());
+    state.counters["page_mb"] = PageMegabytes(pages);
+    state.counters["engine_ms"] = 1000 * engine / n;
+    state.counters[peer + "_ms"] = 1000 * other / n;
+    state.counters["engine_per_" + peer] = engine / other;
+    bench_targets::AtMost(state, "engine_per_" + peer, target);
 }
 
 }  // namespace peer_support
