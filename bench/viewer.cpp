@@ -16,6 +16,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include "bench_support.h"
+#include "targets.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ void BM_PrintTimePerPage(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
     state.counters["ms_per_page"] = 1000.0 * seconds / (static_cast<double>(pages) * state.iterations());
+    bench_targets::SpreadAtMost(state, "ms_per_page", 1.2);
 }
 BENCHMARK(BM_PrintTimePerPage)
     ->ArgName("MB")
