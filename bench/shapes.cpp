@@ -12,7 +12,9 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +36,13 @@ constexpr int kWidth = 1000;
 // scripts/run-benchmarks does) give medians that one long run of each size does not.
 constexpr double kMinTime = 0.2;
 constexpr int kRepetitions = 21;
+
+// The sizes of one shape, each a benchmark timed by hand over many short repetitions.
+void Sizes(benchmark::internal::Benchmark* b, const char* name, std::initializer_list<std::int64_t> sizes) {
+    b->ArgName(name);
+    for (const std::int64_t size : sizes) b->Arg(size);
+    b->UseManualTime()->MinTime(kMinTime)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+}
 
 // Heap bytes in use, less the memory that destroyed documents keep for the next ones.
 std::size_t HeapInUse() {
@@ -120,74 +129,32 @@ void BM_Text(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024 / 10;
     RunShape(state, Page("text" + std::to_string(bytes), [&] { return bench_support::MakeTextPage(bytes); }), 15);
 }
-BENCHMARK(BM_Text)
-    ->ArgName("tenthMB")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(40)
-    ->Arg(160)
-    ->Arg(640)
-    ->UseManualTime()
-    ->MinTime(kMinTime)
-    ->Repetitions(kRepetitions)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Text)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, "tenthMB", {1, 10, 40, 160, 640}); });
 
 void BM_TableRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     RunShape(state, Page("table" + std::to_string(rows), [&] { return bench_support::MakeTablePage(rows); }), 40);
 }
-BENCHMARK(BM_TableRows)
-    ->ArgName("rows")
-    ->Arg(2500)
-    ->Arg(10000)
-    ->Arg(40000)
-    ->UseManualTime()
-    ->MinTime(kMinTime)
-    ->Repetitions(kRepetitions)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableRows)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, "rows", {2500, 10000, 40000}); });
 
 void BM_PreLines(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     RunShape(state, Page("pre" + std::to_string(lines), [&] { return bench_support::MakePrePage(lines); }), 0);
 }
-BENCHMARK(BM_PreLines)
-    ->ArgName("lines")
-    ->Arg(1250)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->UseManualTime()
-    ->MinTime(kMinTime)
-    ->Repetitions(kRepetitions)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreLines)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, "lines", {1250, 5000, 20000}); });
 
 void BM_ListItems(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));
     RunShape(state, Page("list" + std::to_string(items), [&] { return bench_support::MakeListPage(items); }), 0);
 }
-BENCHMARK(BM_ListItems)
-    ->ArgName("items")
-    ->Arg(6250)
-    ->Arg(25000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->MinTime(kMinTime)
-    ->Repetitions(kRepetitions)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListItems)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, "items", {6250, 25000, 100000}); });
 
 // Range: megabytes.
 void BM_OneWord(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024 * 1024;
     RunShape(state, Page("word" + std::to_string(bytes), [&] { return bench_support::MakeWordPage(bytes); }), 0);
 }
-BENCHMARK(BM_OneWord)
-    ->ArgName("MB")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->UseManualTime()
-    ->MinTime(kMinTime)
-    ->Repetitions(kRepetitions)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneWord)->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, "MB", {1, 4, 16}); });
 
 }  // namespace
 

@@ -742,6 +742,11 @@ std::vector<int> ThtmlTable::RowHeights(platform::Canvas& Canvas) {
     std::vector<int> prefix(ColWidths.size() + 1, 0);
     for (std::size_t c = 0; c < ColWidths.size(); ++c) prefix[c + 1] = prefix[c] + ColWidths[c];
 
+    // The width of the box of the cell starting at column c: the columns it spans.
+    auto setWidth = [&](TCellObj& cell, std::size_t c) {
+        const std::size_t end = std::min(c + static_cast<std::size_t>(cell.ColSpan), ColWidths.size());
+        cell.Wd = prefix[end] - prefix[c];
+    };
     std::vector<int> rowH(rowCount, frame);
     if (!rowSpans_) {
         // Every cell spans one row: each row's height comes from its own cells, in one pass.
@@ -750,8 +755,7 @@ std::vector<int> ThtmlTable::RowHeights(platform::Canvas& Canvas) {
             for (std::size_t c = 0; c < Rows[r]->Items.size(); ++c) {
                 TCellObj& cell = *Rows[r]->Items[c];
                 if (cell.IsPlaceholder()) continue;
-                const std::size_t end = std::min(c + static_cast<std::size_t>(cell.ColSpan), ColWidths.size());
-                cell.Wd = prefix[end] - prefix[c];
+                setWidth(cell, c);
                 cell.VSize = cell.MeasureContent(Canvas, std::max(0, cell.Wd - frame));
                 vsize = std::max(vsize, cell.VSize);
             }
@@ -771,8 +775,7 @@ std::vector<int> ThtmlTable::RowHeights(platform::Canvas& Canvas) {
         for (std::size_t c = 0; c < Rows[r]->Items.size(); ++c) {
             TCellObj* cell = Rows[r]->Items[c];
             if (cell->IsPlaceholder()) continue;
-            const std::size_t end = std::min(c + static_cast<std::size_t>(cell->ColSpan), ColWidths.size());
-            cell->Wd = prefix[end] - prefix[c];
+            setWidth(*cell, c);
             entries.push_back({cell->RowSpan, r, cell});
         }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.span < b.span; });
@@ -846,28 +849,22 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
         y += CaptionHeight;
     }
     SectionHeight += CellSpacing;
-    // The row bands (RefreshRowBands) are worked out on the way.
-    rowBottoms_.assign(Rows.size(), 0);
-    reachBelow_.assign(Rows.size(), 0);
+    // The row bands are worked out on the way, while each row's cells are at hand.
+    StartRowBands();
     int reach = 0;
     for (std::size_t r = 0; r < Rows.size(); ++r) {
         TCellList& row = *Rows[r];
         row.RowHeight = rowH[r];
         SectionHeight += row.RowHeight;
-        int bottom = rowPrefix[r + 1];
         for (TCellObj* cell : row.Items) {
             if (cell->IsPlaceholder()) continue;  // shared; its Ht stays 0
             const std::size_t last = std::min(r + static_cast<std::size_t>(cell->RowSpan), rowH.size());
             cell->Ht = rowPrefix[last] - rowPrefix[r];
-            bottom = std::max(bottom, rowPrefix[r] + cell->Ht);
         }
-        rowBottoms_[r] = bottom;
-        reach = std::max(reach, bottom);
-        reachBelow_[r] = reach;
+        BandRow(r, reach);
         if (!measuringOnly) row.PlaceCells(Canvas, y, CellPadding, CellSpacing);
         y += row.RowHeight;
     }
-    rowTops_ = std::move(rowPrefix);
     SectionHeight += CellSpacing;
     TableHeight = SectionHeight - (CaptionOnTop ? CaptionHeight : 0);
     if (!CaptionOnTop) {
@@ -887,19 +884,25 @@ int ThtmlTable::LayOut(platform::Canvas& Canvas, int Y, int Width, int& MaxWidth
     return SectionHeight;
 }
 
-void ThtmlTable::RefreshRowBands() {
+void ThtmlTable::StartRowBands() {
     rowTops_.assign(Rows.size() + 1, 0);
     rowBottoms_.assign(Rows.size(), 0);
     reachBelow_.assign(Rows.size(), 0);
+}
+
+void ThtmlTable::BandRow(std::size_t r, int& reach) {
+    rowTops_[r + 1] = rowTops_[r] + Rows[r]->RowHeight;
+    int bottom = rowTops_[r + 1];
+    for (const TCellObj* cell : Rows[r]->Items) bottom = std::max(bottom, rowTops_[r] + cell->Ht);
+    rowBottoms_[r] = bottom;
+    reach = std::max(reach, bottom);
+    reachBelow_[r] = reach;
+}
+
+void ThtmlTable::RefreshRowBands() {
+    StartRowBands();
     int reach = 0;
-    for (std::size_t r = 0; r < Rows.size(); ++r) {
-        rowTops_[r + 1] = rowTops_[r] + Rows[r]->RowHeight;
-        int bottom = rowTops_[r] + Rows[r]->RowHeight;
-        for (const TCellObj* cell : Rows[r]->Items) bottom = std::max(bottom, rowTops_[r] + cell->Ht);
-        rowBottoms_[r] = bottom;
-        reach = std::max(reach, bottom);
-        reachBelow_[r] = reach;
-    }
+    for (std::size_t r = 0; r < Rows.size(); ++r) BandRow(r, reach);
 }
 
 // The first row that some cell box of it or of a row above reaches to RelY or below; every

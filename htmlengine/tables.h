@@ -213,6 +213,10 @@ private:
     void WidenTo(int Avail);
     std::vector<int> RowHeights(platform::Canvas& Canvas);
     void RefreshRowBands();
+    // RefreshRowBands in steps: the bands emptied, then row r's band from its height and its
+    // cells' boxes, rows in order (reach: the lowest bottom so far).
+    void StartRowBands();
+    void BandRow(std::size_t r, int& reach);
     int FirstRowReaching(int RelY) const;
     bool BodyUrlAt(platform::Canvas& Canvas, int X, int Y, std::string& Url);
 

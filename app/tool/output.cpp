@@ -86,4 +86,17 @@ int FinishOutput(int status) {
     return 1;
 }
 
+int WriteWhole(const std::string& Name, std::string_view bytes) {
+    if (Name == "-") {
+        WriteOut(bytes);
+        return 0;
+    }
+    std::string error;
+    if (!platform::WriteOutputFile(Name, bytes, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace pagivox::tool

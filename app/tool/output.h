@@ -17,6 +17,11 @@ void StartOutput();
 // for FinishOutput.
 void WriteOut(std::string_view bytes);
 
+// Writes a whole output: to standard output for "-", else to the file Name (made as a whole,
+// platform::WriteOutputFile). Returns 0, or 1 with the reason on stderr when the file could not
+// be written (standard output is checked by FinishOutput).
+int WriteWhole(const std::string& Name, std::string_view bytes);
+
 // Ends standard output: what is buffered is written and the stream closed. When a write or the
 // close failed: "Can't write file: NAME: REASON" on stderr, a regular file cut back to where it
 // stood at StartOutput (so earlier contents stay and nothing of this command's is left), and 1.

@@ -63,16 +63,7 @@ int RunPrint(const cli::Arguments& args) {
         }
         const QByteArray& bytes = buffer.data();
         const std::string_view written(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        if (pdf == "-") {
-            WriteOut(written);  // checked when the command ends
-            return 0;
-        }
-        std::string error;
-        if (!platform::WriteOutputFile(pdf, written, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        return 0;
+        return WriteWhole(pdf, written);
     });
 }
 

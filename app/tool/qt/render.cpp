@@ -63,16 +63,7 @@ int RunRender(const cli::Arguments& args) {
             return 1;
         }
         const std::string_view written(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        if (png == "-") {
-            WriteOut(written);  // checked when the command ends
-            return 0;
-        }
-        std::string error;
-        if (!platform::WriteOutputFile(png, written, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        return 0;
+        return WriteWhole(png, written);
     });
 }
 
